@@ -1,0 +1,70 @@
+// CmdLine learns what the user wants from the command line: which symbols
+// files to read, which file to write, which exchange listings to download,
+// whether duplicates may stay and whether downloaded symbols are rewritten.
+// Every parse failure reaches the caller as a CmdLineException.
+#ifndef SYMLIST_APP_CMD_LINE_H_
+#define SYMLIST_APP_CMD_LINE_H_
+
+#include <boost/program_options/options_description.hpp>
+#include <string>
+#include <vector>
+
+// A command-line error with the text to show the user. Deliberately not a
+// std::exception, so that the guard in CmdLine::parse lets it through.
+class CmdLineException {
+ public:
+  explicit CmdLineException(std::string message)
+      : message_(std::move(message)) {}
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+class CmdLine {
+ public:
+  CmdLine();
+
+  CmdLine(const CmdLine&) = delete;
+  CmdLine& operator=(const CmdLine&) = delete;
+
+  // Reads the process command line. On return either help() is true (the help
+  // text has been printed and nothing else was read) or outputFile() and all
+  // switches are set. Throws CmdLineException on any error. Call once.
+  void parse();
+
+  // As parse(), over `words` (the first normally being the program as it was
+  // invoked) with `title` as the program title for own-name removal.
+  void parse(std::vector<std::string> words, const std::string& title);
+
+  // Writes the options description and an end of line to standard output.
+  void printHelp() const;
+
+  std::vector<std::string> symbolsFiles() const { return symbolsFiles_; }
+  const std::string& outputFile() const { return outputFile_; }
+  bool nyse() const { return nyse_; }
+  bool nasdaq() const { return nasdaq_; }
+  bool amex() const { return amex_; }
+  bool allowDupes() const { return allowDupes_; }
+  bool help() const { return help_; }
+  bool transform() const { return transform_; }
+
+ private:
+  void parseWords(std::vector<std::string> words, const std::string& title);
+
+  std::vector<std::string> symbolsFiles_;
+  std::string outputFile_;
+  bool nyse_ = false;
+  bool nasdaq_ = false;
+  bool amex_ = false;
+  bool allowDupes_ = false;
+  bool help_ = false;
+  bool transform_ = true;
+  boost::program_options::options_description options_;
+};
+
+// Removes the first word that contains `title`, ignoring ASCII letter case.
+// Removes nothing when no word contains it; an empty title matches any word.
+void removeOwnName(std::vector<std::string>& words, const std::string& title);
+
+#endif  // SYMLIST_APP_CMD_LINE_H_

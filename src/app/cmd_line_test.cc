@@ -1,0 +1,155 @@
+#include "app/cmd_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// What a parse left behind, as one comparable text.
+std::string settings(const CmdLine& c) {
+  std::string files;
+  for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
+  return "files=" + files + " output=[" + c.outputFile() + "] " +
+         (c.nyse() ? "n" : "") + (c.nasdaq() ? "q" : "") +
+         (c.amex() ? "a" : "") + (c.allowDupes() ? "d" : "") +
+         (c.transform() ? "" : "t") + (c.help() ? " help" : "");
+}
+
+struct Outcome {
+  std::string settingsOrError;  // settings() after success, else the message
+  bool printedHelp;
+};
+
+Outcome parse(const Words& words, const std::string& title = "symlist") {
+  CmdLine cmdLine;
+  testing::internal::CaptureStdout();
+  try {
+    cmdLine.parse(words, title);
+  } catch (const CmdLineException& e) {
+    bool printed = !testing::internal::GetCapturedStdout().empty();
+    return {"error: " + e.message(), printed};
+  }
+  std::string out = testing::internal::GetCapturedStdout();
+  return {settings(cmdLine), !out.empty()};
+}
+
+TEST(CmdLineTest, AcceptedCommandLines) {
+  static const struct {
+    Words words;
+    std::string want;
+  } kCases[] = {
+      {{"symlist", "-o", "out.txt"}, "files= output=[out.txt] "},
+      {{"symlist", "--output=out.txt"}, "files= output=[out.txt] "},
+      {{"symlist", "-oout.txt"}, "files= output=[out.txt] "},
+      {{"symlist", "--out", "o"}, "files= output=[o] "},  // a prefix
+      {{"symlist", "-nqa", "-o", "x"}, "files= output=[x] nqa"},
+      {{"symlist", "-q", "-o", "x"}, "files= output=[x] q"},
+      {{"symlist", "--nyse", "--amex", "-o", "x"}, "files= output=[x] na"},
+      {{"symlist", "-t", "-d", "-o", "x"}, "files= output=[x] dt"},
+      {{"symlist", "--allowdupes", "--notransform", "-o", "x"},
+       "files= output=[x] dt"},
+      {{"symlist", "a.txt", "-o", "out.txt", "b.txt", "--symbolsfile", "c.txt",
+        "d.txt"},
+       "files=[a.txt][b.txt][c.txt][d.txt] output=[out.txt] "},
+      {{"symlist", "/tmp/x y.txt", "-o", "o", ""},
+       "files=[/tmp/x y.txt][] output=[o] "},
+      // A slash does not start an option.
+      {{"symlist", "/o", "-o", "x"}, "files=[/o] output=[x] "},
+      // Own-name removal: the path in any letter case, or the bare title.
+      {{"/usr/LOCAL/bin/SymList", "-o", "x"}, "files= output=[x] "},
+      {{"SYMLIST", "-o", "x"}, "files= output=[x] "},
+      // Only the first word that holds the title goes.
+      {{"./symlist", "symlist-watch.txt", "-o", "x"},
+       "files=[symlist-watch.txt] output=[x] "},
+      // A first word without the title stays and becomes an input file.
+      {{"runner", "-o", "x", "my-symlist.txt"}, "files=[runner] output=[x] "},
+  };
+  for (const auto& c : kCases) {
+    Outcome got = parse(c.words);
+    EXPECT_EQ(got.settingsOrError, c.want) << testing::PrintToString(c.words);
+    EXPECT_FALSE(got.printedHelp) << testing::PrintToString(c.words);
+  }
+}
+
+TEST(CmdLineTest, HelpWinsOverEverythingButAnError) {
+  static const Words kCases[] = {
+      {"symlist", "-?"},
+      {"symlist", "--help"},
+      {"symlist", "--help", "-o", "out.txt", "-n"},
+      {"symlist", "a.txt", "-?"},
+  };
+  for (const auto& words : kCases) {
+    Outcome got = parse(words);
+    EXPECT_EQ(got.settingsOrError, "files= output=[]  help")
+        << testing::PrintToString(words);
+    EXPECT_TRUE(got.printedHelp);
+  }
+}
+
+TEST(CmdLineTest, RejectedCommandLines) {
+  static const struct {
+    Words words;
+    std::string want;
+  } kCases[] = {
+      {{"symlist"}, "error: No output file specified"},
+      {{"symlist", "a.txt", "-n"}, "error: No output file specified"},
+      {{"symlist", "--help", "--nosuch"},
+       "error: unrecognised option '--nosuch'"},
+      {{"symlist", "-x", "-o", "o"}, "error: unrecognised option '-x'"},
+      {{"symlist", "-o", "a.txt", "-o", "b.txt"},
+       "error: option '--output' cannot be specified more than once"},
+      {{"symlist", "-n", "-n", "-o", "out.txt"},
+       "error: option '--nyse' cannot be specified more than once"},
+      {{"symlist", "-o"},
+       "error: the required argument for option '--output' is missing"},
+      {{"symlist", "--nyse=yes", "-o", "x"},
+       "error: option '--nyse' does not take any arguments"},
+      {{"symlist", "--a", "-o", "x"},
+       "error: option '--a' is ambiguous and matches '--allowdupes', and "
+       "'--amex'"},
+      {{"symlist", "-O", "x"}, "error: unrecognised option '-O'"},
+  };
+  for (const auto& c : kCases) {
+    Outcome got = parse(c.words);
+    EXPECT_EQ(got.settingsOrError, c.want) << testing::PrintToString(c.words);
+    EXPECT_FALSE(got.printedHelp) << testing::PrintToString(c.words);
+  }
+}
+
+TEST(CmdLineTest, EmptyTitleRemovesTheFirstWord) {
+  EXPECT_EQ(parse({"anything", "-o", "x"}, "").settingsOrError,
+            "files= output=[x] ");
+}
+
+TEST(RemoveOwnNameTest, RemovesAtMostTheFirstMatch) {
+  Words words{"a", "B-Symlist", "symlist"};
+  removeOwnName(words, "SYMLIST");
+  EXPECT_EQ(words, (Words{"a", "symlist"}));
+  Words none{"a", "b"};
+  removeOwnName(none, "symlist");
+  EXPECT_EQ(none, (Words{"a", "b"}));
+}
+
+TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
+  setenv("SYMLIST_LISTING_HOST", "http://127.0.0.1:9", 1);
+  CmdLine cmdLine;
+  testing::internal::CaptureStdout();
+  cmdLine.parse({"symlist", "-?"}, "symlist");
+  const std::string help = testing::internal::GetCapturedStdout();
+  unsetenv("SYMLIST_LISTING_HOST");
+  for (const char* text :
+       {"Command line options:", "-? [ --help ]", "--symbolsfile arg",
+        "-o [ --output ] arg", "-n [ --nyse ]", "-q [ --nasdaq ]",
+        "-a [ --amex ]", "-d [ --allowdupes ]", "-t [ --notransform ]",
+        "optionsl, if present will prevent downloaded symbols",
+        "NYSE symbols from \n                        http://127.0.0.1:9\n"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The run sequence: banner, command line, sources, output. Each failure that
+// a part raises is reported here, once, by one console line.
+#ifndef SYMLIST_APP_RUN_H_
+#define SYMLIST_APP_RUN_H_
+
+#include "app/cmd_line.h"
+
+// Exit statuses of a run.
+enum ExitStatus {
+  kExitOk = 0,        // a normal run, the help text, nothing to do
+  kExitFailure = 1,   // a download, input file or output file error
+  kExitUsage = 2,     // a command-line error
+};
+
+// Runs symlist with the command line held by `cmdLine` (not yet parsed) and
+// returns the exit status. Exceptions other than symlist's own pass through.
+int run(CmdLine& cmdLine);
+
+#endif  // SYMLIST_APP_RUN_H_

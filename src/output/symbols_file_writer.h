@@ -1,0 +1,50 @@
+// The output file: every symbol followed by one space, no line ends. The
+// downloaded symbols come first, then the file symbols; unless duplicates are
+// allowed, a symbol already written (compared byte for byte) is skipped.
+#ifndef SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
+#define SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "support/symbols.h"
+
+// The output file could not be opened or written.
+class SymbolsFileWriterException {};
+
+class SymbolsFileWriter {
+ public:
+  // Creates or truncates the file `name`, announces it on standard output
+  // (also when the open failed) and throws SymbolsFileWriterException if the
+  // open failed.
+  explicit SymbolsFileWriter(const std::string& name);
+
+  SymbolsFileWriter(const SymbolsFileWriter&) = delete;
+  SymbolsFileWriter& operator=(const SymbolsFileWriter&) = delete;
+
+  // Writes `symbol` and one space.
+  void write(std::string_view symbol) {
+    out_.write(symbol.data(), static_cast<std::streamsize>(symbol.size()));
+    out_.put(' ');
+  }
+
+  // Flushes what was written. Throws SymbolsFileWriterException if any write
+  // or the flush failed.
+  void finish();
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  std::ofstream out_;
+};
+
+// Writes `downloaded` and then `fromFiles` to the file `outputFile` under the
+// duplicate rule, using `written` as the set of symbols written so far, and
+// announces the file and then its completion on standard output. Throws
+// SymbolsFileWriterException when the file cannot be opened or written.
+void writeSymbolsFile(const std::string& outputFile,
+                      const SymbolList& downloaded, const SymbolList& fromFiles,
+                      bool allowDupes, SymbolSet& written);
+
+#endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_

@@ -1,0 +1,143 @@
+#include "sources/listing_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/regex.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Symbols = std::vector<std::string>;
+
+Symbols scan(const std::string& text, bool transform = false) {
+  SymbolList list;
+  parseListing(text, transform, list);
+  return list.toVector();
+}
+
+// The row rule as a regular expression: the lookbehind admits only the start
+// of the text or the byte after an LF as a line start (Boost's own ^ would also
+// accept CR, form feed and 0x85).
+Symbols scanWithRegex(const std::string& text) {
+  static const boost::regex kRow("(?<![^\\n])\"[^\"]*\",\"([^\"]*)\"");
+  Symbols symbols;
+  int rows = 0;
+  auto start = text.begin();
+  boost::match_results<std::string::const_iterator> m;
+  boost::match_flag_type flags = boost::match_default;
+  while (boost::regex_search(start, text.end(), m, kRow, flags)) {
+    if (rows++ >= 2) symbols.push_back(m[1].str());
+    start = m[0].second;
+    flags = boost::match_default | boost::match_prev_avail | boost::match_not_bob;
+  }
+  return symbols;
+}
+
+const std::string kWorkedExample =
+    "Symbol list\n"
+    "\"Name\",\"Symbol\",\"Market\"\n"
+    "\"Alpha Co\",\"AAA\",\"x\"\n"
+    "\"Bravo Co\",\"BBB/A\",\"y\"\n"
+    "\"Charlie Co\", \"CCC\"\n"
+    "\"Delta Co\",\"DDD^B\"\n"
+    "\"Echo Co\",\"EEE:E\"\n"
+    "\"Foxtrot Co\",\"\"\n";
+
+TEST(ParseListingTest, WorkedExample) {
+  EXPECT_EQ(scan(kWorkedExample, true),
+            (Symbols{"BBB-A", "DDD-PB", "EEE-PE", ""}));
+  EXPECT_EQ(scan(kWorkedExample, false),
+            (Symbols{"BBB/A", "DDD^B", "EEE:E", ""}));
+}
+
+TEST(ParseListingTest, Rows) {
+  const std::string head = "\"h\",\"H1\"\n\"h\",\"H2\"\n";
+  static const struct {
+    std::string text;
+    Symbols want;
+  } kCases[] = {
+      {"", {}},
+      {"no rows at all\n", {}},
+      {"\"a\",\"A\"\n\"b\",\"B\"\n", {}},
+      {"\"a\",\"A\"\n\"b\",\"B\"\n\"c\",\"C\"", {"C"}},
+      {head + "\"N\",\"S\",\"more\",\"fields\"\n", {"S"}},
+      {head + "\"N\",\"S\" trailing \"x\",\"Y\"\n", {"S"}},
+      // Not rows: a leading blank, blanks by the comma, a quote in field one.
+      {head + " \"a\",\"X\"\n\"a\" ,\"X\"\n\"a\", \"X\"\n\"A \"\"B\"\" Co\",\"X\"\n",
+       {}},
+      // CR LF line ends work; a lone CR, form feed or 0x85 starts no line.
+      {"\"a\",\"A\"\r\n\"b\",\"B\"\r\n\"c\",\"C\"\r\n", {"C"}},
+      {"\"a\",\"A\"\r\"b\",\"B\"\r\"c\",\"C\"\r", {}},
+      {head + "x\f\"c\",\"C\"\nx\x85\"d\",\"D\"\n", {}},
+      // Fields may span lines; a line break in the symbol is kept.
+      {head + "\"Golf\nCo\",\"GGG\"\n", {"GGG"}},
+      {head + "\"a\",\"X\nY\"\n", {"X\nY"}},
+      // Lines inside a row are used up, even when they look like rows.
+      {head + "\"a\",\"X\n\"b\",\"B\"\n\"c\",\"C\"\n", {"X\n", "C"}},
+      // A failed try resumes at the next line start, inside the failed field.
+      {head + "\"a\n\"b\",\"B\"\n", {"B"}},
+      {head + "\"a\",\"\"\n", {""}},
+      // A quote that never closes ends the scan without a symbol.
+      {head + "\"a\",\"X\n\"b\",\"Y", {"X\n"}},
+      {head + "\"a\",\"X", {}},
+      {head + "\"unclosed\n\"\n", {}},
+      {head + std::string("\"\0\xff\",\"\0\xfe\"\n", 10), {std::string("\0\xfe", 2)}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(scan(c.text), c.want) << testing::PrintToString(c.text);
+    EXPECT_EQ(scanWithRegex(c.text), c.want) << testing::PrintToString(c.text);
+  }
+}
+
+TEST(ParseListingTest, EachCallDropsItsOwnTwoRowsAndAppends) {
+  const std::string listing = "\"a\",\"A\"\n\"b\",\"B\"\n\"c\",\"C\"\n";
+  SymbolList list;
+  list.push_back("KEEP");
+  parseListing(listing, false, list);
+  parseListing(listing, false, list);
+  EXPECT_EQ(list.toVector(), (Symbols{"KEEP", "C", "C"}));
+}
+
+TEST(ParseListingTest, AgreesWithTheRegularExpressionOnGeneratedTexts) {
+  // Texts from a small alphabet that is rich in the bytes that matter.
+  static const char kAlphabet[] = {'"', '"', '"', ',', ',', '\n', '\n', '\r',
+                                   '\f', '\x85', 'A', '/', ' ', '\0'};
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 60, ' ');
+    for (char& c : text) c = kAlphabet[random() % sizeof kAlphabet];
+    ASSERT_EQ(scan(text), scanWithRegex(text)) << testing::PrintToString(text);
+  }
+}
+
+TEST(ParseListingTest, HostileTextsEndFast) {
+  // Each would cost quadratic time in a scan that retried from every line.
+  std::string unclosed = "\"";
+  for (int i = 0; i < 2'000'000; ++i) unclosed += "\"x\n";
+  EXPECT_EQ(scan(unclosed), Symbols{});
+  std::string binary(50'000'000, '\0');
+  std::mt19937 random(7);
+  for (char& c : binary) c = static_cast<char>(random());
+  scan(binary);
+  EXPECT_EQ(scan(std::string(100'000'000, '\n')), Symbols{});
+}
+
+TEST(TransformSymbolTest, RewritesTheFirstOfEachCharacterOnly) {
+  static const struct {
+    const char* symbol;
+    const char* want;
+  } kCases[] = {
+      {"A/B/D", "A-B/D"}, {"X^Y^Z", "X-PY^Z"}, {"A/B^E:D", "A-B-PE-PD"},
+      {"A:B:C", "A-PB:C"}, {":^/", "-P-P-"},  {"", ""},
+      {"PLAIN", "PLAIN"},
+  };
+  for (const auto& c : kCases) {
+    std::string s = c.symbol;
+    transformSymbol(s);
+    EXPECT_EQ(s, c.want) << c.symbol;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// ManagedPtr is the reference-counted owning handle through which one part of
+// symlist hands a heap object to another: the HTTP layer hands over response
+// texts, the symbols file parser its list. All handles of one object share a
+// CountBlock; the release that brings its count to zero destroys the object
+// (through the deleter, if one was given) and then the block.
+#ifndef SYMLIST_SUPPORT_MANAGED_PTR_H_
+#define SYMLIST_SUPPORT_MANAGED_PTR_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "support/mutex_abstr.h"
+
+namespace vorlan {
+
+// The count shared by all handles of one object, guarded by its own mutex.
+class CountBlock {
+ public:
+  CountBlock() : count_(1), mutex_(MutexAbstr::make()) {}
+  ~CountBlock() = default;  // deletes the mutex
+
+  CountBlock(const CountBlock&) = delete;
+  CountBlock& operator=(const CountBlock&) = delete;
+
+  // Lowers the count by one. Returns true iff it has reached zero. Only the
+  // decrement and the test run under the lock.
+  bool release() {
+    std::unique_ptr<LockAbstr> lock(LockAbstr::make(*mutex_));
+    return --count_ == 0;
+  }
+
+ private:
+  std::int32_t count_;
+  std::unique_ptr<MutexAbstr> mutex_;
+};
+
+template <typename T>
+class ManagedPtr {
+ public:
+  using Deleter = void (*)(T*);
+
+  // Takes ownership of `object` (which may be null). At the last release
+  // `deleter` is called with the object pointer, null included; without a
+  // deleter the object is deleted.
+  explicit ManagedPtr(T* object, Deleter deleter = nullptr)
+      : object_(object), block_(new CountBlock()), deleter_(deleter) {}
+
+  // Handles are never copied: each is made once and released once.
+  ManagedPtr(const ManagedPtr&) = delete;
+  ManagedPtr& operator=(const ManagedPtr&) = delete;
+
+  // A moved-from handle holds nothing and releases nothing.
+  ManagedPtr(ManagedPtr&& other) noexcept
+      : object_(other.object_), block_(other.block_), deleter_(other.deleter_) {
+    other.object_ = nullptr;
+    other.block_ = nullptr;
+  }
+  ManagedPtr& operator=(ManagedPtr&&) = delete;
+
+  ~ManagedPtr() {
+    if (block_ == nullptr || !block_->release()) return;
+    if (deleter_ != nullptr) {
+      deleter_(object_);
+    } else {
+      delete object_;
+    }
+    delete block_;
+  }
+
+  T& operator*() const { return *object_; }
+  T* operator->() const { return object_; }
+  T* get() const { return object_; }
+
+ private:
+  T* object_;
+  CountBlock* block_;
+  Deleter deleter_;
+};
+
+}  // namespace vorlan
+
+#endif  // SYMLIST_SUPPORT_MANAGED_PTR_H_

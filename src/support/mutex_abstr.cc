@@ -1,0 +1,21 @@
+#include "support/mutex_abstr.h"
+
+namespace vorlan {
+
+std::atomic<long> MutexAbstr::live_{0};
+
+MutexAbstr::MutexAbstr() { ++live_; }
+
+MutexAbstr::~MutexAbstr() { --live_; }
+
+MutexAbstr* MutexAbstr::make() { return new MutexAbstr(); }
+
+long MutexAbstr::liveCount() { return live_.load(); }
+
+LockAbstr::LockAbstr(MutexAbstr& mutex) : guard_(mutex.mutex_) {}
+
+LockAbstr::~LockAbstr() = default;
+
+LockAbstr* LockAbstr::make(MutexAbstr& mutex) { return new LockAbstr(mutex); }
+
+}  // namespace vorlan

@@ -1,0 +1,116 @@
+// The two collections that carry symbols through a run.
+//
+// SymbolList is an ordered list of symbols, appended at the end, duplicates
+// allowed. It keeps all bytes in one buffer, so a list of millions of short
+// symbols costs little more than the symbols themselves; elements are read as
+// string_views that stay valid until the next append.
+//
+// SymbolSet is a set of byte strings compared exactly (case and blanks count).
+// It owns copies of its members and answers membership in constant time.
+#ifndef SYMLIST_SUPPORT_SYMBOLS_H_
+#define SYMLIST_SUPPORT_SYMBOLS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class SymbolList {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    std::string_view operator*() const { return (*list_)[index_]; }
+    const_iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++index_;
+      return old;
+    }
+    bool operator==(const const_iterator& other) const {
+      return index_ == other.index_;
+    }
+
+   private:
+    friend class SymbolList;
+    const_iterator(const SymbolList* list, std::size_t index)
+        : list_(list), index_(index) {}
+    const SymbolList* list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  void push_back(std::string_view symbol) {
+    bytes_.append(symbol);
+    ends_.push_back(bytes_.size());
+  }
+
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+
+  // REQUIRES: i < size().
+  std::string_view operator[](std::size_t i) const {
+    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+
+  const_iterator begin() const { return const_iterator(this, 0); }
+  const_iterator end() const { return const_iterator(this, size()); }
+
+  // The symbols as separate strings, in order.
+  std::vector<std::string> toVector() const {
+    return std::vector<std::string>(begin(), end());
+  }
+
+  // Makes room for about `symbols` symbols of `bytes` bytes in all.
+  void reserve(std::size_t symbols, std::size_t bytes) {
+    ends_.reserve(symbols);
+    bytes_.reserve(bytes);
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::size_t> ends_;
+};
+
+class SymbolSet {
+ public:
+  SymbolSet() = default;
+
+  // Adds `symbol` unless it is already a member. Returns true iff it was added.
+  bool insert(std::string_view symbol);
+
+  // Returns true iff `symbol` is a member.
+  bool contains(std::string_view symbol) const;
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  struct Slot {
+    std::uint64_t offset;  // into bytes_
+    std::uint32_t length;  // kEmpty for a free slot
+    std::uint32_t hash;
+  };
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+  // Returns the slot that holds `symbol`, or the free slot where it belongs.
+  std::size_t find(std::string_view symbol, std::uint32_t hash) const;
+  void grow();
+
+  std::vector<Slot> slots_;
+  std::string bytes_;
+  std::size_t size_ = 0;
+};
+
+#endif  // SYMLIST_SUPPORT_SYMBOLS_H_

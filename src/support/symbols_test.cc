@@ -1,0 +1,60 @@
+#include "support/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "support/text.h"
+
+namespace {
+
+TEST(SymbolListTest, KeepsSymbolsInOrderWithDuplicatesAndEmptyOnes) {
+  SymbolList list;
+  EXPECT_TRUE(list.empty());
+  for (const char* s : {"AAA", "", "b b", "AAA", "\xff\xfe"}) list.push_back(s);
+  list.push_back(std::string("x\0y", 3));
+  EXPECT_EQ(list.size(), 6u);
+  EXPECT_EQ(list.toVector(),
+            (std::vector<std::string>{"AAA", "", "b b", "AAA", "\xff\xfe",
+                                      std::string("x\0y", 3)}));
+  EXPECT_EQ(list[1], "");
+}
+
+TEST(SymbolSetTest, ComparesBytesExactly) {
+  SymbolSet set;
+  EXPECT_TRUE(set.insert("MSFT"));
+  EXPECT_FALSE(set.insert("MSFT"));
+  EXPECT_TRUE(set.insert("msft"));
+  EXPECT_TRUE(set.insert("MSFT "));
+  EXPECT_TRUE(set.insert(""));
+  EXPECT_FALSE(set.insert(""));
+  EXPECT_TRUE(set.insert(std::string("A\0B", 3)));
+  EXPECT_TRUE(set.insert(std::string("A\0C", 3)));
+  EXPECT_TRUE(set.contains("msft"));
+  EXPECT_FALSE(set.contains("Msft"));
+  EXPECT_EQ(set.size(), 6u);
+}
+
+TEST(SymbolSetTest, AgreesWithStdSetOverManyInsertions) {
+  // Enough members to make the table grow many times, with long and short ones.
+  SymbolSet set;
+  std::set<std::string> reference;
+  unsigned state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    std::string s = std::to_string(state % 50000);
+    if (state % 7 == 0) s += std::string(20, 'x');
+    EXPECT_EQ(set.insert(s), reference.insert(s).second) << s;
+  }
+  EXPECT_EQ(set.size(), reference.size());
+  for (const auto& s : reference) EXPECT_TRUE(set.contains(s)) << s;
+  EXPECT_FALSE(set.contains("not a member"));
+}
+
+TEST(ToLowerTest, LowersOnlyAsciiLetters) {
+  EXPECT_EQ(toLower("AbC-xYz@[`{ 09"), "abc-xyz@[`{ 09");
+  EXPECT_EQ(toLower("\xC4\xD6\xC0"), "\xC4\xD6\xC0");
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+#include "http_test_server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+// Waits up to `ms` for `fd` to become readable. Returns true iff it did.
+bool waitReadable(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+void sendAll(int fd, const std::string& data) {
+  size_t sent = 0;
+  while (sent < data.size()) {
+    ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
+}
+
+const char* reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+  }
+}
+
+}  // namespace
+
+HttpTestServer::HttpTestServer() {
+  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener_ < 0) throw std::runtime_error("socket");
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  socklen_t len = sizeof addr;
+  if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      listen(listener_, 16) != 0 ||
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    close(listener_);
+    throw std::runtime_error("cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(addr.sin_port);
+  thread_ = std::thread([this] { loop(); });
+}
+
+HttpTestServer::~HttpTestServer() {
+  stop_ = true;
+  thread_.join();
+  close(listener_);
+}
+
+std::string HttpTestServer::url() const {
+  return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+void HttpTestServer::serve(const std::string& target, Answer answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_[target] = std::move(answer);
+}
+
+std::vector<std::string> HttpTestServer::requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+std::string HttpTestServer::lastRequestHeaders() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lastHeaders_;
+}
+
+void HttpTestServer::loop() {
+  while (!stop_) {
+    if (!waitReadable(listener_, 50)) continue;
+    int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    handle(fd);
+    close(fd);
+  }
+}
+
+void HttpTestServer::handle(int fd) {
+  // Read the request head; give up on a silent or endless one.
+  std::string head;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
+    if (stop_ || std::chrono::steady_clock::now() > deadline) return;
+    if (!waitReadable(fd, 50)) continue;
+    char buffer[4096];
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return;
+    head.append(buffer, static_cast<size_t>(n));
+    // Not HTTP (a TLS handshake, say): answer in plain HTTP and hang up.
+    if (head[0] < 'A' || head[0] > 'Z') {
+      sendAll(fd, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+      return;
+    }
+  }
+  const size_t space = head.find(' ');
+  const size_t space2 = head.find(' ', space + 1);
+  if (space == std::string::npos || space2 == std::string::npos) return;
+  const std::string target = head.substr(space + 1, space2 - space - 1);
+
+  Answer answer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_.push_back(target);
+    lastHeaders_ = head;
+    auto found = answers_.find(target);
+    if (found != answers_.end()) {
+      answer = found->second;
+    } else {
+      answer.status = 404;
+      answer.body = "<html>not found</html>";
+    }
+  }
+
+  std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " +
+                         reason(answer.status) +
+                         "\r\nConnection: close\r\nContent-Type: text/plain\r\n";
+  if (!answer.location.empty()) {
+    response += "Location: " + answer.location + "\r\n";
+  }
+  const std::string& body = answer.body;
+  const std::string half = body.substr(0, body.size() / 2);
+  switch (answer.fault) {
+    case Fault::kNone:
+    case Fault::kFakeGzip:
+      if (answer.fault == Fault::kFakeGzip) {
+        response += "Content-Encoding: gzip\r\n";
+      }
+      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      sendAll(fd, response + body);
+      break;
+    case Fault::kShortBody:
+      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      sendAll(fd, response + half);
+      break;
+    case Fault::kResetMidBody: {
+      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      sendAll(fd, response + half);
+      // Closing with a zero linger time sends a reset instead of a FIN.
+      linger reset{1, 0};
+      setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+      break;
+    }
+    case Fault::kChunkedCut: {
+      char size[32];
+      snprintf(size, sizeof size, "%zx\r\n", half.size());
+      response += "Transfer-Encoding: chunked\r\n\r\n";
+      sendAll(fd, response + size + half + "\r\n");
+      break;
+    }
+    case Fault::kStall:
+      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      sendAll(fd, response + half);
+      // Silence until the client gives up or the server stops.
+      while (!stop_) {
+        if (waitReadable(fd, 50)) {
+          char buffer[256];
+          if (recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+        }
+      }
+      break;
+  }
+}

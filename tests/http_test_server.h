@@ -1,0 +1,74 @@
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests. It serves
+// fixed answers by request target, records every target it was asked for,
+// and can misbehave in the ways a real server or network does. It serves one
+// connection at a time and closes each after one answer.
+#ifndef SYMLIST_TESTS_HTTP_TEST_SERVER_H_
+#define SYMLIST_TESTS_HTTP_TEST_SERVER_H_
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+enum class Fault {
+  kNone,
+  kResetMidBody,   // half the body, then a TCP reset
+  kShortBody,      // half the body of the announced length, then a clean close
+  kChunkedCut,     // chunked encoding without its last chunk
+  kFakeGzip,       // announced as gzip, sent as plain text
+  kStall,          // headers and half the body, then silence until the peer leaves
+};
+
+struct Answer {
+  Answer(int status = 200, std::string body = "", Fault fault = Fault::kNone,
+         std::string location = "")
+      : status(status),
+        body(std::move(body)),
+        fault(fault),
+        location(std::move(location)) {}
+
+  int status;
+  std::string body;
+  Fault fault;
+  std::string location;  // sent as Location when not empty
+};
+
+class HttpTestServer {
+ public:
+  // Starts listening on an ephemeral port of 127.0.0.1.
+  HttpTestServer();
+  // Stops the server; a stalled answer ends too.
+  ~HttpTestServer();
+
+  HttpTestServer(const HttpTestServer&) = delete;
+  HttpTestServer& operator=(const HttpTestServer&) = delete;
+
+  // "http://127.0.0.1:PORT"
+  std::string url() const;
+  int port() const { return port_; }
+
+  // Answers requests for `target` with `answer`; other targets get a 404.
+  void serve(const std::string& target, Answer answer);
+
+  // The request targets received so far, in order.
+  std::vector<std::string> requests() const;
+  // The header lines of the last request.
+  std::string lastRequestHeaders() const;
+
+ private:
+  void loop();
+  void handle(int fd);
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::map<std::string, Answer> answers_;
+  std::vector<std::string> requests_;
+  std::string lastHeaders_;
+  std::thread thread_;
+};
+
+#endif  // SYMLIST_TESTS_HTTP_TEST_SERVER_H_
