@@ -5,7 +5,6 @@
 #define SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
 
 #include <fstream>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,8 +25,9 @@ class SymbolsFileWriter {
 
   // Writes `symbol` and one space.
   void write(std::string_view symbol) {
-    out_.write(symbol.data(), static_cast<std::streamsize>(symbol.size()));
-    out_.put(' ');
+    pending_.append(symbol);
+    pending_.push_back(' ');
+    if (pending_.size() >= kBufferSize) writePending();
   }
 
   // Flushes what was written. Throws SymbolsFileWriterException if any write
@@ -35,8 +35,13 @@ class SymbolsFileWriter {
   void finish();
 
  private:
-  std::unique_ptr<char[]> buffer_;
+  static constexpr std::size_t kBufferSize = 1 << 20;
+
+  // Hands the collected text to the stream in one piece.
+  void writePending();
+
   std::ofstream out_;
+  std::string pending_;
 };
 
 // Writes `downloaded` and then `fromFiles` to the file `outputFile` under the

@@ -1,24 +1,43 @@
 #include "sources/file_symbols_parser.h"
 
+#include <cstring>
 #include <fstream>
 
 #include "support/text.h"
 
 namespace {
 
-constexpr std::string_view kDelimiters = ",; \t";
+constexpr std::size_t kBlockSize = 1 << 16;
+
+const Tokenizer::Delimiters& symbolDelimiters() {
+  static const Tokenizer::Delimiters table = Tokenizer::delimiterTable(",; \t");
+  return table;
+}
 
 }  // namespace
 
+Tokenizer::Delimiters Tokenizer::delimiterTable(std::string_view delimiters) {
+  Delimiters table{};
+  for (char c : delimiters) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}
+
 Tokenizer::Tokenizer(std::string_view text, std::string_view delimiters) {
+  split(text, delimiterTable(delimiters), tokens_);
+}
+
+void Tokenizer::split(std::string_view text, const Delimiters& delimiters,
+                      std::vector<std::string_view>& tokens) {
+  const auto isDelimiter = [&](char c) {
+    return delimiters[static_cast<unsigned char>(c)];
+  };
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    pos = text.find_first_not_of(delimiters, pos);
-    if (pos == std::string_view::npos) break;
-    std::size_t stop = text.find_first_of(delimiters, pos);
-    if (stop == std::string_view::npos) stop = text.size();
-    tokens_.push_back(text.substr(pos, stop - pos));
-    pos = stop;
+  const std::size_t size = text.size();
+  while (pos < size) {
+    while (pos < size && isDelimiter(text[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < size && !isDelimiter(text[pos])) ++pos;
+    if (pos > start) tokens.push_back(text.substr(start, pos - start));
   }
 }
 
@@ -44,28 +63,88 @@ bool FileSymbolsParser::parseFile(const std::string& name) {
 }
 
 void FileSymbolsParser::parseStream(std::istream& stream) {
-  std::string line;
-  while (std::getline(stream, line)) {
-    // eof is set only when the line ended at the end of the file rather than
-    // at an LF. Only a CR right before an LF is part of the line end.
-    if (!stream.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) parseLine(line);
+  std::vector<char> block(kBlockSize);
+  std::string pending;  // the start of a line that goes on in the next block
+  for (;;) {
+    stream.read(block.data(), static_cast<std::streamsize>(block.size()));
+    std::string_view data(block.data(),
+                          static_cast<std::size_t>(stream.gcount()));
+    const std::size_t lastLf = data.rfind('\n');
+    if (lastLf == std::string_view::npos) {
+      pending.append(data);
+    } else {
+      std::size_t firstLine = 0;
+      if (!pending.empty()) {
+        firstLine = data.find('\n') + 1;
+        pending.append(data.substr(0, firstLine));
+        parseLines(pending);
+        pending.clear();
+      }
+      parseLines(data.substr(firstLine, lastLf + 1 - firstLine));
+      pending.append(data.substr(lastLf + 1));
+    }
+    if (!stream) break;
   }
-  // A stream that fails before its end (a directory, an I/O error) would
-  // otherwise pass for a short file.
+  // A stream that fails before its end (a directory, an I/O error) must not
+  // pass for a short file.
   if (stream.bad() || !stream.eof()) {
     throw vorlan::FileSymbolsParserException("Could not read symbols file:");
   }
+  parseLines(pending);
 }
 
-void FileSymbolsParser::parseLine(std::string_view line) {
-  if (line.empty() || line[0] == '#' || line.substr(0, 2) == "//") return;
-  const Tokenizer tokenizer(line, kDelimiters);
-  for (std::string_view token : tokenizer.tokens()) {
-    if (unique_) {
-      toLowerInto(token, lowered_);
-      if (!seen_.insert(lowered_)) continue;
+void FileSymbolsParser::parseLine(std::string_view line) { parseLines(line); }
+
+void FileSymbolsParser::parseLines(std::string_view text) {
+  tokens_.clear();
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const void* found = std::memchr(text.data() + pos, '\n', text.size() - pos);
+    const std::size_t end =
+        found ? static_cast<std::size_t>(static_cast<const char*>(found) -
+                                         text.data())
+              : text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    // Only a CR right before an LF is part of the line end.
+    if (found && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool comment =
+        !line.empty() && (line[0] == '#' || line.substr(0, 2) == "//");
+    if (!comment) Tokenizer::split(line, symbolDelimiters(), tokens_);
+    pos = end + 1;
+  }
+  storeTokens(text);
+}
+
+void FileSymbolsParser::storeTokens(std::string_view text) {
+  if (unique_) {
+    // The lower-cased text holds each token's lower-cased form at the same
+    // offset. All hashes come first, so that each lookup can be started
+    // well before it is needed and the set's cache misses overlap.
+    toLowerInto(text, lowered_);
+    const std::string_view lowered(lowered_);
+    const auto lowerOf = [&](std::string_view token) {
+      return lowered.substr(static_cast<std::size_t>(token.data() - text.data()),
+                            token.size());
+    };
+    hashes_.clear();
+    for (std::string_view token : tokens_) {
+      hashes_.push_back(SymbolSet::hash(lowerOf(token)));
     }
+    constexpr std::size_t kAhead = 8;
+    const std::size_t count = tokens_.size();
+    for (std::size_t i = 0; i < count && i < kAhead; ++i) {
+      seen_.prefetch(hashes_[i]);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kAhead < count) seen_.prefetch(hashes_[i + kAhead]);
+      if (seen_.insert(lowerOf(tokens_[i]), hashes_[i])) {
+        tokens_[kept++] = tokens_[i];
+      }
+    }
+    tokens_.resize(kept);
+  }
+  for (std::string_view token : tokens_) {
     if (transformer_ != nullptr) {
       symbols_->push_back(transformer_->transform(std::string(token)));
     } else {

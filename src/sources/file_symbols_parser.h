@@ -9,6 +9,8 @@
 #ifndef SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 #define SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -45,9 +47,17 @@ class SymbolTransformer {
 // tokens are views into the text, which must outlive the tokenizer.
 class Tokenizer {
  public:
+  // A table that marks the delimiter bytes.
+  using Delimiters = std::array<bool, 256>;
+  static Delimiters delimiterTable(std::string_view delimiters);
+
   Tokenizer(std::string_view text, std::string_view delimiters);
 
   const std::vector<std::string_view>& tokens() const { return tokens_; }
+
+  // Appends the tokens of `text` to `tokens`.
+  static void split(std::string_view text, const Delimiters& delimiters,
+                    std::vector<std::string_view>& tokens);
 
  private:
   std::vector<std::string_view> tokens_;
@@ -70,11 +80,16 @@ class FileSymbolsParser {
   // Returns false for an empty name (nothing is read), true for a file read.
   bool parseFile(const std::string& name);
 
-  // Hands every line of `stream` to parseLine. Throws on a read error.
+  // Hands every line of `stream` to parseLine. Throws
+  // vorlan::FileSymbolsParserException on a read error.
   void parseStream(std::istream& stream);
 
   // Takes the symbols of one line. Lines hold no LF.
   void parseLine(std::string_view line);
+
+  // Takes the symbols of a run of lines, each ended by an LF (a CR right
+  // before it belongs to the line end) except perhaps the last.
+  void parseLines(std::string_view text);
 
   // Hands over the list; the parser holds none afterwards.
   vorlan::ManagedPtr<SymbolList> takeSymbols();
@@ -84,7 +99,13 @@ class FileSymbolsParser {
   SymbolSet seen_;
   bool unique_;
   SymbolTransformer* transformer_;
-  std::string lowered_;  // scratch for the unique rule
+  // Stores tokens_, views into `text`, under the unique rule.
+  void storeTokens(std::string_view text);
+
+  // Scratch space reused from line to line.
+  std::vector<std::string_view> tokens_;
+  std::string lowered_;
+  std::vector<std::uint64_t> hashes_;
 };
 
 // Reads the files of `fileNames` and returns their symbols in file, line and

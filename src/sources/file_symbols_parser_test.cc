@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +57,42 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(parseText(c.text), c.want) << testing::PrintToString(c.text);
+  }
+}
+
+// A plain reading of the file format, as an oracle for the block reader.
+Symbols parseSlowly(const std::string& text) {
+  Symbols symbols;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t lf = text.find('\n', pos);
+    std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+    if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    pos = lf == std::string::npos ? text.size() : lf + 1;
+    if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
+    for (std::size_t at = 0; (at = line.find_first_not_of(",; \t", at)) != std::string::npos;) {
+      std::size_t stop = std::min(line.find_first_of(",; \t", at), line.size());
+      symbols.push_back(line.substr(at, stop - at));
+      at = stop;
+    }
+  }
+  return symbols;
+}
+
+TEST(FileSymbolsParserTest, LinesAcrossReadBlocksAgreeWithAPlainReading) {
+  // Lines of every length around the 64 KiB read block, with CR LF split
+  // over a block boundary among them.
+  std::string crlfOnBoundary(65535, 'A');
+  crlfOnBoundary += "\r\nB\r";
+  EXPECT_EQ(parseText(crlfOnBoundary), (Symbols{std::string(65535, 'A'), "B\r"}));
+  std::mt19937 random(99);
+  static const char kBytes[] = {'a', 'B', ' ', ',', '\t', '\r', '\n', '#', '/'};
+  for (int round = 0; round < 20; ++round) {
+    std::string text(random() % 300000, ' ');
+    for (char& c : text) c = kBytes[random() % sizeof kBytes];
+    // Now and then a long run without any line end.
+    text.insert(random() % (text.size() + 1), std::string(random() % 140000, 'z'));
+    ASSERT_EQ(parseText(text), parseSlowly(text)) << "round " << round;
   }
 }
 

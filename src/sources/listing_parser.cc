@@ -10,17 +10,20 @@ const char* findByte(const char* from, const char* end, char c) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
-void replaceFirst(std::string& text, char from, const char* to) {
-  std::size_t at = text.find(from);
-  if (at != std::string::npos) text.replace(at, 1, to);
+// Replaces the first `from` in `text` by "-", or by "-P" when `preferred`.
+void replaceFirst(std::string& text, char from, bool preferred) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) return;
+  text[at] = '-';
+  if (preferred) text.insert(text.begin() + static_cast<long>(at) + 1, 'P');
 }
 
 }  // namespace
 
 void transformSymbol(std::string& symbol) {
-  replaceFirst(symbol, '/', "-");
-  replaceFirst(symbol, '^', "-P");
-  replaceFirst(symbol, ':', "-P");
+  replaceFirst(symbol, '/', false);
+  replaceFirst(symbol, '^', true);
+  replaceFirst(symbol, ':', true);
 }
 
 // A direct scan in place of a regular expression: at each line start it tries

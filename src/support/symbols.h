@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/huge_page_allocator.h"
+
 class SymbolList {
  public:
   class const_iterator {
@@ -88,27 +90,45 @@ class SymbolSet {
   SymbolSet() = default;
 
   // Adds `symbol` unless it is already a member. Returns true iff it was added.
-  bool insert(std::string_view symbol);
+  bool insert(std::string_view symbol) { return insert(symbol, hash(symbol)); }
+
+  // As above, for a `symbolHash` that is hash(symbol).
+  bool insert(std::string_view symbol, std::uint64_t symbolHash);
 
   // Returns true iff `symbol` is a member.
   bool contains(std::string_view symbol) const;
+
+  // The hash under which `symbol` is filed.
+  static std::uint64_t hash(std::string_view symbol);
+
+  // Starts loading the memory that a later insert of a symbol with this hash
+  // will touch first, so that several lookups can wait for memory at once.
+  void prefetch(std::uint64_t symbolHash) const {
+    if (!slots_.empty()) {
+      __builtin_prefetch(&slots_[symbolHash & (slots_.size() - 1)]);
+    }
+  }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
  private:
+  // Symbols of up to eight bytes are kept in the slot itself, longer ones in
+  // bytes_, so that most lookups touch one cache line.
   struct Slot {
-    std::uint64_t offset;  // into bytes_
+    std::uint64_t word;    // the bytes, zero-padded, or an offset into bytes_
     std::uint32_t length;  // kEmpty for a free slot
     std::uint32_t hash;
   };
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  static constexpr std::size_t kInline = 8;
 
   // Returns the slot that holds `symbol`, or the free slot where it belongs.
-  std::size_t find(std::string_view symbol, std::uint32_t hash) const;
+  std::size_t find(std::string_view symbol, std::uint32_t hash,
+                   std::uint64_t word) const;
   void grow();
 
-  std::vector<Slot> slots_;
+  std::vector<Slot, HugePageAllocator<Slot>> slots_;
   std::string bytes_;
   std::size_t size_ = 0;
 };

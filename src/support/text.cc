@@ -1,9 +1,13 @@
 #include "support/text.h"
 
 void toLowerInto(std::string_view text, std::string& out) {
-  out.assign(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  out.resize(text.size());
+  const char* from = text.data();
+  char* to = out.data();
+  // Branch-free, so that the compiler can do many bytes at a time.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(from[i]);
+    to[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
   }
 }
 

@@ -1,0 +1,109 @@
+#include "workload.h"
+
+#include <array>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : engine_(seed) {}
+  std::size_t below(std::size_t n) { return engine_() % n; }
+  char upper() { return static_cast<char>('A' + below(26)); }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+const std::array<const char*, 12> kWords = {
+    "Acme",    "Global", "Northern", "Pacific", "Holdings", "Energy",
+    "Capital", "Bio",    "Systems",  "Trust",   "United",   "Digital"};
+const std::array<const char*, 6> kSuffixes = {"Inc.", "Corp.", "Ltd.",
+                                              "Group", "plc", "Co."};
+const std::array<const char*, 6> kSectors = {
+    "Technology", "Finance", "Health Care", "Energy", "Consumer Services",
+    "Capital Goods"};
+const std::array<const char*, 6> kIndustries = {
+    "Computer Software", "Major Banks", "Biotechnology",
+    "Oil & Gas Production", "Restaurants", "Industrial Machinery"};
+
+std::string symbol(Random& random) {
+  std::string s;
+  const std::size_t length = 1 + random.below(5);
+  for (std::size_t i = 0; i < length; ++i) s += random.upper();
+  const std::size_t kind = random.below(100);
+  if (kind < 3) {
+    s += '/';
+    s += random.upper();
+  } else if (kind < 6) {
+    s += '^';
+    s += random.upper();
+  } else if (kind < 8) {
+    s += ':';
+    s += random.upper();
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string generateListing(std::size_t rows, std::uint64_t seed) {
+  Random random(seed);
+  std::string text;
+  text.reserve((rows + 2) * 124);
+  text +=
+      "\"Name\",\"Symbol\",\"LastSale\",\"MarketCap\",\"IPOyear\",\"Sector\","
+      "\"Industry\",\"Summary Quote\",\r\n";
+  text +=
+      "\"Listing\",\"Exchange\",\"as of\",\"today\",\"\",\"\",\"\",\"\",\r\n";
+  char number[64];
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::string sym = symbol(random);
+    text += '"';
+    text += kWords[random.below(kWords.size())];
+    text += ' ';
+    text += kWords[random.below(kWords.size())];
+    text += ' ';
+    text += kSuffixes[random.below(kSuffixes.size())];
+    text += "\",\"";
+    text += sym;
+    std::snprintf(number, sizeof number, "\",\"%zu.%02zu\",\"$%zu.%02zuB\",\"",
+                  1 + random.below(400), random.below(100),
+                  1 + random.below(900), random.below(100));
+    text += number;
+    if (random.below(3) == 0) {
+      text += "n/a";
+    } else {
+      text += std::to_string(1970 + random.below(55));
+    }
+    text += "\",\"";
+    text += kSectors[random.below(kSectors.size())];
+    text += "\",\"";
+    text += kIndustries[random.below(kIndustries.size())];
+    text += "\",\"https://quotes.example/";
+    text += sym;
+    text += "\",\r\n";
+  }
+  return text;
+}
+
+std::string generateSymbolsFile(std::size_t lines, std::uint64_t seed) {
+  static const char* const kSeparators[] = {" ", ",", ";", "\t", ", "};
+  Random random(seed);
+  std::string text;
+  text.reserve(lines * 24);
+  for (std::size_t line = 0; line < lines; ++line) {
+    for (int token = 0; token < 5; ++token) {
+      if (token > 0) text += kSeparators[random.below(5)];
+      const std::size_t length = 1 + random.below(5);
+      for (std::size_t i = 0; i < length; ++i) {
+        char c = random.upper();
+        if (random.below(2)) c = static_cast<char>(c - 'A' + 'a');
+        text += c;
+      }
+    }
+    text += "\r\n";
+  }
+  return text;
+}
