@@ -1,17 +1,15 @@
 // Serves the three benchmark listings on 127.0.0.1 at the paths symlist asks
-// for, prints the base URL, and exits after the given number of seconds or
-// when standard input closes, whichever comes first.
+// for, prints the base URL, and exits after the given number of seconds (or
+// when it is terminated).
 //
 //   symlist_bench_server DIR [SECONDS]
-#include <poll.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "http_test_server.h"
 
@@ -44,11 +42,7 @@ int main(int argc, char** argv) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
-    pollfd in{0, POLLIN, 0};
-    if (poll(&in, 1, 200) > 0) {
-      char c;
-      if (read(0, &c, 1) <= 0) break;
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string_view>
 #include <stdexcept>
 
 namespace {
@@ -17,7 +18,7 @@ bool waitReadable(int fd, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
-void sendAll(int fd, const std::string& data) {
+void sendAll(int fd, std::string_view data) {
   size_t sent = 0;
   while (sent < data.size()) {
     ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -69,7 +70,7 @@ std::string HttpTestServer::url() const {
 
 void HttpTestServer::serve(const std::string& target, Answer answer) {
   std::lock_guard<std::mutex> lock(mutex_);
-  answers_[target] = std::move(answer);
+  answers_[target] = std::make_shared<const Answer>(std::move(answer));
 }
 
 std::vector<std::string> HttpTestServer::requests() const {
@@ -115,19 +116,16 @@ void HttpTestServer::handle(int fd) {
   if (space == std::string::npos || space2 == std::string::npos) return;
   const std::string target = head.substr(space + 1, space2 - space - 1);
 
-  Answer answer;
+  std::shared_ptr<const Answer> found;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     requests_.push_back(target);
     lastHeaders_ = head;
-    auto found = answers_.find(target);
-    if (found != answers_.end()) {
-      answer = found->second;
-    } else {
-      answer.status = 404;
-      answer.body = "<html>not found</html>";
-    }
+    auto it = answers_.find(target);
+    if (it != answers_.end()) found = it->second;
   }
+  static const Answer kNotFound(404, "<html>not found</html>");
+  const Answer& answer = found ? *found : kNotFound;
 
   std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " +
                          reason(answer.status) +
@@ -135,8 +133,8 @@ void HttpTestServer::handle(int fd) {
   if (!answer.location.empty()) {
     response += "Location: " + answer.location + "\r\n";
   }
-  const std::string& body = answer.body;
-  const std::string half = body.substr(0, body.size() / 2);
+  const std::string_view body = answer.body;
+  const std::string_view half = body.substr(0, body.size() / 2);
   switch (answer.fault) {
     case Fault::kNone:
     case Fault::kFakeGzip:
@@ -144,15 +142,18 @@ void HttpTestServer::handle(int fd) {
         response += "Content-Encoding: gzip\r\n";
       }
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response + body);
+      sendAll(fd, response);
+      sendAll(fd, body);
       break;
     case Fault::kShortBody:
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response + half);
+      sendAll(fd, response);
+      sendAll(fd, half);
       break;
     case Fault::kResetMidBody: {
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response + half);
+      sendAll(fd, response);
+      sendAll(fd, half);
       // Closing with a zero linger time sends a reset instead of a FIN.
       linger reset{1, 0};
       setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -162,12 +163,15 @@ void HttpTestServer::handle(int fd) {
       char size[32];
       snprintf(size, sizeof size, "%zx\r\n", half.size());
       response += "Transfer-Encoding: chunked\r\n\r\n";
-      sendAll(fd, response + size + half + "\r\n");
+      sendAll(fd, response + size);
+      sendAll(fd, half);
+      sendAll(fd, "\r\n");
       break;
     }
     case Fault::kStall:
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response + half);
+      sendAll(fd, response);
+      sendAll(fd, half);
       // Silence until the client gives up or the server stops.
       while (!stop_) {
         if (waitReadable(fd, 50)) {

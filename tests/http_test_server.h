@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -65,7 +66,7 @@ class HttpTestServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
-  std::map<std::string, Answer> answers_;
+  std::map<std::string, std::shared_ptr<const Answer>> answers_;
   std::vector<std::string> requests_;
   std::string lastHeaders_;
   std::thread thread_;

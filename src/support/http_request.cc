@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "support/huge_page_allocator.h"
 #include "support/listing_host.h"
 
 namespace {
@@ -21,12 +22,64 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The buffer of the last body released, kept for the next request: filling
+// memory that is already mapped is much cheaper than faulting in fresh pages,
+// and listings are fetched one after another. Holds no text, only capacity.
+std::mutex spareMutex;
+std::unique_ptr<std::string> spareBody;
+
+void recycleBody(std::string* body) {
+  if (body == nullptr) return;
+  body->clear();
+  std::lock_guard<std::mutex> lock(spareMutex);
+  spareBody.reset(body);
+}
+
+std::unique_ptr<std::string> newBody() {
+  std::lock_guard<std::mutex> lock(spareMutex);
+  if (spareBody) return std::move(spareBody);
+  return std::make_unique<std::string>();
+}
+
+void dropSpareBody() {
+  std::lock_guard<std::mutex> lock(spareMutex);
+  spareBody.reset();
+}
+
+// Where the body goes while it arrives.
+struct Receiver {
+  CURL* curl;
+  std::string* body;
+  bool sized = false;
+};
+
+// The most that is reserved up front for an announced body; a larger body
+// still arrives whole, it just grows as it comes.
+constexpr curl_off_t kMaxReserve = curl_off_t{1} << 30;
+
 // Appends each received piece to the body. Returning less than was given
 // makes curl end the transfer with an error.
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  auto* body = static_cast<std::string*>(target);
+  auto* receiver = static_cast<Receiver*>(target);
   try {
-    body->append(data, size * count);
+    if (!receiver->sized) {
+      // Room for the announced length at once spares a big body its copies
+      // while the text grows.
+      receiver->sized = true;
+      curl_off_t length = -1;
+      if (curl_easy_getinfo(receiver->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T,
+                            &length) == CURLE_OK &&
+          length > 0) {
+        std::string& body = *receiver->body;
+        const auto wanted =
+            static_cast<size_t>(length < kMaxReserve ? length : kMaxReserve);
+        // A little headroom lets a recycled buffer serve the next listing,
+        // which is seldom exactly as long as this one.
+        if (body.capacity() < wanted) body.reserve(wanted + wanted / 16);
+        adviseHugePages(body.data(), body.capacity());
+      }
+    }
+    receiver->body->append(data, size * count);
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -70,7 +123,7 @@ CHTTPRequest::CHTTPRequest(const std::string& host, const std::string&)
   initCurlOnce();
 }
 
-CHTTPRequest::~CHTTPRequest() = default;
+CHTTPRequest::~CHTTPRequest() { dropSpareBody(); }
 
 vorlan::ManagedPtr<std::string> CHTTPRequest::get(
     const std::string& path, const std::string&, const std::string&,
@@ -78,7 +131,7 @@ vorlan::ManagedPtr<std::string> CHTTPRequest::get(
   CurlHandle curl(curl_easy_init());
   if (!curl) throw InternetException("cannot create a transfer");
 
-  auto body = std::make_unique<std::string>();
+  std::unique_ptr<std::string> body = newBody();
   char error[CURL_ERROR_SIZE] = "";
   const std::string url = listingUrl(host_, path);
   const long connectTimeout =
@@ -109,7 +162,8 @@ vorlan::ManagedPtr<std::string> CHTTPRequest::get(
   check(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L), "stall");
   check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "signals");
   check(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody), "writer");
-  check(curl_easy_setopt(c, CURLOPT_WRITEDATA, body.get()), "writer");
+  Receiver receiver{c, body.get()};
+  check(curl_easy_setopt(c, CURLOPT_WRITEDATA, &receiver), "writer");
 
   const CURLcode result = curl_easy_perform(c);
   if (stall.stalled) {
@@ -125,5 +179,5 @@ vorlan::ManagedPtr<std::string> CHTTPRequest::get(
   if (status < 200 || status > 299) {
     throw InternetException(url + ": HTTP status " + std::to_string(status));
   }
-  return vorlan::ManagedPtr<std::string>(body.release());
+  return vorlan::ManagedPtr<std::string>(body.release(), recycleBody);
 }

@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <new>
 
+// Asks for transparent huge pages for the whole 2 MiB pages inside
+// [block, block + bytes), memory that is about to be filled. Only advice.
+void adviseHugePages(void* block, std::size_t bytes) noexcept;
+
 // Returns at least `bytes` bytes; throws std::bad_alloc.
 void* allocateLarge(std::size_t bytes);
 // Frees a block of `bytes` bytes from allocateLarge.

@@ -81,8 +81,9 @@ class SymbolList {
   }
 
  private:
-  std::string bytes_;
-  std::vector<std::size_t> ends_;
+  std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>
+      bytes_;
+  std::vector<std::size_t, HugePageAllocator<std::size_t>> ends_;
 };
 
 class SymbolSet {
