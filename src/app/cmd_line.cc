@@ -12,6 +12,45 @@
 
 namespace po = boost::program_options;
 
+namespace {
+
+// Boost.Program_options builds its error texts by replacing placeholders such
+// as %option% with the user's words until none is left, so a word that holds
+// a placeholder itself never ends. Words are parsed with '%' escaped, and the
+// values and texts read back are unescaped. The escape byte is escaped too,
+// so every word comes back exactly as given.
+constexpr char kEscape = '\x01';
+
+std::string escapePercent(const std::string& word) {
+  std::string escaped;
+  for (char c : word) {
+    if (c == '%') {
+      escaped += kEscape;
+      escaped += 'p';
+    } else if (c == kEscape) {
+      escaped += kEscape;
+      escaped += kEscape;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string unescapePercent(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kEscape && i + 1 < text.size()) {
+      plain += text[++i] == 'p' ? '%' : kEscape;
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+}  // namespace
+
 CmdLine::CmdLine() : options_("Command line options") {}
 
 void removeOwnName(std::vector<std::string>& words, const std::string& title) {
@@ -33,7 +72,7 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
   try {
     parseWords(std::move(words), title);
   } catch (const std::exception& e) {
-    throw CmdLineException(e.what());
+    throw CmdLineException(unescapePercent(e.what()));
   }
 }
 
@@ -60,6 +99,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
   positional.add("symbolsfile", -1);
 
   removeOwnName(words, title);
+  for (std::string& word : words) word = escapePercent(word);
 
   po::variables_map vm;
   po::store(po::command_line_parser(words)
@@ -74,10 +114,13 @@ void CmdLine::parseWords(std::vector<std::string> words,
     return;
   }
   if (vm.count("symbolsfile")) {
-    symbolsFiles_ = vm["symbolsfile"].as<std::vector<std::string>>();
+    for (const std::string& file :
+         vm["symbolsfile"].as<std::vector<std::string>>()) {
+      symbolsFiles_.push_back(unescapePercent(file));
+    }
   }
   if (!vm.count("output")) throw CmdLineException("No output file specified");
-  outputFile_ = vm["output"].as<std::string>();
+  outputFile_ = unescapePercent(vm["output"].as<std::string>());
   nyse_ = vm.count("nyse") > 0;
   nasdaq_ = vm.count("nasdaq") > 0;
   amex_ = vm.count("amex") > 0;

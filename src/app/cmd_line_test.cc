@@ -121,6 +121,31 @@ TEST(CmdLineTest, RejectedCommandLines) {
   }
 }
 
+// Boost formats its error texts by replacing placeholders with the user's
+// words until none is left; found by fuzzing, a word holding a placeholder
+// made that endless.
+TEST(CmdLineTest, PlaceholderInAWordDoesNotHangTheErrorText) {
+  static const struct {
+    Words words;
+    std::string want;
+  } kCases[] = {
+      {{"symlist", "--%option%"}, "error: unrecognised option '--%option%'"},
+      {{"s", "--%original_token%-a", "-x"},
+       "error: unrecognised option '--%original_token%-a'"},
+      {{"symlist", "-o", "%value%", "-o", "%option%"},
+       "error: option '--output' cannot be specified more than once"},
+      {{"symlist", "--nyse=%value%%", "-o", "x"},
+       "error: option '--nyse' does not take any arguments"},
+      // Percent signs and the escape byte in values come back unchanged.
+      {{"symlist", "-o", "100%.txt", "a%original_token%.txt", "\x01p%\x01"},
+       "files=[a%original_token%.txt][\x01p%\x01] output=[100%.txt] "},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(parse(c.words).settingsOrError, c.want)
+        << testing::PrintToString(c.words);
+  }
+}
+
 TEST(CmdLineTest, EmptyTitleRemovesTheFirstWord) {
   EXPECT_EQ(parse({"anything", "-o", "x"}, "").settingsOrError,
             "files= output=[x] ");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "oracles.h"
 #include "run_binary.h"
 
 namespace {
@@ -60,25 +61,6 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
   }
 }
 
-// A plain reading of the file format, as an oracle for the block reader.
-Symbols parseSlowly(const std::string& text) {
-  Symbols symbols;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t lf = text.find('\n', pos);
-    std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-    if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    pos = lf == std::string::npos ? text.size() : lf + 1;
-    if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
-    for (std::size_t at = 0; (at = line.find_first_not_of(",; \t", at)) != std::string::npos;) {
-      std::size_t stop = std::min(line.find_first_of(",; \t", at), line.size());
-      symbols.push_back(line.substr(at, stop - at));
-      at = stop;
-    }
-  }
-  return symbols;
-}
-
 TEST(FileSymbolsParserTest, LinesAcrossReadBlocksAgreeWithAPlainReading) {
   // Lines of every length around the 64 KiB read block, with CR LF split
   // over a block boundary among them.
@@ -92,7 +74,8 @@ TEST(FileSymbolsParserTest, LinesAcrossReadBlocksAgreeWithAPlainReading) {
     for (char& c : text) c = kBytes[random() % sizeof kBytes];
     // Now and then a long run without any line end.
     text.insert(random() % (text.size() + 1), std::string(random() % 140000, 'z'));
-    ASSERT_EQ(parseText(text), parseSlowly(text)) << "round " << round;
+    ASSERT_EQ(parseText(text), readSymbolsPlainly(text, false)) << "round " << round;
+    ASSERT_EQ(parseText(text, true), readSymbolsPlainly(text, true)) << "round " << round;
   }
 }
 

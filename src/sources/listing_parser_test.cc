@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/regex.hpp>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "oracles.h"
 
 namespace {
 
@@ -15,24 +16,6 @@ Symbols scan(const std::string& text, bool transform = false) {
   SymbolList list;
   parseListing(text, transform, list);
   return list.toVector();
-}
-
-// The row rule as a regular expression: the lookbehind admits only the start
-// of the text or the byte after an LF as a line start (Boost's own ^ would also
-// accept CR, form feed and 0x85).
-Symbols scanWithRegex(const std::string& text) {
-  static const boost::regex kRow("(?<![^\\n])\"[^\"]*\",\"([^\"]*)\"");
-  Symbols symbols;
-  int rows = 0;
-  auto start = text.begin();
-  boost::match_results<std::string::const_iterator> m;
-  boost::match_flag_type flags = boost::match_default;
-  while (boost::regex_search(start, text.end(), m, kRow, flags)) {
-    if (rows++ >= 2) symbols.push_back(m[1].str());
-    start = m[0].second;
-    flags = boost::match_default | boost::match_prev_avail | boost::match_not_bob;
-  }
-  return symbols;
 }
 
 const std::string kWorkedExample =
@@ -84,10 +67,13 @@ TEST(ParseListingTest, Rows) {
       {head + "\"a\",\"X", {}},
       {head + "\"unclosed\n\"\n", {}},
       {head + std::string("\"\0\xff\",\"\0\xfe\"\n", 10), {std::string("\0\xfe", 2)}},
+      // Former bug of the regular-expression form, found by fuzzing: a quote
+      // right after a row's end is no line start.
+      {head + "\"a\",\"A\"\"\nb\",\"B\"\n\"c\",\"C\"\n", {"A", "C"}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(scan(c.text), c.want) << testing::PrintToString(c.text);
-    EXPECT_EQ(scanWithRegex(c.text), c.want) << testing::PrintToString(c.text);
+    EXPECT_EQ(scanListingWithRegex(c.text), c.want) << testing::PrintToString(c.text);
   }
 }
 
@@ -108,7 +94,7 @@ TEST(ParseListingTest, AgreesWithTheRegularExpressionOnGeneratedTexts) {
   for (int i = 0; i < 20000; ++i) {
     std::string text(random() % 60, ' ');
     for (char& c : text) c = kAlphabet[random() % sizeof kAlphabet];
-    ASSERT_EQ(scan(text), scanWithRegex(text)) << testing::PrintToString(text);
+    ASSERT_EQ(scan(text), scanListingWithRegex(text)) << testing::PrintToString(text);
   }
 }
 

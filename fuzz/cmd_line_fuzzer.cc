@@ -1,0 +1,54 @@
+// Fuzzes the command line: any list of words either parses or raises
+// CmdLineException; any other exception or a crash is a fault. The input is
+// split into words at NUL bytes; its first byte picks the program title.
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "app/cmd_line.h"
+
+namespace {
+
+// Swallows the help text that some command lines print.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static NullBuffer null;
+  static std::streambuf* const console = std::cout.rdbuf(&null);
+  (void)console;
+  if (size == 0) return 0;
+  const std::string title = data[0] % 2 ? "symlist" : "";
+  std::vector<std::string> words;
+  std::string word;
+  for (std::size_t i = 1; i < size; ++i) {
+    if (data[i] == 0) {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += static_cast<char>(data[i]);
+    }
+  }
+  words.push_back(word);
+  CmdLine cmdLine;
+  try {
+    cmdLine.parse(words, title);
+  } catch (const CmdLineException&) {
+    return 0;
+  }
+  // A help request reads nothing else.
+  if (cmdLine.help() &&
+      (!cmdLine.outputFile().empty() || !cmdLine.symbolsFiles().empty() ||
+       cmdLine.nyse() || cmdLine.nasdaq() || cmdLine.amex() ||
+       cmdLine.allowDupes() || !cmdLine.transform())) {
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,19 @@
+// Plain, obviously correct readings of symlist's two input formats, slow but
+// simple, against which the tests and fuzzers check the fast ones.
+#ifndef SYMLIST_TESTS_ORACLES_H_
+#define SYMLIST_TESTS_ORACLES_H_
+
+#include <string>
+#include <vector>
+
+// The symbols of a listing found with a regular expression tried at every
+// line start (the start of the text or right after an LF); the first two rows
+// are dropped. Untransformed.
+std::vector<std::string> scanListingWithRegex(const std::string& text);
+
+// The symbols of a symbols file read line by line, with the unique rule when
+// `unique` is true.
+std::vector<std::string> readSymbolsPlainly(const std::string& text,
+                                            bool unique);
+
+#endif  // SYMLIST_TESTS_ORACLES_H_
