@@ -55,7 +55,7 @@ for scale in "${scales[@]}"; do
   mkdir -p "$dir"
   "$build/symlist_bench_generate" "$dir" "$scale" >/dev/null
   bytes=$(cat "$dir"/*.txt | wc -c)
-  "$build/symlist_bench_server" "$dir" 900 >"$dir/url" &
+  "$build/symlist_listing_server" "$dir" 900 >"$dir/url" &
   server=$!
   until [ -s "$dir/url" ]; do sleep 0.1; done
   url=$(cat "$dir/url")

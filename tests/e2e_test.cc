@@ -236,4 +236,18 @@ TEST(EndToEndTest, UnreachableListingHostIsADownloadError) {
   EXPECT_EQ(readFile(dir.file("out.txt")), "<absent>");
 }
 
+TEST(EndToEndTest, OutOfMemoryIsReportedAsAnUnexpectedError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+  TempDir dir;
+  writeFile(dir.file("huge.txt"), std::string(40'000'000, 'A'));
+  writeFile(dir.file("out.txt"), "kept");
+  RunResult run = runSymlist({"-o", "out.txt", "huge.txt"}, dir.path(), {},
+                             60, 60'000);
+  EXPECT_EQ(run.out, kBanner + "Unexpected error: std::bad_alloc\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(dir.file("out.txt")), "kept");
+}
+
 }  // namespace

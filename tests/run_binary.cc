@@ -34,8 +34,15 @@ bool isDroppedVariable(const std::string& entry) {
 RunResult runSymlist(const std::vector<std::string>& args,
                      const std::string& dir,
                      const std::map<std::string, std::string>& env,
-                     int timeoutSeconds) {
+                     int timeoutSeconds, long memoryLimitKb) {
   std::vector<std::string> argStrings{SYMLIST_BINARY};
+  if (memoryLimitKb > 0) {
+    // The shell sets the limit and becomes symlist, with the same argv[0].
+    argStrings = {"/bin/sh", "-c",
+                  "ulimit -v " + std::to_string(memoryLimitKb) +
+                      " && exec \"$0\" \"$@\"",
+                  SYMLIST_BINARY};
+  }
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) {

@@ -14,11 +14,12 @@ struct RunResult {
 
 // Runs symlist with `args` in directory `dir`. The environment is the test's
 // own without any listing host or proxy setting, plus `env`. A run that takes
-// longer than `timeoutSeconds` is killed.
+// longer than `timeoutSeconds` is killed. A `memoryLimitKb` above zero
+// limits its address space.
 RunResult runSymlist(const std::vector<std::string>& args,
                      const std::string& dir,
                      const std::map<std::string, std::string>& env = {},
-                     int timeoutSeconds = 180);
+                     int timeoutSeconds = 180, long memoryLimitKb = 0);
 
 // A fresh empty directory that is removed with everything in it when the
 // object goes away.

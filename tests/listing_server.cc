@@ -1,0 +1,47 @@
+// Serves listings on 127.0.0.1 at the paths symlist asks for: DIR/nasdaq.txt,
+// DIR/amex.txt and DIR/nyse.txt (a missing file is answered with a 404).
+// Prints the base URL, and exits after the given number of seconds (or when
+// it is terminated).
+//
+//   symlist_listing_server DIR [SECONDS]
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "http_test_server.h"
+
+namespace {
+
+void serveFile(HttpTestServer& server, const std::string& target,
+               const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  server.serve(target, Answer(200, std::string((std::istreambuf_iterator<char>(in)),
+                                               std::istreambuf_iterator<char>())));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: symlist_listing_server DIR [SECONDS]\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  const int seconds = argc == 3 ? std::atoi(argv[2]) : 600;
+  HttpTestServer server;
+  serveFile(server, "//asp/symbols.asp?exchange=Q&start=0", dir + "/nasdaq.txt");
+  serveFile(server, "//asp/symbols.asp?exchange=1&start=0", dir + "/amex.txt");
+  serveFile(server, "//asp/symbols.asp?exchange=N&start=0", dir + "/nyse.txt");
+  std::cout << server.url() << std::endl;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return 0;
+}
