@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Installs symlist from a build directory into a staging directory and builds
+# its .deb, then checks what each holds: the files are where a Debian user
+# looks for them, the manual page renders without warnings, the completion
+# completes, and the installed binary runs.
+#
+#   tests/install_check.sh BUILD_DIR VERSION
+set -euo pipefail
+build=$(cd "$1" && pwd)
+version=$2
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+work=$(mktemp -d /tmp/symlist-install-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "install check: $*"; exit 1; }
+
+# From source, with CMake, into a staging directory.
+DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
+stage=$work/stage/usr
+for file in bin/symlist share/man/man1/symlist.1 \
+    share/bash-completion/completions/symlist share/doc/symlist/README.md \
+    share/doc/symlist/watchlist.txt share/doc/symlist/portfolio.txt; do
+  [ -f "$stage/$file" ] || fail "missing $file"
+done
+
+# The manual page renders cleanly with both formatters.
+mandoc -T lint "$stage/share/man/man1/symlist.1" || fail "mandoc lint warnings"
+warnings=$(groff -ww -man -z "$stage/share/man/man1/symlist.1" 2>&1)
+[ -z "$warnings" ] || fail "groff warnings: $warnings"
+mandoc -T ascii "$stage/share/man/man1/symlist.1" | sed 's/.\x08//g' | grep -q 'EXIT STATUS' ||
+  fail "manual page does not render"
+
+# The completion offers options, and file names after -o.
+completions=$(cd "$source_dir/examples" && bash -c '
+  source "$1"
+  COMP_WORDS=(symlist --all); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=(symlist -o wat); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+' _ "$stage/share/bash-completion/completions/symlist")
+[ "$completions" = $'--allowdupes\nwatchlist.txt' ] ||
+  fail "completion gave: $completions"
+
+# The staged binary runs.
+"$stage/bin/symlist" -? | grep -q -- '--notransform' || fail "staged binary's help"
+
+# The Debian package.
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" \
+  >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
+arch=$(dpkg --print-architecture)
+deb=$work/deb/symlist_${version}_${arch}.deb
+[ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$work/deb")"
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/symlist ./usr/share/man/man1/symlist.1 \
+    ./usr/share/bash-completion/completions/symlist ./usr/share/doc/symlist/README.md; do
+  grep -q " $file\$" <<<"$contents" || fail "package lacks $file"
+done
+info=$(dpkg-deb -f "$deb" Package Version Section Maintainer Depends)
+grep -q '^Section: utils$' <<<"$info" || fail "section: $info"
+grep -q '^Maintainer: .' <<<"$info" || fail "maintainer: $info"
+grep -q '^Depends: .*libcurl4' <<<"$info" || fail "depends: $info"
+grep -q '^Depends: .*libboost-program-options' <<<"$info" || fail "depends: $info"
+dpkg-deb -x "$deb" "$work/root"
+"$work/root/usr/bin/symlist" -? | grep -q -- '--notransform' || fail "packaged binary's help"
+echo "install check: staged install and $(basename "$deb") are complete"
+echo "$info"
