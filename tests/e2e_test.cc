@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "http_test_server.h"
+#include "listings.h"
 #include "run_binary.h"
 
 namespace {
@@ -38,9 +39,9 @@ const std::string kHelp =
     "                        from being transformed\n"
     "\n";
 
-const std::string kNasdaq = "//asp/symbols.asp?exchange=Q&start=0";
-const std::string kAmex = "//asp/symbols.asp?exchange=1&start=0";
-const std::string kNyse = "//asp/symbols.asp?exchange=N&start=0";
+const std::string& kNasdaq = kNasdaqPath;
+const std::string& kAmex = kAmexPath;
+const std::string& kNyse = kNysePath;
 
 const std::string kUntouched = "existing output, never to be touched";
 
@@ -50,15 +51,6 @@ std::string helpFor(const std::string& host) {
     help.replace(at, 4, host);
   }
   return help;
-}
-
-// A listing in the server's format with two header rows and CR LF line ends.
-std::string listing(const std::vector<std::string>& symbols) {
-  std::string text = "\"Name\",\"Symbol\",\"LastSale\"\r\n\"x\",\"y\"\r\n";
-  for (const auto& s : symbols) {
-    text += "\"" + s + " Inc.\",\"" + s + "\",\"12.5\",\"n/a\"\r\n";
-  }
-  return text;
 }
 
 struct Case {

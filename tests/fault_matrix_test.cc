@@ -9,21 +9,21 @@
 #include <vector>
 
 #include "http_test_server.h"
+#include "listings.h"
 #include "run_binary.h"
 
 namespace {
 
-const std::string kNasdaq = "//asp/symbols.asp?exchange=Q&start=0";
-const std::string kAmex = "//asp/symbols.asp?exchange=1&start=0";
-const std::string kNyse = "//asp/symbols.asp?exchange=N&start=0";
+const std::string& kNasdaq = kNasdaqPath;
+const std::string& kAmex = kAmexPath;
+const std::string& kNyse = kNysePath;
 const std::string kExisting = "the output of an earlier run";
 
-std::string listing(const std::string& symbol) {
-  std::string text = "\"Name\",\"Symbol\"\r\n\"h\",\"H\"\r\n";
-  for (int i = 0; i < 5000; ++i) {
-    text += "\"" + symbol + " Inc.\",\"" + symbol + std::to_string(i) + "\"\r\n";
-  }
-  return text;
+// A listing of 5000 symbols that start with `prefix`.
+std::string listing(const std::string& prefix) {
+  std::vector<std::string> symbols;
+  for (int i = 0; i < 5000; ++i) symbols.push_back(prefix + std::to_string(i));
+  return ::listing(symbols);
 }
 
 enum class Host { kServer, kRefused, kUnresolvable, kTlsOnPlainPort };

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "http_test_server.h"
+#include "listings.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   const int seconds = argc == 3 ? std::atoi(argv[2]) : 600;
   HttpTestServer server;
-  serveFile(server, "//asp/symbols.asp?exchange=Q&start=0", dir + "/nasdaq.txt");
-  serveFile(server, "//asp/symbols.asp?exchange=1&start=0", dir + "/amex.txt");
-  serveFile(server, "//asp/symbols.asp?exchange=N&start=0", dir + "/nyse.txt");
+  serveFile(server, kNasdaqPath, dir + "/nasdaq.txt");
+  serveFile(server, kAmexPath, dir + "/amex.txt");
+  serveFile(server, kNysePath, dir + "/nyse.txt");
   std::cout << server.url() << std::endl;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -1,7 +1,6 @@
 #include "app/run.h"
 
 #include <iostream>
-#include <optional>
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"

@@ -118,30 +118,18 @@ void FileSymbolsParser::parseLines(std::string_view text) {
 void FileSymbolsParser::storeTokens(std::string_view text) {
   if (unique_) {
     // The lower-cased text holds each token's lower-cased form at the same
-    // offset. All hashes come first, so that each lookup can be started
-    // well before it is needed and the set's cache misses overlap.
+    // offset; the set keeps the tokens that are new.
     toLowerInto(text, lowered_);
     const std::string_view lowered(lowered_);
-    const auto lowerOf = [&](std::string_view token) {
-      return lowered.substr(static_cast<std::size_t>(token.data() - text.data()),
-                            token.size());
-    };
-    hashes_.clear();
-    for (std::string_view token : tokens_) {
-      hashes_.push_back(SymbolSet::hash(lowerOf(token)));
-    }
-    constexpr std::size_t kAhead = 8;
-    const std::size_t count = tokens_.size();
-    for (std::size_t i = 0; i < count && i < kAhead; ++i) {
-      seen_.prefetch(hashes_[i]);
-    }
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (i + kAhead < count) seen_.prefetch(hashes_[i + kAhead]);
-      if (seen_.insert(lowerOf(tokens_[i]), hashes_[i])) {
-        tokens_[kept++] = tokens_[i];
-      }
-    }
+    seen_.insertEach(
+        tokens_.size(),
+        [&](std::size_t i) {
+          return lowered.substr(
+              static_cast<std::size_t>(tokens_[i].data() - text.data()),
+              tokens_[i].size());
+        },
+        [&](std::size_t i) { tokens_[kept++] = tokens_[i]; });
     tokens_.resize(kept);
   }
   for (std::string_view token : tokens_) {

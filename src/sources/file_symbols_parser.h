@@ -10,7 +10,6 @@
 #define SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 
 #include <array>
-#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
@@ -105,7 +104,6 @@ class FileSymbolsParser {
   // Scratch space reused from line to line.
   std::vector<std::string_view> tokens_;
   std::string lowered_;
-  std::vector<std::uint64_t> hashes_;
 };
 
 // Reads the files of `fileNames` and returns their symbols in file, line and

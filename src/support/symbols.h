@@ -99,6 +99,12 @@ class SymbolSet {
   // Returns true iff `symbol` is a member.
   bool contains(std::string_view symbol) const;
 
+  // Inserts keyAt(0), keyAt(1), ... keyAt(count - 1) in this order and calls
+  // added(i) for each key that was not yet a member. Lookups are started a few
+  // keys ahead, so that the cache misses of a big set overlap.
+  template <typename KeyAt, typename Added>
+  void insertEach(std::size_t count, KeyAt keyAt, Added added);
+
   // The hash under which `symbol` is filed.
   static std::uint64_t hash(std::string_view symbol);
 
@@ -133,5 +139,23 @@ class SymbolSet {
   std::string bytes_;
   std::size_t size_ = 0;
 };
+
+template <typename KeyAt, typename Added>
+void SymbolSet::insertEach(std::size_t count, KeyAt keyAt, Added added) {
+  constexpr std::size_t kBatch = 256;  // keys hashed together
+  constexpr std::size_t kAhead = 8;    // how far ahead a lookup starts
+  std::uint64_t hashes[kBatch];
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t n = count - first < kBatch ? count - first : kBatch;
+    for (std::size_t i = 0; i < n; ++i) {
+      hashes[i] = hash(keyAt(first + i));
+      if (i < kAhead) prefetch(hashes[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) prefetch(hashes[i + kAhead]);
+      if (insert(keyAt(first + i), hashes[i])) added(first + i);
+    }
+  }
+}
 
 #endif  // SYMLIST_SUPPORT_SYMBOLS_H_

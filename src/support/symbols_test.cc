@@ -52,6 +52,24 @@ TEST(SymbolSetTest, AgreesWithStdSetOverManyInsertions) {
   EXPECT_FALSE(set.contains("not a member"));
 }
 
+TEST(SymbolSetTest, InsertEachReportsNewKeysInOrderAcrossBatches) {
+  // Repeats both within and across the batches in which keys are hashed.
+  std::vector<std::string> keys;
+  for (int i = 0; i < 1000; ++i) keys.push_back(std::to_string(i % 300 * 7 % 401));
+  SymbolSet set;
+  set.insert("7");
+  std::vector<std::size_t> added;
+  set.insertEach(keys.size(), [&](std::size_t i) { return std::string_view(keys[i]); },
+                 [&](std::size_t i) { added.push_back(i); });
+  std::set<std::string> reference{"7"};
+  std::vector<std::size_t> want;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (reference.insert(keys[i]).second) want.push_back(i);
+  }
+  EXPECT_EQ(added, want);
+  EXPECT_EQ(set.size(), reference.size());
+}
+
 TEST(ToLowerTest, LowersOnlyAsciiLetters) {
   EXPECT_EQ(toLower("AbC-xYz@[`{ 09"), "abc-xyz@[`{ 09");
   EXPECT_EQ(toLower("\xC4\xD6\xC0"), "\xC4\xD6\xC0");
