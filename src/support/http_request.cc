@@ -161,6 +161,8 @@ vorlan::ManagedPtr<std::string> CHTTPRequest::get(
   check(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stall), "stall");
   check(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L), "stall");
   check(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L), "signals");
+  // Big receive pieces: fewer calls for a listing of a hundred megabytes.
+  check(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024), "buffer");
   check(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody), "writer");
   Receiver receiver{c, body.get()};
   check(curl_easy_setopt(c, CURLOPT_WRITEDATA, &receiver), "writer");
