@@ -67,14 +67,21 @@ TEST(ParseListingTest, Rows) {
       {head + "\"a\",\"X", {}},
       {head + "\"unclosed\n\"\n", {}},
       {head + std::string("\"\0\xff\",\"\0\xfe\"\n", 10), {std::string("\0\xfe", 2)}},
-      // Former bug of the regular-expression form, found by fuzzing: a quote
-      // right after a row's end is no line start.
-      {head + "\"a\",\"A\"\"\nb\",\"B\"\n\"c\",\"C\"\n", {"A", "C"}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(scan(c.text), c.want) << testing::PrintToString(c.text);
     EXPECT_EQ(scanListingWithRegex(c.text), c.want) << testing::PrintToString(c.text);
   }
+}
+
+// Found by fuzzing: a regular expression whose line start was a lookbehind
+// took a quote right after a row's end for a line start, since Boost does not
+// look behind the search start. Neither form may find a row there.
+TEST(ParseListingTest, QuoteRightAfterARowIsNoLineStart) {
+  const std::string text =
+      "\"h\",\"1\"\n\"h\",\"2\"\n\"a\",\"A\"\"\nb\",\"B\"\n\"c\",\"C\"\n";
+  EXPECT_EQ(scan(text), (Symbols{"A", "C"}));
+  EXPECT_EQ(scanListingWithRegex(text), (Symbols{"A", "C"}));
 }
 
 TEST(ParseListingTest, EachCallDropsItsOwnTwoRowsAndAppends) {
