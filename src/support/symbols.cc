@@ -3,40 +3,6 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace {
-
-constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-
-std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
-  h = (h ^ w) * kMul;
-  return h ^ (h >> 29);
-}
-
-// The first min(8, size) bytes of `s`, zero-padded.
-std::uint64_t firstWord(std::string_view s) {
-  std::uint64_t w = 0;
-  std::memcpy(&w, s.data(), s.size() < 8 ? s.size() : 8);
-  return w;
-}
-
-}  // namespace
-
-std::uint64_t SymbolSet::hash(std::string_view s) {
-  std::uint64_t h = s.size() * kMul;
-  const char* p = s.data();
-  std::size_t n = s.size();
-  while (n > 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    h = mix(h, w);
-    p += 8;
-    n -= 8;
-  }
-  h = mix(h, firstWord(std::string_view(p, n)));
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 32);
-}
-
 std::size_t SymbolSet::find(std::string_view symbol, std::uint32_t hash,
                             std::uint64_t word) const {
   const std::size_t mask = slots_.size() - 1;

@@ -10,8 +10,10 @@
 #ifndef SYMLIST_SUPPORT_SYMBOLS_H_
 #define SYMLIST_SUPPORT_SYMBOLS_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -106,7 +108,24 @@ class SymbolSet {
   void insertEach(std::size_t count, KeyAt keyAt, Added added);
 
   // The hash under which `symbol` is filed.
-  static std::uint64_t hash(std::string_view symbol);
+  static std::uint64_t hash(std::string_view symbol) {
+    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = symbol.size() * kMul;
+    const char* p = symbol.data();
+    std::size_t n = symbol.size();
+    while (n > 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * kMul;
+      h ^= h >> 29;
+      p += 8;
+      n -= 8;
+    }
+    h = (h ^ packShort(p, n)) * kMul;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+  }
 
   // Starts loading the memory that a later insert of a symbol with this hash
   // will touch first, so that several lookups can wait for memory at once.
@@ -129,6 +148,38 @@ class SymbolSet {
   };
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   static constexpr std::size_t kInline = 8;
+
+  // The `n` <= 8 bytes at `p` as a little-endian word, zero-padded. Fixed-size
+  // loads, overlapping where `n` is not a power of two, avoid a call to memcpy.
+  static std::uint64_t packShort(const char* p, std::size_t n) {
+    constexpr bool kBig = std::endian::native == std::endian::big;
+    if (n >= 4) {
+      std::uint32_t first, last;
+      std::memcpy(&first, p, 4);
+      std::memcpy(&last, p + n - 4, 4);
+      if constexpr (kBig) {
+        first = __builtin_bswap32(first);
+        last = __builtin_bswap32(last);
+      }
+      return first | (std::uint64_t{last} << (8 * (n - 4)));
+    }
+    if (n >= 2) {
+      std::uint16_t first, last;
+      std::memcpy(&first, p, 2);
+      std::memcpy(&last, p + n - 2, 2);
+      if constexpr (kBig) {
+        first = __builtin_bswap16(first);
+        last = __builtin_bswap16(last);
+      }
+      return first | (std::uint64_t{last} << (8 * (n - 2)));
+    }
+    return n == 1 ? static_cast<unsigned char>(*p) : 0;
+  }
+
+  // The first min(8, size) bytes of `s`, zero-padded.
+  static std::uint64_t firstWord(std::string_view s) {
+    return packShort(s.data(), s.size() < 8 ? s.size() : 8);
+  }
 
   // Returns the slot that holds `symbol`, or the free slot where it belongs.
   std::size_t find(std::string_view symbol, std::uint32_t hash,

@@ -36,6 +36,27 @@ TEST(SymbolSetTest, ComparesBytesExactly) {
   EXPECT_EQ(set.size(), 6u);
 }
 
+TEST(SymbolSetTest, KeysThatDifferInOneByteAreDistinctAtEveryLength) {
+  // Short keys are compared as packed words: every byte must count.
+  SymbolSet set;
+  std::size_t members = 0;
+  for (std::size_t length = 0; length <= 17; ++length) {
+    const std::string base(length, '\x80');
+    EXPECT_TRUE(set.insert(base)) << length;
+    ++members;
+    for (std::size_t at = 0; at < length; ++at) {
+      for (char c : {'\0', 'A', '\xff'}) {
+        std::string key = base;
+        key[at] = c;
+        EXPECT_TRUE(set.insert(key)) << length << " " << at;
+        EXPECT_FALSE(set.insert(key)) << length << " " << at;
+        ++members;
+      }
+    }
+  }
+  EXPECT_EQ(set.size(), members);
+}
+
 TEST(SymbolSetTest, AgreesWithStdSetOverManyInsertions) {
   // Enough members to make the table grow many times, with long and short ones.
   SymbolSet set;
