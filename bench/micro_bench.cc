@@ -38,7 +38,8 @@ void BM_ParseListing(benchmark::State& state) {
     symbols = list.size();
     benchmark::DoNotOptimize(list);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
 }
 BENCHMARK(BM_ParseListing)->Unit(benchmark::kMillisecond);
@@ -55,13 +56,14 @@ void BM_BoostRegexLoop(benchmark::State& state) {
     while (boost::regex_search(start, text.end(), m, row, flags)) {
       list.push_back(std::string_view(&*m[1].first, m[1].length()));
       start = m[0].second;
-      flags = boost::match_default | boost::match_prev_avail |
-              boost::match_not_bob;
+      flags =
+          boost::match_default | boost::match_prev_avail | boost::match_not_bob;
     }
     symbols = list.size();
     benchmark::DoNotOptimize(list);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * text.size()));
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
 }
 BENCHMARK(BM_BoostRegexLoop)->Unit(benchmark::kMillisecond);
@@ -72,13 +74,15 @@ void BM_MemchrLineCount(benchmark::State& state) {
     std::size_t lines = 0;
     const char* p = text.data();
     const char* end = p + text.size();
-    while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+    while (const void* lf =
+               std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
       ++lines;
       p = static_cast<const char*>(lf) + 1;
     }
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond);
 
@@ -92,7 +96,8 @@ void BM_ParseSymbolsFile(benchmark::State& state) {
     symbols = parser.takeSymbols()->size();
   }
   state.counters["symbols"] = static_cast<double>(symbols);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * text.size()));
   // Items are tokens read: five a line.
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows * 5));
 }

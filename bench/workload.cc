@@ -19,13 +19,13 @@ class Random {
 const std::array<const char*, 12> kWords = {
     "Acme",    "Global", "Northern", "Pacific", "Holdings", "Energy",
     "Capital", "Bio",    "Systems",  "Trust",   "United",   "Digital"};
-const std::array<const char*, 6> kSuffixes = {"Inc.", "Corp.", "Ltd.",
-                                              "Group", "plc", "Co."};
+const std::array<const char*, 6> kSuffixes = {"Inc.",  "Corp.", "Ltd.",
+                                              "Group", "plc",   "Co."};
 const std::array<const char*, 6> kSectors = {
-    "Technology", "Finance", "Health Care", "Energy", "Consumer Services",
-    "Capital Goods"};
+    "Technology", "Finance",           "Health Care",
+    "Energy",     "Consumer Services", "Capital Goods"};
 const std::array<const char*, 6> kIndustries = {
-    "Computer Software", "Major Banks", "Biotechnology",
+    "Computer Software",    "Major Banks", "Biotechnology",
     "Oil & Gas Production", "Restaurants", "Industrial Machinery"};
 
 std::string symbol(Random& random) {

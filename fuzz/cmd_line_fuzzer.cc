@@ -20,7 +20,8 @@ class NullBuffer : public std::streambuf {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   static NullBuffer null;
   static std::streambuf* const console = std::cout.rdbuf(&null);
   (void)console;

@@ -8,7 +8,8 @@
 #include "oracles.h"
 #include "sources/listing_parser.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   SymbolList plain;
   parseListing(text, false, plain);

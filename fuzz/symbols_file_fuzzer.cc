@@ -22,14 +22,16 @@ std::vector<std::string> read(const std::string& text, bool unique) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (bool unique : {false, true}) {
     const std::vector<std::string> symbols = read(text, unique);
     if (symbols != readSymbolsPlainly(text, unique)) std::abort();
     std::set<std::string> seen;
     for (const std::string& symbol : symbols) {
-      if (symbol.empty() || symbol.find_first_of(",; \t\n") != std::string::npos) {
+      if (symbol.empty() ||
+          symbol.find_first_of(",; \t\n") != std::string::npos) {
         std::abort();
       }
       if (unique && !seen.insert(toLower(symbol)).second) std::abort();

@@ -17,7 +17,8 @@ const std::string kBanner =
     "\n"
     "********************************************************\n"
     "** Symbols list downloading and preprocessing utility **\n"
-    "**  symlist " SYMLIST_VERSION " - one list from files and listings  **\n"
+    "**  symlist " SYMLIST_VERSION
+    " - one list from files and listings  **\n"
     "********************************************************\n"
     "\n";
 
@@ -27,15 +28,20 @@ const std::string kHelp =
     "  --symbolsfile arg     input file(s) containing symbols\n"
     "  -o [ --output ] arg   specifies the output file that will contain the \n"
     "                        resulting symbols\n"
-    "  -n [ --nyse ]         optional, if present will download NYSE symbols from \n"
+    "  -n [ --nyse ]         optional, if present will download NYSE symbols "
+    "from \n"
     "                        HOST\n"
-    "  -q [ --nasdaq ]       optional, if present will download NASDAQ symbols from \n"
+    "  -q [ --nasdaq ]       optional, if present will download NASDAQ symbols "
+    "from \n"
     "                        HOST\n"
-    "  -a [ --amex ]         optional, if present will download AMEX symbols from \n"
+    "  -a [ --amex ]         optional, if present will download AMEX symbols "
+    "from \n"
     "                        HOST\n"
-    "  -d [ --allowdupes ]   optional, if present duplicate symbols will be kept in \n"
+    "  -d [ --allowdupes ]   optional, if present duplicate symbols will be "
+    "kept in \n"
     "                        the final symbols list\n"
-    "  -t [ --notransform ]  optionsl, if present will prevent downloaded symbols \n"
+    "  -t [ --notransform ]  optionsl, if present will prevent downloaded "
+    "symbols \n"
     "                        from being transformed\n"
     "\n";
 
@@ -60,9 +66,9 @@ struct Case {
   std::map<std::string, Answer> answers;     // served by the listing server
   std::string wantOut;                       // stdout after the banner
   int wantStatus;
-  std::string wantFile;                      // out.txt afterwards
+  std::string wantFile;  // out.txt afterwards
   std::vector<std::string> wantRequests;
-  bool outExists = false;                    // out.txt holds kUntouched first
+  bool outExists = false;  // out.txt holds kUntouched first
 };
 
 void runCase(const Case& c) {
@@ -72,8 +78,8 @@ void runCase(const Case& c) {
   TempDir dir;
   for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
   if (c.outExists) writeFile(dir.file("out.txt"), kUntouched);
-  RunResult run = runSymlist(c.args, dir.path(),
-                             {{"SYMLIST_LISTING_HOST", server.url()}});
+  RunResult run =
+      runSymlist(c.args, dir.path(), {{"SYMLIST_LISTING_HOST", server.url()}});
   std::string wantOut = c.wantOut;
   for (size_t at; (at = wantOut.find("<help>")) != std::string::npos;) {
     wantOut.replace(at, 6, helpFor(server.url()));
@@ -95,36 +101,119 @@ TEST(EndToEndTest, SymbolsFiles) {
       {"empty.txt", "# nothing here\n\n"},
   };
   const Case kCases[] = {
-      {"normal run", {"-o", "out.txt", "a.txt", "b.txt"}, files, {}, kCreated,
-       0, "MSFT ibm T // not a comment GE ", {}},
-      {"duplicates allowed", {"a.txt", "-d", "--output=out.txt", "b.txt"},
-       files, {}, kCreated, 0,
-       "MSFT ibm T // not a comment msft IBM GE T ", {}},
-      {"existing output is replaced", {"-o", "out.txt", "b.txt"}, files, {},
-       kCreated, 0, "msft IBM GE T ", {}, true},
+      {"normal run",
+       {"-o", "out.txt", "a.txt", "b.txt"},
+       files,
+       {},
+       kCreated,
+       0,
+       "MSFT ibm T // not a comment GE ",
+       {}},
+      {"duplicates allowed",
+       {"a.txt", "-d", "--output=out.txt", "b.txt"},
+       files,
+       {},
+       kCreated,
+       0,
+       "MSFT ibm T // not a comment msft IBM GE T ",
+       {}},
+      {"existing output is replaced",
+       {"-o", "out.txt", "b.txt"},
+       files,
+       {},
+       kCreated,
+       0,
+       "msft IBM GE T ",
+       {},
+       true},
       {"help", {"-?", "a.txt"}, files, {}, "<help>", 0, "<absent>", {}},
-      {"help with an existing output", {"--help", "-o", "out.txt"}, files, {},
-       "<help>", 0, kUntouched, {}, true},
-      {"no output name", {"a.txt"}, files, {},
-       "No output file specified\n<help>", 2, "<absent>", {}},
-      {"unknown option", {"-o", "out.txt", "-x", "a.txt"}, files, {},
-       "unrecognised option '-x'\n<help>", 2, kUntouched, {}, true},
-      {"placeholder in an unknown option", {"-o", "out.txt", "--%option%"},
-       files, {}, "unrecognised option '--%option%'\n<help>", 2, kUntouched,
-       {}, true},
-      {"repeated option", {"-o", "out.txt", "-o", "b.txt"}, files, {},
-       "option '--output' cannot be specified more than once\n<help>", 2,
-       kUntouched, {}, true},
-      {"nothing to do", {"-o", "out.txt", "empty.txt"}, files, {},
-       "No input symbols, nothing to do\n", 0, kUntouched, {}, true},
-      {"nothing to do, no file created", {"-o", "out.txt"}, files, {},
-       "No input symbols, nothing to do\n", 0, "<absent>", {}},
-      {"missing input", {"-o", "out.txt", "a.txt", "missing.txt"}, files, {},
-       "Input symbols file error\n", 1, kUntouched, {}, true},
-      {"missing input, no file created", {"-o", "out.txt", "missing.txt"},
-       files, {}, "Input symbols file error\n", 1, "<absent>", {}},
-      {"directory as input", {"-o", "out.txt", "."}, files, {},
-       "Input symbols file error\n", 1, kUntouched, {}, true},
+      {"help with an existing output",
+       {"--help", "-o", "out.txt"},
+       files,
+       {},
+       "<help>",
+       0,
+       kUntouched,
+       {},
+       true},
+      {"no output name",
+       {"a.txt"},
+       files,
+       {},
+       "No output file specified\n<help>",
+       2,
+       "<absent>",
+       {}},
+      {"unknown option",
+       {"-o", "out.txt", "-x", "a.txt"},
+       files,
+       {},
+       "unrecognised option '-x'\n<help>",
+       2,
+       kUntouched,
+       {},
+       true},
+      {"placeholder in an unknown option",
+       {"-o", "out.txt", "--%option%"},
+       files,
+       {},
+       "unrecognised option '--%option%'\n<help>",
+       2,
+       kUntouched,
+       {},
+       true},
+      {"repeated option",
+       {"-o", "out.txt", "-o", "b.txt"},
+       files,
+       {},
+       "option '--output' cannot be specified more than once\n<help>",
+       2,
+       kUntouched,
+       {},
+       true},
+      {"nothing to do",
+       {"-o", "out.txt", "empty.txt"},
+       files,
+       {},
+       "No input symbols, nothing to do\n",
+       0,
+       kUntouched,
+       {},
+       true},
+      {"nothing to do, no file created",
+       {"-o", "out.txt"},
+       files,
+       {},
+       "No input symbols, nothing to do\n",
+       0,
+       "<absent>",
+       {}},
+      {"missing input",
+       {"-o", "out.txt", "a.txt", "missing.txt"},
+       files,
+       {},
+       "Input symbols file error\n",
+       1,
+       kUntouched,
+       {},
+       true},
+      {"missing input, no file created",
+       {"-o", "out.txt", "missing.txt"},
+       files,
+       {},
+       "Input symbols file error\n",
+       1,
+       "<absent>",
+       {}},
+      {"directory as input",
+       {"-o", "out.txt", "."},
+       files,
+       {},
+       "Input symbols file error\n",
+       1,
+       kUntouched,
+       {},
+       true},
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -177,41 +266,91 @@ TEST(EndToEndTest, Downloads) {
   const std::vector<std::string> allThree = {kNasdaq, kAmex, kNyse};
 
   const Case kCases[] = {
-      {"worked example", {"-q", "-o", "out.txt"}, {}, {{kNasdaq, {200, example}}},
-       std::string("Downoading NASDAQ symbols...\n") + kCreated, 0,
-       "BBB-A DDD-PB EEE-PE  ", {kNasdaq}},
-      {"worked example untransformed", {"-qt", "-o", "out.txt"}, {},
+      {"worked example",
+       {"-q", "-o", "out.txt"},
+       {},
        {{kNasdaq, {200, example}}},
-       std::string("Downoading NASDAQ symbols...\n") + kCreated, 0,
-       "BBB/A DDD^B EEE:E  ", {kNasdaq}},
+       std::string("Downoading NASDAQ symbols...\n") + kCreated,
+       0,
+       "BBB-A DDD-PB EEE-PE  ",
+       {kNasdaq}},
+      {"worked example untransformed",
+       {"-qt", "-o", "out.txt"},
+       {},
+       {{kNasdaq, {200, example}}},
+       std::string("Downoading NASDAQ symbols...\n") + kCreated,
+       0,
+       "BBB/A DDD^B EEE:E  ",
+       {kNasdaq}},
       {"fixed order, downloads ahead of files, each symbol once",
-       {"mine.txt", "-n", "-a", "-o", "out.txt", "-q"}, files, all,
-       progress + kCreated, 0,
-       "AAPL MSFT BRK-B GLD SPY-PC IBM T-PW msft ZZZ gld ", allThree},
-      {"all three with duplicates allowed", {"-nqad", "-o", "out.txt"}, {}, all,
-       progress + kCreated, 0,
-       "AAPL MSFT BRK-B GLD SPY-PC IBM MSFT T-PW ", allThree},
-      {"only NYSE", {"--nyse", "-o", "out.txt"}, {}, all,
-       std::string("Downloading NYSE symbols...\n") + kCreated, 0,
-       "IBM MSFT T-PW ", {kNyse}},
+       {"mine.txt", "-n", "-a", "-o", "out.txt", "-q"},
+       files,
+       all,
+       progress + kCreated,
+       0,
+       "AAPL MSFT BRK-B GLD SPY-PC IBM T-PW msft ZZZ gld ",
+       allThree},
+      {"all three with duplicates allowed",
+       {"-nqad", "-o", "out.txt"},
+       {},
+       all,
+       progress + kCreated,
+       0,
+       "AAPL MSFT BRK-B GLD SPY-PC IBM MSFT T-PW ",
+       allThree},
+      {"only NYSE",
+       {"--nyse", "-o", "out.txt"},
+       {},
+       all,
+       std::string("Downloading NYSE symbols...\n") + kCreated,
+       0,
+       "IBM MSFT T-PW ",
+       {kNyse}},
       {"failing middle exchange",
-       {"-nqa", "-o", "out.txt", "missing.txt"}, {}, amexFails,
+       {"-nqa", "-o", "out.txt", "missing.txt"},
+       {},
+       amexFails,
        "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
        "Symbols downloading error\n",
-       1, kUntouched, {kNasdaq, kAmex}, true},
-      {"missing listing", {"-nqa", "-o", "out.txt"}, {}, amexMissing,
+       1,
+       kUntouched,
+       {kNasdaq, kAmex},
+       true},
+      {"missing listing",
+       {"-nqa", "-o", "out.txt"},
+       {},
+       amexMissing,
        "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
        "Symbols downloading error\n",
-       1, "<absent>", {kNasdaq, kAmex}},
-      {"download then a missing input file", {"-q", "-o", "out.txt", "nope.txt"},
-       {}, all, "Downoading NASDAQ symbols...\nInput symbols file error\n", 1,
-       kUntouched, {kNasdaq}, true},
-      {"listings without symbols", {"-q", "-o", "out.txt"}, {},
+       1,
+       "<absent>",
+       {kNasdaq, kAmex}},
+      {"download then a missing input file",
+       {"-q", "-o", "out.txt", "nope.txt"},
+       {},
+       all,
+       "Downoading NASDAQ symbols...\nInput symbols file error\n",
+       1,
+       kUntouched,
+       {kNasdaq},
+       true},
+      {"listings without symbols",
+       {"-q", "-o", "out.txt"},
+       {},
        {{kNasdaq, {200, "<html>maintenance</html>"}}},
-       "Downoading NASDAQ symbols...\nNo input symbols, nothing to do\n", 0,
-       kUntouched, {kNasdaq}, true},
-      {"help downloads nothing", {"-nqa", "-?"}, {}, all, "<help>", 0,
-       "<absent>", {}},
+       "Downoading NASDAQ symbols...\nNo input symbols, nothing to do\n",
+       0,
+       kUntouched,
+       {kNasdaq},
+       true},
+      {"help downloads nothing",
+       {"-nqa", "-?"},
+       {},
+       all,
+       "<help>",
+       0,
+       "<absent>",
+       {}},
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -222,8 +361,9 @@ TEST(EndToEndTest, UnreachableListingHostIsADownloadError) {
   TempDir dir;
   RunResult run = runSymlist({"-a", "-o", "out.txt"}, dir.path(),
                              {{"SYMLIST_LISTING_HOST", url}});
-  EXPECT_EQ(run.out,
-            kBanner + "Downloading AMEX symbols...\nSymbols downloading error\n");
+  EXPECT_EQ(
+      run.out,
+      kBanner + "Downloading AMEX symbols...\nSymbols downloading error\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(readFile(dir.file("out.txt")), "<absent>");
 }
@@ -235,8 +375,8 @@ TEST(EndToEndTest, OutOfMemoryIsReportedAsAnUnexpectedError) {
   TempDir dir;
   writeFile(dir.file("huge.txt"), std::string(40'000'000, 'A'));
   writeFile(dir.file("out.txt"), "kept");
-  RunResult run = runSymlist({"-o", "out.txt", "huge.txt"}, dir.path(), {},
-                             60, 60'000);
+  RunResult run =
+      runSymlist({"-o", "out.txt", "huge.txt"}, dir.path(), {}, 60, 60'000);
   EXPECT_EQ(run.out, kBanner + "Unexpected error: std::bad_alloc\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(readFile(dir.file("out.txt")), "kept");

@@ -34,18 +34,21 @@ struct FaultCase {
   std::string wantOut;  // stdout after the banner
   int wantStatus;
   Host host = Host::kServer;
-  Answer amex = Answer(200, listing("AMX"));  // how the AMEX request is answered
+  Answer amex =
+      Answer(200, listing("AMX"));  // how the AMEX request is answered
 };
 
 const char kMiddleFails[] =
     "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
     "Symbols downloading error\n";
-const char kFirstFails[] = "Downoading NASDAQ symbols...\nSymbols downloading error\n";
+const char kFirstFails[] =
+    "Downoading NASDAQ symbols...\nSymbols downloading error\n";
 
 // Runs `c` once with an output file already in place and once without.
 void runFault(const FaultCase& c) {
   for (bool existing : {true, false}) {
-    SCOPED_TRACE(std::string(c.fault) + (existing ? ", output exists" : ", no output"));
+    SCOPED_TRACE(std::string(c.fault) +
+                 (existing ? ", output exists" : ", no output"));
     HttpTestServer server;
     server.serve(kNasdaq, Answer(200, listing("NAS")));
     server.serve(kAmex, c.amex);
@@ -64,7 +67,8 @@ void runFault(const FaultCase& c) {
     std::filesystem::create_directory(dir.file("subdir"));
     if (existing) writeFile(dir.file("out.txt"), kExisting);
 
-    RunResult run = runSymlist(c.args, dir.path(), {{"SYMLIST_LISTING_HOST", host}});
+    RunResult run =
+        runSymlist(c.args, dir.path(), {{"SYMLIST_LISTING_HOST", host}});
     EXPECT_EQ(run.out.substr(run.out.find("*\n\n") + 3), c.wantOut);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, c.wantStatus);
@@ -82,8 +86,10 @@ TEST(FaultMatrixTest, Downloads) {
       {"host does not resolve", kAll, kFirstFails, 1, Host::kUnresolvable},
       {"TLS handshake against a plain-HTTP port", kAll, kFirstFails, 1,
        Host::kTlsOnPlainPort},
-      {"404", kAll, kMiddleFails, 1, Host::kServer, Answer(404, "<html>gone</html>")},
-      {"500", kAll, kMiddleFails, 1, Host::kServer, Answer(500, listing("ERR"))},
+      {"404", kAll, kMiddleFails, 1, Host::kServer,
+       Answer(404, "<html>gone</html>")},
+      {"500", kAll, kMiddleFails, 1, Host::kServer,
+       Answer(500, listing("ERR"))},
       {"redirect loop", kAll, kMiddleFails, 1, Host::kServer,
        Answer(302, "", Fault::kNone, kAmex)},
       {"reset mid-body", kAll, kMiddleFails, 1, Host::kServer,
@@ -110,22 +116,32 @@ TEST(FaultMatrixTest, InputFiles) {
       {"missing input", {"-o", "out.txt", "missing.txt"}, kInputError, 1},
       {"directory as input", {"-o", "out.txt", "subdir"}, kInputError, 1},
       {"missing input after good ones",
-       {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"}, kInputError, 1},
-      {"missing input after downloads", {"-q", "-o", "out.txt", "missing.txt"},
-       std::string("Downoading NASDAQ symbols...\n") + kInputError, 1},
+       {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"},
+       kInputError,
+       1},
+      {"missing input after downloads",
+       {"-q", "-o", "out.txt", "missing.txt"},
+       std::string("Downoading NASDAQ symbols...\n") + kInputError,
+       1},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }
 
 TEST(FaultMatrixTest, OutputFiles) {
   const FaultCase kCases[] = {
-      {"output in a missing directory", {"-o", "no/such/dir/out.txt", "good.txt"},
-       "Creating output symbols file: no/such/dir/out.txt\nOutput symbols file error\n",
+      {"output in a missing directory",
+       {"-o", "no/such/dir/out.txt", "good.txt"},
+       "Creating output symbols file: no/such/dir/out.txt\nOutput symbols file "
+       "error\n",
        1},
-      {"output is an existing directory", {"-o", "subdir", "good.txt"},
-       "Creating output symbols file: subdir\nOutput symbols file error\n", 1},
-      {"output device full", {"-o", "/dev/full", "good.txt"},
-       "Creating output symbols file: /dev/full\nOutput symbols file error\n", 1},
+      {"output is an existing directory",
+       {"-o", "subdir", "good.txt"},
+       "Creating output symbols file: subdir\nOutput symbols file error\n",
+       1},
+      {"output device full",
+       {"-o", "/dev/full", "good.txt"},
+       "Creating output symbols file: /dev/full\nOutput symbols file error\n",
+       1},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -29,12 +29,18 @@ void sendAll(int fd, std::string_view data) {
 
 const char* reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
   }
 }
 
@@ -127,9 +133,10 @@ void HttpTestServer::handle(int fd) {
   static const Answer kNotFound(404, "<html>not found</html>");
   const Answer& answer = found ? *found : kNotFound;
 
-  std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " +
-                         reason(answer.status) +
-                         "\r\nConnection: close\r\nContent-Type: text/plain\r\n";
+  std::string response =
+      "HTTP/1.1 " + std::to_string(answer.status) + " " +
+      reason(answer.status) +
+      "\r\nConnection: close\r\nContent-Type: text/plain\r\n";
   if (!answer.location.empty()) {
     response += "Location: " + answer.location + "\r\n";
   }

@@ -15,11 +15,11 @@
 
 enum class Fault {
   kNone,
-  kResetMidBody,   // half the body, then a TCP reset
-  kShortBody,      // half the body of the announced length, then a clean close
-  kChunkedCut,     // chunked encoding without its last chunk
-  kFakeGzip,       // announced as gzip, sent as plain text
-  kStall,          // headers and half the body, then silence until the peer leaves
+  kResetMidBody,  // half the body, then a TCP reset
+  kShortBody,     // half the body of the announced length, then a clean close
+  kChunkedCut,    // chunked encoding without its last chunk
+  kFakeGzip,      // announced as gzip, sent as plain text
+  kStall,  // headers and half the body, then silence until the peer leaves
 };
 
 struct Answer {

@@ -21,8 +21,9 @@ void serveFile(HttpTestServer& server, const std::string& target,
                const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
-  server.serve(target, Answer(200, std::string((std::istreambuf_iterator<char>(in)),
-                                               std::istreambuf_iterator<char>())));
+  server.serve(target,
+               Answer(200, std::string((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>())));
 }
 
 }  // namespace

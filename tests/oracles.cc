@@ -35,7 +35,8 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t lf = text.find('\n', pos);
-    std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+    std::string line = text.substr(
+        pos, lf == std::string::npos ? std::string::npos : lf - pos);
     if (lf != std::string::npos && !line.empty() && line.back() == '\r') {
       line.pop_back();
     }
@@ -43,7 +44,8 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
     if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
     for (std::size_t at = 0;
          (at = line.find_first_not_of(",; \t", at)) != std::string::npos;) {
-      const std::size_t stop = std::min(line.find_first_of(",; \t", at), line.size());
+      const std::size_t stop =
+          std::min(line.find_first_of(",; \t", at), line.size());
       std::string token = line.substr(at, stop - at);
       at = stop;
       if (unique) {

@@ -19,10 +19,15 @@ extern char** environ;
 namespace {
 
 bool isDroppedVariable(const std::string& entry) {
-  static const char* const kDropped[] = {
-      "SYMLIST_LISTING_HOST=", "http_proxy=", "https_proxy=", "HTTP_PROXY=",
-      "HTTPS_PROXY=",          "all_proxy=",  "ALL_PROXY=",   "no_proxy=",
-      "NO_PROXY="};
+  static const char* const kDropped[] = {"SYMLIST_LISTING_HOST=",
+                                         "http_proxy=",
+                                         "https_proxy=",
+                                         "HTTP_PROXY=",
+                                         "HTTPS_PROXY=",
+                                         "all_proxy=",
+                                         "ALL_PROXY=",
+                                         "no_proxy=",
+                                         "NO_PROXY="};
   for (const char* prefix : kDropped) {
     if (entry.rfind(prefix, 0) == 0) return true;
   }
@@ -38,17 +43,18 @@ RunResult runSymlist(const std::vector<std::string>& args,
   std::vector<std::string> argStrings{SYMLIST_BINARY};
   if (memoryLimitKb > 0) {
     // The shell sets the limit and becomes symlist, with the same argv[0].
-    argStrings = {"/bin/sh", "-c",
-                  "ulimit -v " + std::to_string(memoryLimitKb) +
-                      " && exec \"$0\" \"$@\"",
-                  SYMLIST_BINARY};
+    argStrings = {
+        "/bin/sh", "-c",
+        "ulimit -v " + std::to_string(memoryLimitKb) + " && exec \"$0\" \"$@\"",
+        SYMLIST_BINARY};
   }
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) {
     if (!isDroppedVariable(*e)) envStrings.emplace_back(*e);
   }
-  for (const auto& [name, value] : env) envStrings.push_back(name + "=" + value);
+  for (const auto& [name, value] : env)
+    envStrings.push_back(name + "=" + value);
   std::vector<char*> argv, envp;
   for (auto& s : argStrings) argv.push_back(s.data());
   argv.push_back(nullptr);
@@ -56,7 +62,8 @@ RunResult runSymlist(const std::vector<std::string>& args,
   envp.push_back(nullptr);
 
   int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe");
+  if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+    throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -66,8 +73,8 @@ RunResult runSymlist(const std::vector<std::string>& args,
     posix_spawn_file_actions_addclose(&actions, fd);
   }
   pid_t pid;
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
-                       envp.data());
+  int rc =
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
@@ -101,8 +108,8 @@ RunResult runSymlist(const std::vector<std::string>& args,
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus)
-                                     : 128 + WTERMSIG(wstatus);
+  result.status =
+      WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
 }
 

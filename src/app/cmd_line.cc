@@ -79,6 +79,7 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
 void CmdLine::parseWords(std::vector<std::string> words,
                          const std::string& title) {
   const std::string from = " from " + listingHost();
+  // clang-format off
   options_.add_options()
       ("help,?", "shows this help message")
       ("symbolsfile", po::value<std::vector<std::string>>()->multitoken(),
@@ -94,6 +95,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
       ("notransform,t",
        "optionsl, if present will prevent downloaded symbols from being "
        "transformed");
+  // clang-format on
 
   po::positional_options_description positional;
   positional.add("symbolsfile", -1);

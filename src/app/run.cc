@@ -37,10 +37,10 @@ void printError(const char* line) { std::cout << line << std::endl; }
 int gatherAndWrite(const CmdLine& cmdLine) {
   SymbolSet written;
   if (cmdLine.help()) return kExitOk;
-  SymbolsDownloader downloader(cmdLine.nyse(), cmdLine.nasdaq(),
-                               cmdLine.amex(), cmdLine.transform());
-  vorlan::ManagedPtr<SymbolList> fileSymbols = parseSymbolsFiles(
-      cmdLine.symbolsFiles(), !cmdLine.allowDupes(), nullptr);
+  SymbolsDownloader downloader(cmdLine.nyse(), cmdLine.nasdaq(), cmdLine.amex(),
+                               cmdLine.transform());
+  vorlan::ManagedPtr<SymbolList> fileSymbols =
+      parseSymbolsFiles(cmdLine.symbolsFiles(), !cmdLine.allowDupes(), nullptr);
   if (downloader.symbols().empty() && fileSymbols->empty()) {
     std::cout << "No input symbols, nothing to do" << std::endl;
     return kExitOk;

@@ -7,9 +7,9 @@
 
 // Exit statuses of a run.
 enum ExitStatus {
-  kExitOk = 0,        // a normal run, the help text, nothing to do
-  kExitFailure = 1,   // a download, input file or output file error
-  kExitUsage = 2,     // a command-line error
+  kExitOk = 0,       // a normal run, the help text, nothing to do
+  kExitFailure = 1,  // a download, input file or output file error
+  kExitUsage = 2,    // a command-line error
 };
 
 // Runs symlist with the command line held by `cmdLine` (not yet parsed) and

@@ -51,8 +51,9 @@ TEST(WriteSymbolsFileTest, UnopenableFileIsAnnouncedThenRaised) {
   const std::string path = dir.file("no/such/dir/out.txt");
   SymbolSet written;
   testing::internal::CaptureStdout();
-  EXPECT_THROW(writeSymbolsFile(path, listOf({"A"}), listOf({}), false, written),
-               SymbolsFileWriterException);
+  EXPECT_THROW(
+      writeSymbolsFile(path, listOf({"A"}), listOf({}), false, written),
+      SymbolsFileWriterException);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Creating output symbols file: " + path + "\n");
 }

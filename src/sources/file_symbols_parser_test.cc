@@ -28,7 +28,8 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
     std::string text;
     Symbols want;
   } kCases[] = {
-      {"AAA, BBB;;CCC\n# list\n  DDD\tEEE\n", {"AAA", "BBB", "CCC", "DDD", "EEE"}},
+      {"AAA, BBB;;CCC\n# list\n  DDD\tEEE\n",
+       {"AAA", "BBB", "CCC", "DDD", "EEE"}},
       // Comments only at the very start of a line.
       {"  # note", {"#", "note"}},
       {"#AAA,BBB", {}},
@@ -53,7 +54,11 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
       {"", {}},
       {"\n\n", {}},
       // Every other byte belongs to the symbol.
-      {"\xEF\xBB\xBF" "AAA \"Q\" \xE9\xFF", {"\xEF\xBB\xBF" "AAA", "\"Q\"", "\xE9\xFF"}},
+      {"\xEF\xBB\xBF"
+       "AAA \"Q\" \xE9\xFF",
+       {"\xEF\xBB\xBF"
+        "AAA",
+        "\"Q\"", "\xE9\xFF"}},
       {std::string("A\0B C\n", 6), {std::string("A\0B", 3), "C"}},
   };
   for (const auto& c : kCases) {
@@ -66,16 +71,20 @@ TEST(FileSymbolsParserTest, LinesAcrossReadBlocksAgreeWithAPlainReading) {
   // over a block boundary among them.
   std::string crlfOnBoundary(65535, 'A');
   crlfOnBoundary += "\r\nB\r";
-  EXPECT_EQ(parseText(crlfOnBoundary), (Symbols{std::string(65535, 'A'), "B\r"}));
+  EXPECT_EQ(parseText(crlfOnBoundary),
+            (Symbols{std::string(65535, 'A'), "B\r"}));
   std::mt19937 random(99);
   static const char kBytes[] = {'a', 'B', ' ', ',', '\t', '\r', '\n', '#', '/'};
   for (int round = 0; round < 20; ++round) {
     std::string text(random() % 300000, ' ');
     for (char& c : text) c = kBytes[random() % sizeof kBytes];
     // Now and then a long run without any line end.
-    text.insert(random() % (text.size() + 1), std::string(random() % 140000, 'z'));
-    ASSERT_EQ(parseText(text), readSymbolsPlainly(text, false)) << "round " << round;
-    ASSERT_EQ(parseText(text, true), readSymbolsPlainly(text, true)) << "round " << round;
+    text.insert(random() % (text.size() + 1),
+                std::string(random() % 140000, 'z'));
+    ASSERT_EQ(parseText(text), readSymbolsPlainly(text, false))
+        << "round " << round;
+    ASSERT_EQ(parseText(text, true), readSymbolsPlainly(text, true))
+        << "round " << round;
   }
 }
 
@@ -84,11 +93,13 @@ TEST(FileSymbolsParserTest, VeryLongLineIsOneSymbol) {
   EXPECT_EQ(parseText("A " + symbol + " B"), (Symbols{"A", symbol, "B"}));
 }
 
-TEST(FileSymbolsParserTest, UniqueRuleIgnoresAsciiCaseAndKeepsTheFirstSpelling) {
+TEST(FileSymbolsParserTest,
+     UniqueRuleIgnoresAsciiCaseAndKeepsTheFirstSpelling) {
   EXPECT_EQ(parseText("ABC,abc;Abc", true), Symbols{"ABC"});
   EXPECT_EQ(parseText("ABC,abc;Abc", false), (Symbols{"ABC", "abc", "Abc"}));
   // Only A-Z fold: other bytes must match exactly.
-  EXPECT_EQ(parseText("\xC4 \xE4 X- x-", true), (Symbols{"\xC4", "\xE4", "X-"}));
+  EXPECT_EQ(parseText("\xC4 \xE4 X- x-", true),
+            (Symbols{"\xC4", "\xE4", "X-"}));
 }
 
 class SymbolsFilesTest : public ::testing::Test {

@@ -47,8 +47,8 @@ void parseListing(std::string_view text, bool transform, SymbolList& symbols) {
         const char* secondClose = findByte(symbol, end, '"');
         if (secondClose == end) return;
         if (rows >= 2) {
-          std::string_view found(symbol,
-                                 static_cast<std::size_t>(secondClose - symbol));
+          std::string_view found(
+              symbol, static_cast<std::size_t>(secondClose - symbol));
           if (transform) {
             rewritten.assign(found);
             transformSymbol(rewritten);

@@ -48,7 +48,8 @@ TEST(ParseListingTest, Rows) {
       {head + "\"N\",\"S\",\"more\",\"fields\"\n", {"S"}},
       {head + "\"N\",\"S\" trailing \"x\",\"Y\"\n", {"S"}},
       // Not rows: a leading blank, blanks by the comma, a quote in field one.
-      {head + " \"a\",\"X\"\n\"a\" ,\"X\"\n\"a\", \"X\"\n\"A \"\"B\"\" Co\",\"X\"\n",
+      {head + " \"a\",\"X\"\n\"a\" ,\"X\"\n\"a\", \"X\"\n\"A \"\"B\"\" "
+              "Co\",\"X\"\n",
        {}},
       // CR LF line ends work; a lone CR, form feed or 0x85 starts no line.
       {"\"a\",\"A\"\r\n\"b\",\"B\"\r\n\"c\",\"C\"\r\n", {"C"}},
@@ -66,11 +67,13 @@ TEST(ParseListingTest, Rows) {
       {head + "\"a\",\"X\n\"b\",\"Y", {"X\n"}},
       {head + "\"a\",\"X", {}},
       {head + "\"unclosed\n\"\n", {}},
-      {head + std::string("\"\0\xff\",\"\0\xfe\"\n", 10), {std::string("\0\xfe", 2)}},
+      {head + std::string("\"\0\xff\",\"\0\xfe\"\n", 10),
+       {std::string("\0\xfe", 2)}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(scan(c.text), c.want) << testing::PrintToString(c.text);
-    EXPECT_EQ(scanListingWithRegex(c.text), c.want) << testing::PrintToString(c.text);
+    EXPECT_EQ(scanListingWithRegex(c.text), c.want)
+        << testing::PrintToString(c.text);
   }
 }
 
@@ -95,13 +98,14 @@ TEST(ParseListingTest, EachCallDropsItsOwnTwoRowsAndAppends) {
 
 TEST(ParseListingTest, AgreesWithTheRegularExpressionOnGeneratedTexts) {
   // Texts from a small alphabet that is rich in the bytes that matter.
-  static const char kAlphabet[] = {'"', '"', '"', ',', ',', '\n', '\n', '\r',
-                                   '\f', '\x85', 'A', '/', ' ', '\0'};
+  static const char kAlphabet[] = {'"',  '"',  '"',    ',', ',', '\n', '\n',
+                                   '\r', '\f', '\x85', 'A', '/', ' ',  '\0'};
   std::mt19937 random(20261216);
   for (int i = 0; i < 20000; ++i) {
     std::string text(random() % 60, ' ');
     for (char& c : text) c = kAlphabet[random() % sizeof kAlphabet];
-    ASSERT_EQ(scan(text), scanListingWithRegex(text)) << testing::PrintToString(text);
+    ASSERT_EQ(scan(text), scanListingWithRegex(text))
+        << testing::PrintToString(text);
   }
 }
 
@@ -122,8 +126,8 @@ TEST(TransformSymbolTest, RewritesTheFirstOfEachCharacterOnly) {
     const char* symbol;
     const char* want;
   } kCases[] = {
-      {"A/B/D", "A-B/D"}, {"X^Y^Z", "X-PY^Z"}, {"A/B^E:D", "A-B-PE-PD"},
-      {"A:B:C", "A-PB:C"}, {":^/", "-P-P-"},  {"", ""},
+      {"A/B/D", "A-B/D"},  {"X^Y^Z", "X-PY^Z"}, {"A/B^E:D", "A-B-PE-PD"},
+      {"A:B:C", "A-PB:C"}, {":^/", "-P-P-"},    {"", ""},
       {"PLAIN", "PLAIN"},
   };
   for (const auto& c : kCases) {

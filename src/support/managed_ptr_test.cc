@@ -64,9 +64,9 @@ TEST_F(ManagedPtrTest, HandleWithoutObjectOrDeleterFreesItsBlockOnly) {
 TEST_F(ManagedPtrTest, ObjectIsDestroyedBeforeTheBlockMutex) {
   { vorlan::ManagedPtr<Probe> handle(new Probe); }
   // The object saw its block's mutex still alive; afterwards it is gone.
-  EXPECT_EQ(events, std::vector<std::string>{
-                        "object destroyed, mutexes alive: " +
-                        std::to_string(baseline_ + 1)});
+  EXPECT_EQ(events,
+            std::vector<std::string>{"object destroyed, mutexes alive: " +
+                                     std::to_string(baseline_ + 1)});
   EXPECT_EQ(vorlan::MutexAbstr::liveCount(), baseline_);
 }
 
@@ -82,7 +82,8 @@ TEST_F(ManagedPtrTest, MovedFromHandleReleasesNothing) {
 
 TEST(LockAbstrTest, HoldsTheMutexUntilDeleted) {
   std::unique_ptr<vorlan::MutexAbstr> mutex(vorlan::MutexAbstr::make());
-  auto lock = std::unique_ptr<vorlan::LockAbstr>(vorlan::LockAbstr::make(*mutex));
+  auto lock =
+      std::unique_ptr<vorlan::LockAbstr>(vorlan::LockAbstr::make(*mutex));
   std::atomic<bool> entered{false};
   std::thread other([&] {
     std::unique_ptr<vorlan::LockAbstr> second(vorlan::LockAbstr::make(*mutex));

@@ -1,9 +1,9 @@
 #include "support/process.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <filesystem>
 
 std::vector<std::string> processCommandWords() {
   // /proc/self/cmdline holds argv as NUL-terminated words, empty ones included.

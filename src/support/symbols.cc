@@ -21,8 +21,8 @@ std::size_t SymbolSet::find(std::string_view symbol, std::uint32_t hash,
 
 bool SymbolSet::contains(std::string_view symbol) const {
   if (slots_.empty()) return false;
-  const std::size_t i = find(symbol, static_cast<std::uint32_t>(hash(symbol)),
-                             firstWord(symbol));
+  const std::size_t i =
+      find(symbol, static_cast<std::uint32_t>(hash(symbol)), firstWord(symbol));
   return slots_[i].length != kEmpty;
 }
 

@@ -76,12 +76,14 @@ TEST(SymbolSetTest, AgreesWithStdSetOverManyInsertions) {
 TEST(SymbolSetTest, InsertEachReportsNewKeysInOrderAcrossBatches) {
   // Repeats both within and across the batches in which keys are hashed.
   std::vector<std::string> keys;
-  for (int i = 0; i < 1000; ++i) keys.push_back(std::to_string(i % 300 * 7 % 401));
+  for (int i = 0; i < 1000; ++i)
+    keys.push_back(std::to_string(i % 300 * 7 % 401));
   SymbolSet set;
   set.insert("7");
   std::vector<std::size_t> added;
-  set.insertEach(keys.size(), [&](std::size_t i) { return std::string_view(keys[i]); },
-                 [&](std::size_t i) { added.push_back(i); });
+  set.insertEach(
+      keys.size(), [&](std::size_t i) { return std::string_view(keys[i]); },
+      [&](std::size_t i) { added.push_back(i); });
   std::set<std::string> reference{"7"};
   std::vector<std::size_t> want;
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -7,7 +7,8 @@ void toLowerInto(std::string_view text, std::string& out) {
   // Branch-free, so that the compiler can do many bytes at a time.
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(from[i]);
-    to[i] = static_cast<char>(c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
+    to[i] = static_cast<char>(
+        c + (static_cast<unsigned char>(c - 'A') < 26 ? 32 : 0));
   }
 }
 
