@@ -26,8 +26,10 @@ done
 mandoc -T lint "$stage/share/man/man1/symlist.1" || fail "mandoc lint warnings"
 warnings=$(groff -ww -man -z "$stage/share/man/man1/symlist.1" 2>&1)
 [ -z "$warnings" ] || fail "groff warnings: $warnings"
-mandoc -T ascii "$stage/share/man/man1/symlist.1" | sed 's/.\x08//g' | grep -q 'EXIT STATUS' ||
-  fail "manual page does not render"
+# (Outputs are captured before they are searched: with pipefail, a grep -q
+# that stops reading early would fail the writer with SIGPIPE.)
+page=$(mandoc -T ascii "$stage/share/man/man1/symlist.1" | sed 's/.\x08//g')
+grep -q 'EXIT STATUS' <<<"$page" || fail "manual page does not render"
 
 # The completion offers options, and file names after -o.
 completions=$(cd "$source_dir/examples" && bash -c '
@@ -39,7 +41,8 @@ completions=$(cd "$source_dir/examples" && bash -c '
   fail "completion gave: $completions"
 
 # The staged binary runs.
-"$stage/bin/symlist" -? | grep -q -- '--notransform' || fail "staged binary's help"
+help=$("$stage/bin/symlist" -?)
+grep -q -- '--notransform' <<<"$help" || fail "staged binary's help"
 
 # The Debian package.
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" \
@@ -58,6 +61,7 @@ grep -q '^Maintainer: .' <<<"$info" || fail "maintainer: $info"
 grep -q '^Depends: .*libcurl4' <<<"$info" || fail "depends: $info"
 grep -q '^Depends: .*libboost-program-options' <<<"$info" || fail "depends: $info"
 dpkg-deb -x "$deb" "$work/root"
-"$work/root/usr/bin/symlist" -? | grep -q -- '--notransform' || fail "packaged binary's help"
+help=$("$work/root/usr/bin/symlist" -?)
+grep -q -- '--notransform' <<<"$help" || fail "packaged binary's help"
 echo "install check: staged install and $(basename "$deb") are complete"
 echo "$info"
