@@ -47,7 +47,7 @@ io_limit() {
   cat "$dir/big.txt" >/dev/null
 }
 
-min() { printf '%s\n' "$@" | sort -g | head -n 1; }
+min() { printf '%s\n' "$@" | sort -g | sed -n 1p; }
 
 printf '%-6s %10s %10s %12s %10s %8s\n' scale "input MB" "I/O s" "symlist s" "peak MB" "ratio"
 for scale in "${scales[@]}"; do
