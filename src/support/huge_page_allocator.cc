@@ -29,8 +29,7 @@ void* allocateLarge(std::size_t bytes) {
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* block = std::aligned_alloc(kHugePage, rounded);
   if (block == nullptr) throw std::bad_alloc();
-  // Only advice: without huge pages the block works all the same.
-  madvise(block, rounded, MADV_HUGEPAGE);
+  adviseHugePages(block, rounded);
   return block;
 }
 

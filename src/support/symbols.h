@@ -113,16 +113,18 @@ class SymbolSet {
     std::uint64_t h = symbol.size() * kMul;
     const char* p = symbol.data();
     std::size_t n = symbol.size();
+    const auto mix = [&h](std::uint64_t w) {
+      h = (h ^ w) * kMul;
+      h ^= h >> 29;
+    };
     while (n > 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      h = (h ^ w) * kMul;
-      h ^= h >> 29;
+      mix(w);
       p += 8;
       n -= 8;
     }
-    h = (h ^ packShort(p, n)) * kMul;
-    h ^= h >> 29;
+    mix(packShort(p, n));
     h *= 0xBF58476D1CE4E5B9ull;
     return h ^ (h >> 32);
   }
