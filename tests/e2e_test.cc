@@ -1,73 +1,37 @@
-// End-to-end runs of the built symlist binary in a temporary directory: the
-// whole stdout, the exit status, the requests made to a loopback listing
-// server and the exact bytes of the output file.
+// End-to-end runs of the built symlist binary that succeed, in a temporary
+// directory: the whole stdout, an empty stderr, status 0, the requests made
+// to a loopback listing server and the exact bytes of the output file. Every
+// way a run fails is in fault_matrix_test.cc.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "e2e_fixtures.h"
 #include "http_test_server.h"
 #include "listings.h"
 #include "run_binary.h"
 
 namespace {
 
-const std::string kBanner =
-    "\n"
-    "********************************************************\n"
-    "** Symbols list downloading and preprocessing utility **\n"
-    "**  symlist " SYMLIST_VERSION
-    " - one list from files and listings  **\n"
-    "********************************************************\n"
-    "\n";
-
-const std::string kHelp =
-    "Command line options:\n"
-    "  -? [ --help ]         shows this help message\n"
-    "  --symbolsfile arg     input file(s) containing symbols\n"
-    "  -o [ --output ] arg   specifies the output file that will contain the \n"
-    "                        resulting symbols\n"
-    "  -n [ --nyse ]         optional, if present will download NYSE symbols "
-    "from \n"
-    "                        HOST\n"
-    "  -q [ --nasdaq ]       optional, if present will download NASDAQ symbols "
-    "from \n"
-    "                        HOST\n"
-    "  -a [ --amex ]         optional, if present will download AMEX symbols "
-    "from \n"
-    "                        HOST\n"
-    "  -d [ --allowdupes ]   optional, if present duplicate symbols will be "
-    "kept in \n"
-    "                        the final symbols list\n"
-    "  -t [ --notransform ]  optionsl, if present will prevent downloaded "
-    "symbols \n"
-    "                        from being transformed\n"
-    "\n";
-
-const std::string& kNasdaq = kNasdaqPath;
-const std::string& kAmex = kAmexPath;
-const std::string& kNyse = kNysePath;
-
 const std::string kUntouched = "existing output, never to be touched";
 
-std::string helpFor(const std::string& host) {
-  std::string help = kHelp;
-  for (size_t at; (at = help.find("HOST")) != std::string::npos;) {
-    help.replace(at, 4, host);
-  }
-  return help;
-}
+enum class Source { kListingHost, kSymbolDirectory };
 
 struct Case {
   const char* name;
   std::vector<std::string> args;
-  std::map<std::string, std::string> files;  // created in the run directory
-  std::map<std::string, Answer> answers;     // served by the listing server
-  std::string wantOut;                       // stdout after the banner
-  int wantStatus;
+  std::map<std::string, std::string> files = {};  // made in the run directory
+  std::map<std::string, Answer> answers = {};     // served by the test server
+  Source source = Source::kListingHost;
+  std::string wantOut;   // stdout after the banner; <help> is the help text
   std::string wantFile;  // out.txt afterwards
-  std::vector<std::string> wantRequests;
+  std::vector<std::string> wantRequests = {};
   bool outExists = false;  // out.txt holds kUntouched first
 };
 
@@ -78,21 +42,22 @@ void runCase(const Case& c) {
   TempDir dir;
   for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
   if (c.outExists) writeFile(dir.file("out.txt"), kUntouched);
-  RunResult run =
-      runSymlist(c.args, dir.path(), {{"SYMLIST_LISTING_HOST", server.url()}});
-  std::string wantOut = c.wantOut;
-  for (size_t at; (at = wantOut.find("<help>")) != std::string::npos;) {
-    wantOut.replace(at, 6, helpFor(server.url()));
+  RunOptions options;
+  std::string shownHost = server.url();
+  if (c.source == Source::kListingHost) {
+    options.env["SYMLIST_LISTING_HOST"] = server.url();
+  } else {
+    options.env["SYMLIST_SYMBOL_DIRECTORY"] = server.url() + "/SymDir";
+    shownHost = "127.0.0.1:" + std::to_string(server.port());
   }
-  EXPECT_EQ(run.out, kBanner + wantOut);
+  const RunResult run = runSymlist(c.args, dir.path(), options);
+  EXPECT_EQ(run.out, kBanner + replaceAll(c.wantOut, "<help>",
+                                          helpFor(shownHost)));
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, c.wantStatus);
+  EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readFile(dir.file("out.txt")), c.wantFile);
   EXPECT_EQ(server.requests(), c.wantRequests);
 }
-
-const char kCreated[] =
-    "Creating output symbols file: out.txt\nSymbols file generation complete\n";
 
 TEST(EndToEndTest, SymbolsFiles) {
   const std::map<std::string, std::string> files = {
@@ -101,285 +66,265 @@ TEST(EndToEndTest, SymbolsFiles) {
       {"empty.txt", "# nothing here\n\n"},
   };
   const Case kCases[] = {
-      {"normal run",
-       {"-o", "out.txt", "a.txt", "b.txt"},
-       files,
-       {},
-       kCreated,
-       0,
-       "MSFT ibm T // not a comment GE ",
-       {}},
-      {"duplicates allowed",
-       {"a.txt", "-d", "--output=out.txt", "b.txt"},
-       files,
-       {},
-       kCreated,
-       0,
-       "MSFT ibm T // not a comment msft IBM GE T ",
-       {}},
-      {"existing output is replaced",
-       {"-o", "out.txt", "b.txt"},
-       files,
-       {},
-       kCreated,
-       0,
-       "msft IBM GE T ",
-       {},
-       true},
-      {"help", {"-?", "a.txt"}, files, {}, "<help>", 0, "<absent>", {}},
-      {"help with an existing output",
-       {"--help", "-o", "out.txt"},
-       files,
-       {},
-       "<help>",
-       0,
-       kUntouched,
-       {},
-       true},
-      {"no output name",
-       {"a.txt"},
-       files,
-       {},
-       "No output file specified\n<help>",
-       2,
-       "<absent>",
-       {}},
-      {"unknown option",
-       {"-o", "out.txt", "-x", "a.txt"},
-       files,
-       {},
-       "unrecognised option '-x'\n<help>",
-       2,
-       kUntouched,
-       {},
-       true},
-      {"placeholder in an unknown option",
-       {"-o", "out.txt", "--%option%"},
-       files,
-       {},
-       "unrecognised option '--%option%'\n<help>",
-       2,
-       kUntouched,
-       {},
-       true},
-      {"repeated option",
-       {"-o", "out.txt", "-o", "b.txt"},
-       files,
-       {},
-       "option '--output' cannot be specified more than once\n<help>",
-       2,
-       kUntouched,
-       {},
-       true},
-      {"nothing to do",
-       {"-o", "out.txt", "empty.txt"},
-       files,
-       {},
-       "No input symbols, nothing to do\n",
-       0,
-       kUntouched,
-       {},
-       true},
-      {"nothing to do, no file created",
-       {"-o", "out.txt"},
-       files,
-       {},
-       "No input symbols, nothing to do\n",
-       0,
-       "<absent>",
-       {}},
-      {"missing input",
-       {"-o", "out.txt", "a.txt", "missing.txt"},
-       files,
-       {},
-       "Input symbols file error\n",
-       1,
-       kUntouched,
-       {},
-       true},
-      {"missing input, no file created",
-       {"-o", "out.txt", "missing.txt"},
-       files,
-       {},
-       "Input symbols file error\n",
-       1,
-       "<absent>",
-       {}},
-      {"directory as input",
-       {"-o", "out.txt", "."},
-       files,
-       {},
-       "Input symbols file error\n",
-       1,
-       kUntouched,
-       {},
-       true},
+      {.name = "normal run",
+       .args = {"-o", "out.txt", "a.txt", "b.txt"},
+       .files = files,
+       .wantOut = kCreated,
+       .wantFile = "MSFT ibm T // not a comment GE "},
+      {.name = "duplicates allowed",
+       .args = {"a.txt", "-d", "--output=out.txt", "b.txt"},
+       .files = files,
+       .wantOut = kCreated,
+       .wantFile = "MSFT ibm T // not a comment msft IBM GE T "},
+      {.name = "existing output is replaced",
+       .args = {"-o", "out.txt", "b.txt"},
+       .files = files,
+       .wantOut = kCreated,
+       .wantFile = "msft IBM GE T ",
+       .outExists = true},
+      {.name = "help",
+       .args = {"-?", "a.txt"},
+       .files = files,
+       .wantOut = "<help>",
+       .wantFile = "<absent>"},
+      {.name = "help with an existing output",
+       .args = {"--help", "-o", "out.txt"},
+       .files = files,
+       .wantOut = "<help>",
+       .wantFile = kUntouched,
+       .outExists = true},
+      {.name = "nothing to do",
+       .args = {"-o", "out.txt", "empty.txt"},
+       .files = files,
+       .wantOut = "No input symbols, nothing to do\n",
+       .wantFile = kUntouched,
+       .outExists = true},
+      {.name = "nothing to do, no file created",
+       .args = {"-o", "out.txt"},
+       .wantOut = "No input symbols, nothing to do\n",
+       .wantFile = "<absent>"},
   };
   for (const Case& c : kCases) runCase(c);
 }
 
-TEST(EndToEndTest, OutputFailures) {
-  TempDir dir;
-  writeFile(dir.file("a.txt"), "AAA BBB\n");
-  static const struct {
-    const char* output;
-    int status;
-  } kCases[] = {
-      {"no/such/dir/out.txt", 1},
-      {".", 1},
-      {"/dev/full", 1},
-  };
-  for (const auto& c : kCases) {
-    RunResult run = runSymlist({"-o", c.output, "a.txt"}, dir.path());
-    EXPECT_EQ(run.out, kBanner + "Creating output symbols file: " + c.output +
-                           "\nOutput symbols file error\n")
-        << c.output;
-    EXPECT_EQ(run.status, c.status) << c.output;
-  }
-  EXPECT_EQ(readFile(dir.file("no/such/dir/out.txt")), "<absent>");
-}
-
-TEST(EndToEndTest, Downloads) {
-  const std::string example =
-      "Symbol list\n"
-      "\"Name\",\"Symbol\",\"Market\"\n"
-      "\"Alpha Co\",\"AAA\",\"x\"\n"
-      "\"Bravo Co\",\"BBB/A\",\"y\"\n"
-      "\"Charlie Co\", \"CCC\"\n"
-      "\"Delta Co\",\"DDD^B\"\n"
-      "\"Echo Co\",\"EEE:E\"\n"
-      "\"Foxtrot Co\",\"\"\n";
+TEST(EndToEndTest, ListingHost) {
   const std::map<std::string, Answer> all = {
-      {kNasdaq, {200, listing({"AAPL", "MSFT", "BRK/B"})}},
-      {kAmex, {200, listing({"GLD", "SPY^C"})}},
-      {kNyse, {200, listing({"IBM", "MSFT", "T:W"})}},
+      {kNasdaqPath, {200, listing({"AAPL", "MSFT", "BRK/B"})}},
+      {kAmexPath, {200, listing({"GLD", "SPY^C"})}},
+      {kNysePath, {200, listing({"IBM", "MSFT", "T:W"})}},
   };
-  std::map<std::string, Answer> amexFails = all;
-  amexFails[kAmex] = {500, listing({"NOT", "A", "LISTING"})};
-  std::map<std::string, Answer> amexMissing = all;
-  amexMissing.erase(kAmex);
-  const std::map<std::string, std::string> files = {
-      {"mine.txt", "msft IBM ZZZ gld\n"}};
-  const std::string progress =
-      "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
-      "Downloading NYSE symbols...\n";
-  const std::vector<std::string> allThree = {kNasdaq, kAmex, kNyse};
-
+  const std::vector<std::string> allThree = {kNasdaqPath, kAmexPath,
+                                             kNysePath};
   const Case kCases[] = {
-      {"worked example",
-       {"-q", "-o", "out.txt"},
-       {},
-       {{kNasdaq, {200, example}}},
-       std::string("Downoading NASDAQ symbols...\n") + kCreated,
-       0,
-       "BBB-A DDD-PB EEE-PE  ",
-       {kNasdaq}},
-      {"worked example untransformed",
-       {"-qt", "-o", "out.txt"},
-       {},
-       {{kNasdaq, {200, example}}},
-       std::string("Downoading NASDAQ symbols...\n") + kCreated,
-       0,
-       "BBB/A DDD^B EEE:E  ",
-       {kNasdaq}},
-      {"fixed order, downloads ahead of files, each symbol once",
-       {"mine.txt", "-n", "-a", "-o", "out.txt", "-q"},
-       files,
-       all,
-       progress + kCreated,
-       0,
-       "AAPL MSFT BRK-B GLD SPY-PC IBM T-PW msft ZZZ gld ",
-       allThree},
-      {"all three with duplicates allowed",
-       {"-nqad", "-o", "out.txt"},
-       {},
-       all,
-       progress + kCreated,
-       0,
-       "AAPL MSFT BRK-B GLD SPY-PC IBM MSFT T-PW ",
-       allThree},
-      {"only NYSE",
-       {"--nyse", "-o", "out.txt"},
-       {},
-       all,
-       std::string("Downloading NYSE symbols...\n") + kCreated,
-       0,
-       "IBM MSFT T-PW ",
-       {kNyse}},
-      {"failing middle exchange",
-       {"-nqa", "-o", "out.txt", "missing.txt"},
-       {},
-       amexFails,
-       "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
-       "Symbols downloading error\n",
-       1,
-       kUntouched,
-       {kNasdaq, kAmex},
-       true},
-      {"missing listing",
-       {"-nqa", "-o", "out.txt"},
-       {},
-       amexMissing,
-       "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
-       "Symbols downloading error\n",
-       1,
-       "<absent>",
-       {kNasdaq, kAmex}},
-      {"download then a missing input file",
-       {"-q", "-o", "out.txt", "nope.txt"},
-       {},
-       all,
-       "Downoading NASDAQ symbols...\nInput symbols file error\n",
-       1,
-       kUntouched,
-       {kNasdaq},
-       true},
-      {"listings without symbols",
-       {"-q", "-o", "out.txt"},
-       {},
-       {{kNasdaq, {200, "<html>maintenance</html>"}}},
-       "Downoading NASDAQ symbols...\nNo input symbols, nothing to do\n",
-       0,
-       kUntouched,
-       {kNasdaq},
-       true},
-      {"help downloads nothing",
-       {"-nqa", "-?"},
-       {},
-       all,
-       "<help>",
-       0,
-       "<absent>",
-       {}},
+      {.name = "worked example",
+       .args = {"-q", "-o", "out.txt"},
+       .answers = {{kNasdaqPath, {200, kWorkedExample}}},
+       .wantOut = std::string("Downoading NASDAQ symbols...\n") + kCreated,
+       .wantFile = "BBB-A DDD-PB EEE-PE  ",
+       .wantRequests = {kNasdaqPath}},
+      {.name = "worked example untransformed",
+       .args = {"-qt", "-o", "out.txt"},
+       .answers = {{kNasdaqPath, {200, kWorkedExample}}},
+       .wantOut = std::string("Downoading NASDAQ symbols...\n") + kCreated,
+       .wantFile = "BBB/A DDD^B EEE:E  ",
+       .wantRequests = {kNasdaqPath}},
+      {.name = "fixed order, downloads ahead of files, each symbol once",
+       .args = {"mine.txt", "-n", "-a", "-o", "out.txt", "-q"},
+       .files = {{"mine.txt", "msft IBM ZZZ gld\n"}},
+       .answers = all,
+       .wantOut = kProgressAll + std::string(kCreated),
+       .wantFile = "AAPL MSFT BRK-B GLD SPY-PC IBM T-PW msft ZZZ gld ",
+       .wantRequests = allThree},
+      {.name = "all three with duplicates allowed",
+       .args = {"-nqad", "-o", "out.txt"},
+       .answers = all,
+       .wantOut = kProgressAll + std::string(kCreated),
+       .wantFile = "AAPL MSFT BRK-B GLD SPY-PC IBM MSFT T-PW ",
+       .wantRequests = allThree},
+      {.name = "only NYSE",
+       .args = {"--nyse", "-o", "out.txt"},
+       .answers = all,
+       .wantOut = std::string("Downloading NYSE symbols...\n") + kCreated,
+       .wantFile = "IBM MSFT T-PW ",
+       .wantRequests = {kNysePath}},
+      {.name = "listings without symbols",
+       .args = {"-q", "-o", "out.txt"},
+       .answers = {{kNasdaqPath, {200, "<html>maintenance</html>"}}},
+       .wantOut =
+           "Downoading NASDAQ symbols...\nNo input symbols, nothing to do\n",
+       .wantFile = kUntouched,
+       .wantRequests = {kNasdaqPath},
+       .outExists = true},
+      {.name = "help downloads nothing",
+       .args = {"-nqa", "-?"},
+       .answers = all,
+       .wantOut = "<help>",
+       .wantFile = "<absent>"},
   };
   for (const Case& c : kCases) runCase(c);
 }
 
-TEST(EndToEndTest, UnreachableListingHostIsADownloadError) {
-  std::string url;
-  { url = HttpTestServer().url(); }  // nothing listens there any more
-  TempDir dir;
-  RunResult run = runSymlist({"-a", "-o", "out.txt"}, dir.path(),
-                             {{"SYMLIST_LISTING_HOST", url}});
-  EXPECT_EQ(
-      run.out,
-      kBanner + "Downloading AMEX symbols...\nSymbols downloading error\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(readFile(dir.file("out.txt")), "<absent>");
+TEST(EndToEndTest, SymbolDirectory) {
+  const std::string nasdaqFile = "/SymDir/nasdaqlisted.txt";
+  const std::string otherFile = "/SymDir/otherlisted.txt";
+  const std::map<std::string, Answer> both = {
+      {nasdaqFile, {200, nasdaqListed()}}, {otherFile, {200, otherListed()}}};
+  const Case kCases[] = {
+      {.name = "all three, the other file fetched once",
+       .args = {"-nqa", "-o", "out.txt", "mine.txt"},
+       .files = {{"mine.txt", "brk-b ZZZ GE\n"}},
+       .answers = both,
+       .source = Source::kSymbolDirectory,
+       .wantOut = kProgressAll + std::string(kCreated),
+       .wantFile = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR AA-P IMO XYZ-R BRK-B "
+                   "ABR-PD AIG-W XYZ-U GE brk-b ZZZ ",
+       .wantRequests = {nasdaqFile, otherFile}},
+      {.name = "AMEX and NYSE: one request, AMEX first",
+       .args = {"-n", "-a", "-o", "out.txt"},
+       .answers = both,
+       .source = Source::kSymbolDirectory,
+       .wantOut = "Downloading AMEX symbols...\nDownloading NYSE symbols...\n" +
+                  std::string(kCreated),
+       .wantFile = "AA-P IMO XYZ-R BRK-B ABR-PD AIG-W XYZ-U GE ",
+       .wantRequests = {otherFile}},
+      {.name = "NYSE only, untransformed",
+       .args = {"-nt", "-o", "out.txt"},
+       .answers = both,
+       .source = Source::kSymbolDirectory,
+       .wantOut = "Downloading NYSE symbols...\n" + std::string(kCreated),
+       .wantFile = "BRK/B ABR^D AIG/W XYZ/U GE ",
+       .wantRequests = {otherFile}},
+      {.name = "NASDAQ only",
+       .args = {"-q", "-o", "out.txt"},
+       .answers = both,
+       .source = Source::kSymbolDirectory,
+       .wantOut = "Downoading NASDAQ symbols...\n" + std::string(kCreated),
+       .wantFile = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
+       .wantRequests = {nasdaqFile}},
+      {.name = "help names the directory's host",
+       .args = {"-?"},
+       .source = Source::kSymbolDirectory,
+       .wantOut = "<help>",
+       .wantFile = "<absent>"},
+  };
+  for (const Case& c : kCases) runCase(c);
 }
 
-TEST(EndToEndTest, OutOfMemoryIsReportedAsAnUnexpectedError) {
+TEST(EndToEndTest, HelpHidesAPasswordInTheListingHost) {
+  TempDir dir;
+  const RunResult run = runSymlist(
+      {"-?"}, dir.path(),
+      {.env = {{"SYMLIST_LISTING_HOST", "http://me:secret@127.0.0.1:9"}}});
+  EXPECT_EQ(run.out, kBanner + helpFor("http://me:***@127.0.0.1:9"));
+  EXPECT_EQ(run.status, 0);
+}
+
+// The output file is replaced whole: through a link, keeping its mode, and
+// also when it is one of the inputs. Devices and FIFOs are written in place.
+class OutputFileTest : public ::testing::Test {
+ protected:
+  RunResult run(const std::vector<std::string>& args,
+                const RunOptions& options = {}) {
+    return runSymlist(args, dir_.path(), options);
+  }
+  TempDir dir_;
+};
+
+TEST_F(OutputFileTest, ALinkStaysAndItsTargetIsReplaced) {
+  std::filesystem::create_directory(dir_.file("lists"));
+  writeFile(dir_.file("lists/real.txt"), "old list");
+  symlink("lists/real.txt", dir_.file("out.txt").c_str());
+  writeFile(dir_.file("in.txt"), "A B");
+  const RunResult r = run({"-o", "out.txt", "in.txt"});
+  EXPECT_EQ(r.out, kBanner + kCreated);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("out.txt")));
+  EXPECT_EQ(readFile(dir_.file("lists/real.txt")), "A B ");
+  EXPECT_EQ(listDir(dir_.file("lists")), std::vector<std::string>{"real.txt"});
+}
+
+TEST_F(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
+  writeFile(dir_.file("in.txt"), "A");
+  writeFile(dir_.file("kept.txt"), "old");
+  chmod(dir_.file("kept.txt").c_str(), 0640);
+  EXPECT_EQ(run({"-o", "kept.txt", "in.txt"}).status, 0);
+  EXPECT_EQ(run({"-o", "new.txt", "in.txt"}, {.umask = "027"}).status, 0);
+  static const struct {
+    const char* file;
+    mode_t want;
+  } kCases[] = {{"kept.txt", 0640}, {"new.txt", 0640}};
+  for (const auto& c : kCases) {
+    struct stat info;
+    ASSERT_EQ(stat(dir_.file(c.file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.want) << c.file;
+    EXPECT_EQ(readFile(dir_.file(c.file)), "A ");
+  }
+  EXPECT_EQ(listDir(dir_.path()),
+            (std::vector<std::string>{"in.txt", "kept.txt", "new.txt"}));
+}
+
+TEST_F(OutputFileTest, TheOutputMayAlsoBeAnInput) {
+  writeFile(dir_.file("list.txt"), "AAA BBB\n");
+  writeFile(dir_.file("more.txt"), "CCC aaa");
+  const RunResult r = run({"-o", "list.txt", "list.txt", "more.txt"});
+  EXPECT_EQ(r.out,
+            kBanner + "Creating output symbols file: list.txt\n"
+                      "Symbols file generation complete\n");
+  EXPECT_EQ(readFile(dir_.file("list.txt")), "AAA BBB CCC ");
+}
+
+TEST_F(OutputFileTest, AFifoIsWrittenInPlace) {
+  ASSERT_EQ(mkfifo(dir_.file("pipe").c_str(), 0600), 0);
+  writeFile(dir_.file("in.txt"), "X Y");
+  std::string received;
+  std::thread reader([&] { received = readFile(dir_.file("pipe")); });
+  const RunResult r = run({"-o", "pipe", "in.txt"});
+  reader.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(received, "X Y ");
+  EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"in.txt", "pipe"}));
+}
+
+// The words come from argv: a link of another name is the program as
+// invoked, and /proc is not needed.
+TEST(CommandWordsTest, InvokedThroughALinkOfAnotherName) {
+  TempDir dir;
+  symlink(SYMLIST_BINARY, dir.file("sl").c_str());
+  writeFile(dir.file("symlist-watch.txt"), "WATCH");
+  const RunResult run = runSymlist({"-o", "out.txt", "symlist-watch.txt"},
+                                   dir.path(), {.program = "./sl"});
+  EXPECT_EQ(run.out, kBanner + kCreated);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(readFile(dir.file("out.txt")), "WATCH ");
+}
+
+TEST(CommandWordsTest, RunsWithoutProc) {
+  if (system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot make a mount namespace here";
+  }
+  TempDir dir;
+  writeFile(dir.file("in.txt"), "A symlist B");
+  const RunResult run =
+      runSymlist({"-o", "out.txt", "in.txt"}, dir.path(), {.hideProc = true});
+  EXPECT_EQ(run.out, kBanner + kCreated);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(readFile(dir.file("out.txt")), "A symlist B ");
+}
+
+// A file of one line of any length costs memory in proportion to the symbols
+// kept, not to the line: 40 MB of "A " keeps one symbol.
+TEST(BoundedInputTest, OneHugeLineRunsInLittleMemory) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
 #endif
   TempDir dir;
-  writeFile(dir.file("huge.txt"), std::string(40'000'000, 'A'));
-  writeFile(dir.file("out.txt"), "kept");
-  RunResult run =
-      runSymlist({"-o", "out.txt", "huge.txt"}, dir.path(), {}, 60, 60'000);
-  EXPECT_EQ(run.out, kBanner + "Unexpected error: std::bad_alloc\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(readFile(dir.file("out.txt")), "kept");
+  std::string line;
+  line.reserve(40'000'000);
+  for (int i = 0; i < 20'000'000; ++i) line += "A ";
+  writeFile(dir.file("huge.txt"), line);
+  const RunResult run = runSymlist({"-o", "out.txt", "huge.txt"}, dir.path(),
+                                   {.memoryLimitKb = 100'000});
+  EXPECT_EQ(run.out, kBanner + kCreated);
+  EXPECT_EQ(readFile(dir.file("out.txt")), "A ");
 }
 
 }  // namespace

@@ -1,22 +1,24 @@
-// Every way a run can fail, end to end: each fault ends with its console line
-// and exit status, and never touches the output file (an existing one keeps
-// its bytes, a missing one is not created).
+// Every way a run can fail, end to end. Each row names its fault and ends
+// with its console line, its reason on stderr and its exit status, and
+// never harms the output file: an existing one keeps its bytes, a missing one
+// is not created, and no temporary file is left in the directory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "e2e_fixtures.h"
 #include "http_test_server.h"
 #include "listings.h"
 #include "run_binary.h"
 
 namespace {
 
-const std::string& kNasdaq = kNasdaqPath;
-const std::string& kAmex = kAmexPath;
-const std::string& kNyse = kNysePath;
 const std::string kExisting = "the output of an earlier run";
 
 // A listing of 5000 symbols that start with `prefix`.
@@ -26,122 +28,429 @@ std::string listing(const std::string& prefix) {
   return ::listing(symbols);
 }
 
-enum class Host { kServer, kRefused, kUnresolvable, kTlsOnPlainPort };
+std::map<std::string, Answer> hostAnswers(Answer amex) {
+  return {{kNasdaqPath, Answer(200, listing("NAS"))},
+          {kAmexPath, std::move(amex)},
+          {kNysePath, Answer(200, listing("NYS"))}};
+}
+
+// The AMEX listing redirects to a page that redirects to itself.
+std::map<std::string, Answer> redirectLoop() {
+  std::map<std::string, Answer> answers =
+      hostAnswers(Answer(302, "", Fault::kNone, "/loop"));
+  answers["/loop"] = Answer(302, "", Fault::kNone, "/loop");
+  return answers;
+}
+
+std::map<std::string, Answer> directoryAnswers(Answer other) {
+  return {{"/SymDir/nasdaqlisted.txt", Answer(200, nasdaqListed())},
+          {"/SymDir/otherlisted.txt", std::move(other)}};
+}
+
+// Where the listings come from. <url> is the test server's URL.
+enum class Host {
+  kServer,          // SYMLIST_LISTING_HOST=<url>
+  kDirectory,       // SYMLIST_SYMBOL_DIRECTORY=<url>/SymDir
+  kUnresolvable,    // a name that never resolves
+  kTlsOnPlainPort,  // https to the plain-HTTP server
+  kValue,           // SYMLIST_LISTING_HOST=`hostValue`, <url> replaced
+};
 
 struct FaultCase {
   const char* fault;
   std::vector<std::string> args;
-  std::string wantOut;  // stdout after the banner
-  int wantStatus;
+  std::string wantOut;  // stdout after the banner; <help> is the help text
+  std::string wantErr;  // <host> is the source's URL, <url> the server's
+  int wantStatus = 1;
   Host host = Host::kServer;
-  Answer amex =
-      Answer(200, listing("AMX"));  // how the AMEX request is answered
+  std::map<std::string, Answer> answers =
+      hostAnswers(Answer(200, listing("AMX")));
+  std::string hostValue = "";
+  RunOptions options = {};
+  // Makes more files in the run directory.
+  std::function<void(const TempDir&)> setup = nullptr;
+  bool once = false;  // only with an existing output file
 };
 
+const std::vector<std::string> kAll = {"-nqa", "-o", "out.txt", "good.txt"};
 const char kMiddleFails[] =
     "Downoading NASDAQ symbols...\nDownloading AMEX symbols...\n"
     "Symbols downloading error\n";
 const char kFirstFails[] =
     "Downoading NASDAQ symbols...\nSymbols downloading error\n";
+const std::string kQ = "//asp/symbols.asp?exchange=Q&start=0";
+const std::string kA = "//asp/symbols.asp?exchange=1&start=0";
 
 // Runs `c` once with an output file already in place and once without.
 void runFault(const FaultCase& c) {
   for (bool existing : {true, false}) {
+    if (c.once && !existing) continue;
     SCOPED_TRACE(std::string(c.fault) +
                  (existing ? ", output exists" : ", no output"));
     HttpTestServer server;
-    server.serve(kNasdaq, Answer(200, listing("NAS")));
-    server.serve(kAmex, c.amex);
-    server.serve(kNyse, Answer(200, listing("NYS")));
+    for (const auto& [target, answer] : c.answers) server.serve(target, answer);
     std::string host = server.url();
-    if (c.host == Host::kRefused) {
-      host = HttpTestServer().url();  // closed again at once
-    } else if (c.host == Host::kUnresolvable) {
+    if (c.host == Host::kUnresolvable) {
       host = "http://listings.symlist-test.invalid";
     } else if (c.host == Host::kTlsOnPlainPort) {
       host = "https://127.0.0.1:" + std::to_string(server.port());
+    } else if (c.host == Host::kDirectory) {
+      host = server.url() + "/SymDir";
+    } else if (c.host == Host::kValue) {
+      host = replaceAll(c.hostValue, "<url>", server.url());
     }
+    RunOptions options = c.options;
+    options.env[c.host == Host::kDirectory ? "SYMLIST_SYMBOL_DIRECTORY"
+                                           : "SYMLIST_LISTING_HOST"] = host;
     TempDir dir;
     writeFile(dir.file("good.txt"), "AAA BBB\n");
     writeFile(dir.file("good2.txt"), "CCC\n");
     std::filesystem::create_directory(dir.file("subdir"));
+    if (c.setup) c.setup(dir);
     if (existing) writeFile(dir.file("out.txt"), kExisting);
+    const std::vector<std::string> before = listDir(dir.path());
 
-    RunResult run =
-        runSymlist(c.args, dir.path(), {{"SYMLIST_LISTING_HOST", host}});
-    EXPECT_EQ(run.out.substr(run.out.find("*\n\n") + 3), c.wantOut);
-    EXPECT_EQ(run.err, "");
+    const RunResult run = runSymlist(c.args, dir.path(), options);
+    // Connection times and the TLS library's version vary.
+    const std::string err = std::regex_replace(
+        run.err, std::regex(" after [0-9]+ ms| OpenSSL/[0-9.]+:"), "");
+    EXPECT_EQ(run.out,
+              kBanner + replaceAll(c.wantOut, "<help>", helpFor(host)));
+    EXPECT_EQ(err, replaceAll(replaceAll(c.wantErr, "<host>", host), "<url>",
+                              server.url()));
     EXPECT_EQ(run.status, c.wantStatus);
     EXPECT_EQ(readFile(dir.file("out.txt")), existing ? kExisting : "<absent>");
-    EXPECT_EQ(readFile(dir.file("no/such/dir/out.txt")), "<absent>");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.file("subdir")));
+    EXPECT_EQ(listDir(dir.path()), before);
   }
 }
 
-const std::vector<std::string> kAll = {"-nqa", "-o", "out.txt", "good.txt"};
-
 TEST(FaultMatrixTest, Downloads) {
   const FaultCase kCases[] = {
-      {"connection refused", kAll, kFirstFails, 1, Host::kRefused},
-      {"host does not resolve", kAll, kFirstFails, 1, Host::kUnresolvable},
-      {"TLS handshake against a plain-HTTP port", kAll, kFirstFails, 1,
-       Host::kTlsOnPlainPort},
-      {"404", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(404, "<html>gone</html>")},
-      {"500", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(500, listing("ERR"))},
-      {"redirect loop", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(302, "", Fault::kNone, kAmex)},
-      {"reset mid-body", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(200, listing("AMX"), Fault::kResetMidBody)},
-      {"chunked body cut short", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(200, listing("AMX"), Fault::kChunkedCut)},
-      {"body cut short of its length", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(200, listing("AMX"), Fault::kShortBody)},
-      {"gzip that is not", kAll, kMiddleFails, 1, Host::kServer,
-       Answer(200, listing("AMX"), Fault::kFakeGzip)},
+      {.fault = "host does not resolve",
+       .args = kAll,
+       .wantOut = kFirstFails,
+       .wantErr = "symlist: <host>" + kQ +
+                  ": Could not resolve host: listings.symlist-test.invalid\n",
+       .host = Host::kUnresolvable},
+      {.fault = "TLS handshake against a plain-HTTP port",
+       .args = kAll,
+       .wantOut = kFirstFails,
+       .wantErr = "symlist: <host>" + kQ +
+                  ": error:0A00010B:SSL routines::wrong version number\n",
+       .host = Host::kTlsOnPlainPort},
+      {.fault = "404",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": HTTP status 404\n",
+       .answers = hostAnswers(Answer(404, "<html>gone</html>"))},
+      {.fault = "500",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": HTTP status 500\n",
+       .answers = hostAnswers(Answer(500, listing("ERR")))},
+      {.fault = "206 for a range nobody asked for",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": HTTP status 206\n",
+       .answers = hostAnswers(Answer(206, listing("AMX")))},
+      {.fault = "redirect loop",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": Maximum (5) redirects followed\n",
+       .answers = redirectLoop()},
+      {.fault = "reset mid-body",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": Recv failure: Connection reset by peer\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kResetMidBody))},
+      {.fault = "chunked body cut short",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": transfer closed with outstanding read data remaining\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kChunkedCut))},
+      {.fault = "body cut short of its length",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": transfer closed with 96409 bytes remaining to read\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kShortBody))},
+      {.fault = "gzip that is not",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": Error while processing content unencoding: incorrect "
+                  "header check\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kFakeGzip))},
+      {.fault = "announced length above 1 GiB",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kHugeLength))},
+      // The files are read while the listings download, but a failed
+      // download is what the user hears of.
+      {.fault = "a download error wins over a missing file",
+       .args = {"-nqa", "-o", "out.txt", "good.txt", "missing.txt"},
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": HTTP status 500\n",
+       .answers = hostAnswers(Answer(500, listing("ERR")))},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }
 
-// A transfer that goes silent fails after the 60 second stall time-out.
-TEST(FaultMatrixTest, StalledDownload) {
-  runFault({"body stalls", kAll, kMiddleFails, 1, Host::kServer,
-            Answer(200, listing("AMX"), Fault::kStall)});
+TEST(FaultMatrixTest, RefusedConnection) {
+  TempDir dir;
+  std::string url;
+  { url = HttpTestServer().url(); }  // nothing listens there any more
+  const RunResult run = runSymlist(kAll, dir.path(),
+                                   {.env = {{"SYMLIST_LISTING_HOST", url}}});
+  EXPECT_EQ(run.out, kBanner + kFirstFails);
+  EXPECT_EQ(std::regex_replace(run.err, std::regex(" after [0-9]+ ms"), ""),
+            "symlist: " + url + kQ + ": Failed to connect to 127.0.0.1 port " +
+                url.substr(url.rfind(':') + 1) +
+                ": Couldn't connect to server\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+}
+
+// Without a cap, these grow memory or time until the machine gives out.
+TEST(FaultMatrixTest, BodiesPastOneGibibyte) {
+  const FaultCase kCases[] = {
+      {.fault = "endless body",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
+       .answers = hostAnswers(
+           Answer(200, std::string(1 << 16, 'x'), Fault::kEndless)),
+       .once = true},
+      {.fault = "gzip bomb",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
+       .answers = hostAnswers(Answer(200, "", Fault::kGzipBomb)),
+       .once = true},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+TEST(FaultMatrixTest, ListingSourceSettings) {
+  const FaultCase kCases[] = {
+      {.fault = "a fragment in the listing host",
+       .args = kAll,
+       .wantOut = kFirstFails,
+       .wantErr = "symlist: SYMLIST_LISTING_HOST: a query or fragment ('?', "
+                  "'#') is not allowed in the value\n",
+       .host = Host::kValue,
+       .hostValue = "<url>#frag"},
+      {.fault = "a URL in a query of a host name",
+       .args = kAll,
+       .wantOut = kFirstFails,
+       .wantErr = "symlist: SYMLIST_LISTING_HOST: a query or fragment ('?', "
+                  "'#') is not allowed in the value\n",
+       .host = Host::kValue,
+       .hostValue = "127.0.0.1:1/x?u=http://y"},
+      {.fault = "a blank in the listing host",
+       .args = kAll,
+       .wantOut = kFirstFails,
+       .wantErr = "symlist: SYMLIST_LISTING_HOST: blanks and control "
+                  "characters are not allowed in the value\n",
+       .host = Host::kValue,
+       .hostValue = "<url> x"},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+TEST(FaultMatrixTest, PasswordInTheListingHostIsNeverShown) {
+  HttpTestServer server;
+  server.serve(kQ, Answer(404, ""));
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+  TempDir dir;
+  const RunResult run = runSymlist(
+      {"-q", "-o", "out.txt"}, dir.path(),
+      {.env = {{"SYMLIST_LISTING_HOST", "http://me:secret@" + hostPort}}});
+  EXPECT_EQ(run.out, kBanner + "Downoading NASDAQ symbols...\n"
+                               "Symbols downloading error\n");
+  EXPECT_EQ(run.err, "symlist: http://me:***@" + hostPort + kQ +
+                         ": HTTP status 404\n");
+}
+
+TEST(FaultMatrixTest, SymbolDirectory) {
+  const std::string otherUrl = "<host>/otherlisted.txt: ";
+  std::string renamed = otherListed();
+  renamed.replace(renamed.find("Exchange"), 8, "Exchange Code");
+  const FaultCase kCases[] = {
+      {.fault = "no footer: a cut transfer",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: " + otherUrl +
+                  "no \"File Creation Time:\" line: the file was cut short\n",
+       .host = Host::kDirectory,
+       .answers = directoryAnswers(
+           Answer(200, lines({kOtherListedHeader, kOtherListedRows[0]})))},
+      {.fault = "a column renamed",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: " + otherUrl +
+                  "no column \"Exchange\" in the header line\n",
+       .host = Host::kDirectory,
+       .answers = directoryAnswers(Answer(200, renamed))},
+      {.fault = "a short row",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: " + otherUrl +
+                  "line 2: 3 fields where the header names 8\n",
+       .host = Host::kDirectory,
+       .answers = directoryAnswers(Answer(
+           200, lines({kOtherListedHeader, "A|B|N", kDirectoryFooter})))},
+      {.fault = "an empty file",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: " + otherUrl + "empty file, no header line\n",
+       .host = Host::kDirectory,
+       .answers = directoryAnswers(Answer(200, ""))},
+      {.fault = "404",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: " + otherUrl.substr(0, otherUrl.size() - 2) +
+                  ": HTTP status 404\n",
+       .host = Host::kDirectory,
+       .answers = directoryAnswers(Answer(404, "<html>gone</html>"))},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+// A transfer that goes silent, or drips below 1024 bytes a minute, fails
+// once the 60 second rate window has passed. The two rows run side by side.
+TEST(FaultMatrixTest, SlowDownloads) {
+  const FaultCase kCases[] = {
+      {.fault = "body stalls",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": fewer than 1024 bytes received in 60 s\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kStall)),
+       .once = true},
+      {.fault = "body drips",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": fewer than 1024 bytes received in 60 s\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kDrip)),
+       .once = true},
+  };
+  std::vector<std::future<void>> rows;
+  for (const FaultCase& c : kCases) {
+    rows.push_back(std::async(std::launch::async, [&c] { runFault(c); }));
+  }
+  for (auto& row : rows) row.get();
 }
 
 TEST(FaultMatrixTest, InputFiles) {
   const char kInputError[] = "Input symbols file error\n";
   const FaultCase kCases[] = {
-      {"missing input", {"-o", "out.txt", "missing.txt"}, kInputError, 1},
-      {"directory as input", {"-o", "out.txt", "subdir"}, kInputError, 1},
-      {"missing input after good ones",
-       {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"},
-       kInputError,
-       1},
-      {"missing input after downloads",
-       {"-q", "-o", "out.txt", "missing.txt"},
-       std::string("Downoading NASDAQ symbols...\n") + kInputError,
-       1},
+      {.fault = "missing input",
+       .args = {"-o", "out.txt", "missing.txt"},
+       .wantOut = kInputError,
+       .wantErr = "symlist: missing.txt: No such file or directory\n"},
+      {.fault = "directory as input",
+       .args = {"-o", "out.txt", "subdir"},
+       .wantOut = kInputError,
+       .wantErr = "symlist: subdir: Is a directory\n"},
+      {.fault = "missing input after good ones",
+       .args = {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"},
+       .wantOut = kInputError,
+       .wantErr = "symlist: missing.txt: No such file or directory\n"},
+      {.fault = "missing input after downloads",
+       .args = {"-q", "-o", "out.txt", "good.txt", "missing.txt"},
+       .wantOut = std::string("Downoading NASDAQ symbols...\n") + kInputError,
+       .wantErr = "symlist: missing.txt: No such file or directory\n"},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }
 
+// 20,000 symbols (about 200 KB of output), or 3 million (enough for a write
+// step that lasts while a signal arrives).
+void writeSymbols(const TempDir& dir, const char* name, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "S" + std::to_string(i) + "\n";
+  writeFile(dir.file(name), text);
+}
+
 TEST(FaultMatrixTest, OutputFiles) {
+  const auto outputError = [](const std::string& name) {
+    return "Creating output symbols file: " + name +
+           "\nOutput symbols file error\n";
+  };
+  const auto many = [](const TempDir& dir) {
+    writeSymbols(dir, "many.txt", 20'000);
+  };
+  const auto big = [](const TempDir& dir) {
+    writeSymbols(dir, "big.txt", 3'000'000);
+  };
   const FaultCase kCases[] = {
-      {"output in a missing directory",
-       {"-o", "no/such/dir/out.txt", "good.txt"},
-       "Creating output symbols file: no/such/dir/out.txt\nOutput symbols file "
-       "error\n",
-       1},
-      {"output is an existing directory",
-       {"-o", "subdir", "good.txt"},
-       "Creating output symbols file: subdir\nOutput symbols file error\n",
-       1},
-      {"output device full",
-       {"-o", "/dev/full", "good.txt"},
-       "Creating output symbols file: /dev/full\nOutput symbols file error\n",
-       1},
+      {.fault = "output in a missing directory",
+       .args = {"-o", "no/such/dir/out.txt", "good.txt"},
+       .wantOut = outputError("no/such/dir/out.txt"),
+       .wantErr = "symlist: no/such/dir/out.txt: No such file or directory\n"},
+      {.fault = "output is an existing directory",
+       .args = {"-o", "subdir", "good.txt"},
+       .wantOut = outputError("subdir"),
+       .wantErr = "symlist: subdir: Is a directory\n"},
+      {.fault = "output device full",
+       .args = {"-o", "/dev/full", "good.txt"},
+       .wantOut = outputError("/dev/full"),
+       .wantErr = "symlist: /dev/full: No space left on device\n"},
+      {.fault = "file size limit, SIGXFSZ ignored",
+       .args = {"-o", "out.txt", "many.txt"},
+       .wantOut = outputError("out.txt"),
+       .wantErr = "symlist: out.txt: File too large\n",
+       .options = {.fileSizeLimitBlocks = 100},
+       .setup = many},
+      {.fault = "SIGTERM while writing",
+       .args = {"-o", "out.txt", "big.txt"},
+       .wantOut = "Creating output symbols file: out.txt\n",
+       .wantErr = "",
+       .wantStatus = 128 + SIGTERM,
+       .options = {.signal = SIGTERM,
+                   .signalAfter = "Creating output symbols file"},
+       .setup = big},
+      {.fault = "SIGINT while writing",
+       .args = {"-o", "out.txt", "big.txt"},
+       .wantOut = "Creating output symbols file: out.txt\n",
+       .wantErr = "",
+       .wantStatus = 128 + SIGINT,
+       .options = {.signal = SIGINT,
+                   .signalAfter = "Creating output symbols file"},
+       .setup = big},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+TEST(FaultMatrixTest, CommandLines) {
+  const FaultCase kCases[] = {
+      {.fault = "no output name",
+       .args = {"good.txt"},
+       .wantOut = "No output file specified\n<help>",
+       .wantErr = "symlist: No output file specified\n",
+       .wantStatus = 2},
+      {.fault = "unknown option",
+       .args = {"-o", "out.txt", "-x", "good.txt"},
+       .wantOut = "unrecognised option '-x'\n<help>",
+       .wantErr = "symlist: unrecognised option '-x'\n",
+       .wantStatus = 2},
+      {.fault = "placeholder in an unknown option",
+       .args = {"-o", "out.txt", "--%option%"},
+       .wantOut = "unrecognised option '--%option%'\n<help>",
+       .wantErr = "symlist: unrecognised option '--%option%'\n",
+       .wantStatus = 2},
+      {.fault = "repeated option",
+       .args = {"-o", "out.txt", "-o", "good2.txt"},
+       .wantOut = "option '--output' cannot be specified more than once\n<help>",
+       .wantErr = "symlist: option '--output' cannot be specified more than "
+                  "once\n",
+       .wantStatus = 2},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }

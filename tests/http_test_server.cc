@@ -35,6 +35,8 @@ const char* reason(int status) {
       return "Moved Permanently";
     case 302:
       return "Found";
+    case 206:
+      return "Partial Content";
     case 404:
       return "Not Found";
     case 500:
@@ -42,6 +44,40 @@ const char* reason(int status) {
     default:
       return "Status";
   }
+}
+
+// A gzip stream that inflates to 2 GiB of zero bytes: one literal zero, then
+// matches of 258 bytes at distance 1, in one block of fixed Huffman codes
+// (13 bits a match). It is never finished: the client gives up long before.
+const std::string& gzipBomb() {
+  static const std::string bomb = [] {
+    std::string out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    unsigned long bits = 0;
+    int count = 0;
+    const auto put = [&](unsigned value, int n) {  // least significant first
+      bits |= static_cast<unsigned long>(value) << count;
+      count += n;
+      while (count >= 8) {
+        out += static_cast<char>(bits & 0xff);
+        bits >>= 8;
+        count -= 8;
+      }
+    };
+    const auto code = [&](unsigned value, int n) {  // Huffman codes: MSB first
+      unsigned reversed = 0;
+      for (int i = 0; i < n; ++i) reversed |= ((value >> i) & 1u) << (n - 1 - i);
+      put(reversed, n);
+    };
+    put(1, 1);        // the last block
+    put(1, 2);        // fixed Huffman codes
+    code(0x30, 8);    // literal 0
+    for (long i = 0; i < (2L << 30) / 258; ++i) {
+      code(0xC5, 8);  // length 258 (code 285)
+      code(0, 5);     // distance 1
+    }
+    return out;
+  }();
+  return bomb;
 }
 
 }  // namespace
@@ -175,6 +211,35 @@ void HttpTestServer::handle(int fd) {
       sendAll(fd, "\r\n");
       break;
     }
+    case Fault::kDrip:
+      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      sendAll(fd, response);
+      for (char c : body) {
+        if (stop_) break;
+        if (send(fd, &c, 1, MSG_NOSIGNAL) <= 0) break;
+        if (waitReadable(fd, 50)) {
+          char buffer[256];
+          if (recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+        }
+      }
+      break;
+    case Fault::kEndless:
+      sendAll(fd, response + "\r\n");
+      while (!stop_ && !body.empty()) {
+        if (send(fd, body.data(), body.size(), MSG_NOSIGNAL) <= 0) break;
+      }
+      break;
+    case Fault::kGzipBomb:
+      response += "Content-Encoding: gzip\r\nContent-Length: " +
+                  std::to_string(gzipBomb().size()) + "\r\n\r\n";
+      sendAll(fd, response);
+      sendAll(fd, gzipBomb());
+      break;
+    case Fault::kHugeLength:
+      response += "Content-Length: 2000000000\r\n\r\n";
+      sendAll(fd, response);
+      sendAll(fd, body);
+      break;
     case Fault::kStall:
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
       sendAll(fd, response);

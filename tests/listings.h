@@ -1,4 +1,5 @@
-// The request paths of the three exchange listings, and listings to serve.
+// Listings to serve in tests: the listing host's request paths and format,
+// and files shaped like the symbol directory's.
 #ifndef SYMLIST_TESTS_LISTINGS_H_
 #define SYMLIST_TESTS_LISTINGS_H_
 
@@ -16,6 +17,78 @@ inline std::string listing(const std::vector<std::string>& symbols) {
     text += "\"" + s + " Inc.\",\"" + s + "\",\"12.5\",\"n/a\"\r\n";
   }
   return text;
+}
+
+// The listing that shows every rule of the listing format at once.
+inline const std::string kWorkedExample =
+    "Symbol list\n"
+    "\"Name\",\"Symbol\",\"Market\"\n"
+    "\"Alpha Co\",\"AAA\",\"x\"\n"
+    "\"Bravo Co\",\"BBB/A\",\"y\"\n"
+    "\"Charlie Co\", \"CCC\"\n"
+    "\"Delta Co\",\"DDD^B\"\n"
+    "\"Echo Co\",\"EEE:E\"\n"
+    "\"Foxtrot Co\",\"\"\n";
+
+// Lines joined with `eol` after each.
+inline std::string lines(const std::vector<std::string>& all,
+                         const std::string& eol = "\n") {
+  std::string text;
+  for (const auto& line : all) text += line + eol;
+  return text;
+}
+
+inline const std::string kNasdaqListedHeader =
+    "Symbol|Security Name|Market Category|Test Issue|Financial Status|"
+    "Round Lot Size|ETF|NextShares";
+inline const std::string kOtherListedHeader =
+    "ACT Symbol|Security Name|Exchange|CQS Symbol|ETF|Round Lot Size|"
+    "Test Issue|NASDAQ Symbol";
+inline const std::string kDirectoryFooter =
+    "File Creation Time: 1216202605:00|||||||";
+
+// nasdaqlisted.txt, CR LF: common stock, a share class, an ETF, a warrant,
+// a unit, a right and a test issue. Gives AAPL GOOGL QQQ ACAHW ACAHU ACAHR.
+inline const std::vector<std::string> kNasdaqListedRows = {
+    "AAPL|Apple Inc. - Common Stock|Q|N|N|100|N|N",
+    "GOOGL|Alphabet Inc. - Class A Common Stock|Q|N|N|100|N|N",
+    "QQQ|Invesco QQQ Trust, Series 1|G|N|N|100|Y|N",
+    "ZXZZT|NASDAQ TEST STOCK|G|Y|N|100|N|N",
+    "ACAHW|Acme \"Growth\" & Co. (Warrant)|S|N|N|100|N|N",
+    "ACAHU|Acme \"Growth\" & Co. (Unit)|S|N|D|100|N|N",
+    "ACAHR|Acme \"Growth\" & Co. (Right)|S|N|N|100|N|N",
+};
+inline std::string nasdaqListed() {
+  std::vector<std::string> all{kNasdaqListedHeader};
+  all.insert(all.end(), kNasdaqListedRows.begin(), kNasdaqListedRows.end());
+  all.push_back(kDirectoryFooter);
+  return lines(all, "\r\n");
+}
+
+// otherlisted.txt, LF: every exchange code. AMEX (A) gives AA-P IMO XYZ-R,
+// NYSE (N) gives BRK-B ABR-PD AIG-W XYZ-U GE; P, Z and V rows and the test
+// issue are skipped.
+inline const std::vector<std::string> kOtherListedRows = {
+    "BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|BRK.B",
+    "AA$|Alcoa Corp., Preferred|A|AA-|N|100|N|AA-",
+    "ABR$D|Arbor Realty Trust, 6.375% Series D Preferred|N|ABR-D|N|100|N|"
+    "ABR-D",
+    "GLD|SPDR Gold Shares|P|GLD|Y|100|N|GLD",
+    "IMO|Imperial Oil Ltd (\"IOL\") & Co|A|IMO|N|100|N|IMO",
+    "AIG.W|American International Group, Inc. Warrants|N|AIG.WS|N|100|N|"
+    "AIG/WS",
+    "ZVZZT|NYSE TEST STOCK|N|ZVZZT|N|100|Y|ZVZZT",
+    "CBOE|Cboe Global Markets|Z|CBOE|N|100|N|CBOE",
+    "IEXG|IEX Listed Co|V|IEXG|N|100|N|IEXG",
+    "XYZ.U|XYZ Acquisition Corp, Units|N|XYZ.U|N|100|N|XYZ=",
+    "XYZ.R|XYZ Acquisition Corp, Rights|A|XYZ.R|N|100|N|XYZ^",
+    "GE|General Electric Company|N|GE|N|100|N|GE",
+};
+inline std::string otherListed() {
+  std::vector<std::string> all{kOtherListedHeader};
+  all.insert(all.end(), kOtherListedRows.begin(), kOtherListedRows.end());
+  all.push_back(kDirectoryFooter);
+  return lines(all);
 }
 
 #endif  // SYMLIST_TESTS_LISTINGS_H_

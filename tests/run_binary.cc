@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@ namespace {
 
 bool isDroppedVariable(const std::string& entry) {
   static const char* const kDropped[] = {"SYMLIST_LISTING_HOST=",
+                                         "SYMLIST_SYMBOL_DIRECTORY=",
                                          "http_proxy=",
                                          "https_proxy=",
                                          "HTTP_PROXY=",
@@ -37,23 +39,32 @@ bool isDroppedVariable(const std::string& entry) {
 }  // namespace
 
 RunResult runSymlist(const std::vector<std::string>& args,
-                     const std::string& dir,
-                     const std::map<std::string, std::string>& env,
-                     int timeoutSeconds, long memoryLimitKb) {
-  std::vector<std::string> argStrings{SYMLIST_BINARY};
-  if (memoryLimitKb > 0) {
-    // The shell sets the limit and becomes symlist, with the same argv[0].
-    argStrings = {
-        "/bin/sh", "-c",
-        "ulimit -v " + std::to_string(memoryLimitKb) + " && exec \"$0\" \"$@\"",
-        SYMLIST_BINARY};
+                     const std::string& dir, const RunOptions& options) {
+  // A shell sets the limits and becomes symlist, with the same argv[0].
+  std::string setup;
+  if (options.memoryLimitKb > 0) {
+    setup += "ulimit -v " + std::to_string(options.memoryLimitKb) + " && ";
+  }
+  if (options.fileSizeLimitBlocks >= 0) {
+    setup += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) +
+             " && trap '' XFSZ && ";
+  }
+  if (!options.umask.empty()) setup += "umask " + options.umask + " && ";
+  if (options.hideProc) setup = "mount -t tmpfs none /proc && " + setup;
+  std::vector<std::string> argStrings{options.program};
+  if (!setup.empty()) {
+    argStrings = {"/bin/sh", "-c", setup + "exec \"$0\" \"$@\"",
+                  options.program};
+  }
+  if (options.hideProc) {
+    argStrings.insert(argStrings.begin(), {"/usr/bin/unshare", "-m", "--"});
   }
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings;
   for (char** e = environ; *e != nullptr; ++e) {
     if (!isDroppedVariable(*e)) envStrings.emplace_back(*e);
   }
-  for (const auto& [name, value] : env)
+  for (const auto& [name, value] : options.env)
     envStrings.push_back(name + "=" + value);
   std::vector<char*> argv, envp;
   for (auto& s : argStrings) argv.push_back(s.data());
@@ -81,8 +92,9 @@ RunResult runSymlist(const std::vector<std::string>& args,
   if (rc != 0) throw std::runtime_error(std::string("spawn: ") + strerror(rc));
 
   RunResult result;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::seconds(options.timeoutSeconds);
+  bool signalled = options.signal == 0;
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int open = 2;
@@ -99,6 +111,11 @@ RunResult runSymlist(const std::vector<std::string>& args,
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<size_t>(n));
+        if (!signalled &&
+            result.out.find(options.signalAfter) != std::string::npos) {
+          kill(pid, options.signal);
+          signalled = true;
+        }
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;
@@ -111,6 +128,15 @@ RunResult runSymlist(const std::vector<std::string>& args,
   result.status =
       WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TempDir::TempDir() {

@@ -12,14 +12,28 @@ struct RunResult {
   std::string err;  // the whole standard error
 };
 
-// Runs symlist with `args` in directory `dir`. The environment is the test's
-// own without any listing host or proxy setting, plus `env`. A run that takes
-// longer than `timeoutSeconds` is killed. A `memoryLimitKb` above zero
-// limits its address space.
+// How to run symlist, beyond its arguments.
+struct RunOptions {
+  // Added to the test's own environment, from which every listing source and
+  // proxy setting is removed.
+  std::map<std::string, std::string> env = {};
+  std::string program = SYMLIST_BINARY;  // run as argv[0]
+  int timeoutSeconds = 180;  // then the run is killed
+  long memoryLimitKb = 0;    // above 0: the address space limit
+  long fileSizeLimitBlocks = -1;  // 0 and above: the file size limit in
+                                  // 512-byte blocks, with SIGXFSZ ignored
+  std::string umask = "";         // set when not empty, e.g. "027"
+  bool hideProc = false;  // in a mount namespace with an empty /proc
+  int signal = 0;            // sent once stdout holds `signalAfter`
+  std::string signalAfter = "";
+};
+
+// Runs symlist with `args` in directory `dir`.
 RunResult runSymlist(const std::vector<std::string>& args,
-                     const std::string& dir,
-                     const std::map<std::string, std::string>& env = {},
-                     int timeoutSeconds = 180, long memoryLimitKb = 0);
+                     const std::string& dir, const RunOptions& options = {});
+
+// The names in directory `dir`, sorted, "." and ".." left out.
+std::vector<std::string> listDir(const std::string& dir);
 
 // A fresh empty directory that is removed with everything in it when the
 // object goes away.

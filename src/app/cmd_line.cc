@@ -6,8 +6,7 @@
 #include <exception>
 #include <iostream>
 
-#include "support/listing_host.h"
-#include "support/process.h"
+#include "sources/listing_source.h"
 #include "support/text.h"
 
 namespace po = boost::program_options;
@@ -63,7 +62,12 @@ void removeOwnName(std::vector<std::string>& words, const std::string& title) {
   }
 }
 
-void CmdLine::parse() { parse(processCommandWords(), programTitle()); }
+std::string programTitle(const std::string& argv0) {
+  std::string name = argv0.substr(argv0.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
 
 void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
   // Every library failure (a bad option, a repeat, memory) becomes a
@@ -78,7 +82,8 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
 
 void CmdLine::parseWords(std::vector<std::string> words,
                          const std::string& title) {
-  const std::string from = " from " + listingHost();
+  const std::string from =
+      " from " + ListingSource::fromEnvironment().shownHost();
   // clang-format off
   options_.add_options()
       ("help,?", "shows this help message")
@@ -92,6 +97,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
       ("allowdupes,d",
        "optional, if present duplicate symbols will be kept in the final "
        "symbols list")
+      // "optionsl" is misspelt on purpose: scripts match the help text.
       ("notransform,t",
        "optionsl, if present will prevent downloaded symbols from being "
        "transformed");

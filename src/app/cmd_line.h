@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
-// A command-line error with the text to show the user. Deliberately not a
-// std::exception, so that the guard in CmdLine::parse lets it through.
-class CmdLineException {
- public:
-  explicit CmdLineException(std::string message)
-      : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
+#include "support/error.h"
 
- private:
-  std::string message_;
+// A command-line error with the text to show the user. Not a std::exception,
+// so that the guard in CmdLine::parse lets it through.
+class CmdLineException : public Failure {
+ public:
+  using Failure::Failure;
+  const std::string& message() const { return reason(); }
 };
 
 class CmdLine {
@@ -28,13 +26,11 @@ class CmdLine {
   CmdLine(const CmdLine&) = delete;
   CmdLine& operator=(const CmdLine&) = delete;
 
-  // Reads the process command line. On return either help() is true (the help
-  // text has been printed and nothing else was read) or outputFile() and all
-  // switches are set. Throws CmdLineException on any error. Call once.
-  void parse();
-
-  // As parse(), over `words` (the first normally being the program as it was
-  // invoked) with `title` as the program title for own-name removal.
+  // Parses the command-line `words` (the first normally being the program as
+  // it was invoked), after removing the first word that contains `title`. On
+  // return either help() is true (the help text has been printed and nothing
+  // else was read) or outputFile() and all switches are set. Throws
+  // CmdLineException on any error. Call once.
   void parse(std::vector<std::string> words, const std::string& title);
 
   // Writes the options description and an end of line to standard output.
@@ -47,6 +43,7 @@ class CmdLine {
   bool amex() const { return amex_; }
   bool allowDupes() const { return allowDupes_; }
   bool help() const { return help_; }
+  // True unless --notransform was given: downloaded symbols are rewritten.
   bool transform() const { return transform_; }
 
  private:
@@ -66,5 +63,10 @@ class CmdLine {
 // Removes the first word that contains `title`, ignoring ASCII letter case.
 // Removes nothing when no word contains it; an empty title matches any word.
 void removeOwnName(std::vector<std::string>& words, const std::string& title);
+
+// The program title of the program invoked as `argv0`: its file name without
+// directory and without extension (the last '.' and what follows, unless the
+// name starts with it).
+std::string programTitle(const std::string& argv0);
 
 #endif  // SYMLIST_APP_CMD_LINE_H_

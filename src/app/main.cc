@@ -2,19 +2,26 @@
 // downloaded exchange listings, and writes it to a text file.
 #include <exception>
 #include <iostream>
-#include <typeinfo>
+#include <string>
+#include <vector>
 
 #include "app/cmd_line.h"
 #include "app/run.h"
 
-int main() {
+// The words come from argv, which every platform and sandbox provides, and
+// argv[0] is the program as the user invoked it (perhaps through a link of
+// another name): the own-name rule must remove that word and no other.
+int main(int argc, char** argv) {
   try {
+    std::vector<std::string> words(argv, argv + argc);
     CmdLine cmdLine;
-    return run(cmdLine);
+    return run(cmdLine, std::move(words));
   } catch (const std::exception& e) {
     std::cout << "Unexpected error: " << e.what() << std::endl;
+    std::cerr << "symlist: " << e.what() << std::endl;
   } catch (...) {
     std::cout << "Unexpected error: unknown exception" << std::endl;
+    std::cerr << "symlist: unknown exception" << std::endl;
   }
   return kExitFailure;
 }

@@ -1,9 +1,15 @@
 #include "app/run.h"
 
+#include <sys/stat.h>
+
+#include <exception>
 #include <iostream>
+#include <optional>
+#include <thread>
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
+#include "sources/listing_source.h"
 #include "sources/symbols_downloader.h"
 #include "support/http_request.h"
 #include "support/managed_ptr.h"
@@ -30,42 +36,107 @@ void printBanner() {
             << std::endl;
 }
 
-// The error lines share standard output with every other line, so they go
-// through the same stream and keep their place after the lines before them.
-void printError(const char* line) { std::cout << line << std::endl; }
+// The fixed line on standard output, which scripts match, then the reason.
+void report(const char* line, const Failure& failure) {
+  std::cout << line << std::endl;
+  std::cerr << "symlist: " << failure.reason() << std::endl;
+}
+
+// Reads the regular files at the front of `files` on a thread of its own,
+// while the listings download. It stops at the first file that is not a
+// regular file (a FIFO or a terminal is read only at its turn, after the
+// downloads) and at the first failure, which finish() reports.
+class ReadAhead {
+ public:
+  ReadAhead(FileSymbolsParser& parser, const std::vector<std::string>& files)
+      : thread_([this, &parser, &files] { readFiles(parser, files); }) {}
+  // A failed download leaves without finish(): wait, and drop what was read.
+  ~ReadAhead() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // Waits for the thread. Returns how many files it read; rethrows the
+  // failure of the file where it stopped.
+  std::size_t finish() {
+    thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return read_;
+  }
+
+ private:
+  void readFiles(FileSymbolsParser& parser,
+                 const std::vector<std::string>& files) {
+    try {
+      for (; read_ < files.size(); ++read_) {
+        struct stat info;
+        const bool exists = stat(files[read_].c_str(), &info) == 0;
+        if (exists && !S_ISREG(info.st_mode)) break;
+        parser.parseFile(files[read_]);
+      }
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  std::size_t read_ = 0;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: starts once the members above are ready
+};
 
 int gatherAndWrite(const CmdLine& cmdLine) {
-  SymbolSet written;
   if (cmdLine.help()) return kExitOk;
-  SymbolsDownloader downloader(cmdLine.nyse(), cmdLine.nasdaq(), cmdLine.amex(),
-                               cmdLine.transform());
-  vorlan::ManagedPtr<SymbolList> fileSymbols =
-      parseSymbolsFiles(cmdLine.symbolsFiles(), !cmdLine.allowDupes(), nullptr);
-  if (downloader.symbols().empty() && fileSymbols->empty()) {
+  const ExchangeChoice choice{.nasdaq = cmdLine.nasdaq(),
+                              .amex = cmdLine.amex(),
+                              .nyse = cmdLine.nyse()};
+  const std::vector<std::string> files = cmdLine.symbolsFiles();
+  FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
+  std::optional<SymbolsDownloader> downloader;
+  std::size_t filesRead = 0;
+  if (choice.any()) {
+    // The file symbols count only once every download has succeeded: a
+    // failed download is reported, and whatever the files held is dropped.
+    ReadAhead readAhead(parser, files);
+    downloader.emplace(ListingSource::fromEnvironment(), choice,
+                       cmdLine.transform());
+    filesRead = readAhead.finish();
+  } else {
+    downloader.emplace(ListingSource::fromEnvironment(), choice,
+                       cmdLine.transform());
+  }
+  for (; filesRead < files.size(); ++filesRead) {
+    parser.parseFile(files[filesRead]);
+  }
+  vorlan::ManagedPtr<SymbolList> fileSymbols = parser.takeSymbols();
+  if (downloader->symbols().empty() && fileSymbols->empty()) {
     std::cout << "No input symbols, nothing to do" << std::endl;
     return kExitOk;
   }
-  writeSymbolsFile(cmdLine.outputFile(), downloader.symbols(), *fileSymbols,
-                   cmdLine.allowDupes(), written);
+  writeSymbolsFile(cmdLine.outputFile(), downloader->symbols(), *fileSymbols,
+                   cmdLine.allowDupes());
   return kExitOk;
 }
 
 }  // namespace
 
-int run(CmdLine& cmdLine) {
+int run(CmdLine& cmdLine, std::vector<std::string> words) {
   try {
     printBanner();
-    cmdLine.parse();
+    const std::string title = programTitle(words.empty() ? "" : words[0]);
+    cmdLine.parse(std::move(words), title);
     return gatherAndWrite(cmdLine);
-  } catch (const InternetException&) {
-    printError("Symbols downloading error");
-  } catch (const vorlan::FileSymbolsParserException&) {
-    printError("Input symbols file error");
-  } catch (const SymbolsFileWriterException&) {
-    printError("Output symbols file error");
+  } catch (const InternetException& e) {
+    report("Symbols downloading error", e);
+  } catch (const vorlan::FileSymbolsParserException& e) {
+    report("Input symbols file error", e);
+  } catch (const SymbolsFileWriterException& e) {
+    report("Output symbols file error", e);
   } catch (const CmdLineException& e) {
     std::cout << e.message() << std::endl;
     cmdLine.printHelp();
+    std::cerr << "symlist: " << e.message() << std::endl;
     return kExitUsage;
   }
   return kExitFailure;

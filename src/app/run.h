@@ -1,7 +1,11 @@
 // The run sequence: banner, command line, sources, output. Each failure that
-// a part raises is reported here, once, by one console line.
+// a part raises is reported here, once: by its console line on standard
+// output and by "symlist: " and its reason on standard error.
 #ifndef SYMLIST_APP_RUN_H_
 #define SYMLIST_APP_RUN_H_
+
+#include <string>
+#include <vector>
 
 #include "app/cmd_line.h"
 
@@ -12,8 +16,9 @@ enum ExitStatus {
   kExitUsage = 2,    // a command-line error
 };
 
-// Runs symlist with the command line held by `cmdLine` (not yet parsed) and
-// returns the exit status. Exceptions other than symlist's own pass through.
-int run(CmdLine& cmdLine);
+// Runs symlist on the command-line `words` (argv: the first is the program
+// as invoked) with `cmdLine`, not yet parsed, and returns the exit status.
+// Exceptions other than symlist's own pass through.
+int run(CmdLine& cmdLine, std::vector<std::string> words);
 
 #endif  // SYMLIST_APP_RUN_H_

@@ -35,10 +35,9 @@ TEST(WriteSymbolsFileTest, DuplicateRule) {
     TempDir dir;
     const std::string path = dir.file("out.txt");
     writeFile(path, "old content that is longer than the new one");
-    SymbolSet written;
     testing::internal::CaptureStdout();
     writeSymbolsFile(path, listOf(c.downloaded), listOf(c.fromFiles),
-                     c.allowDupes, written);
+                     c.allowDupes);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Creating output symbols file: " + path +
                   "\nSymbols file generation complete\n");
@@ -49,21 +48,17 @@ TEST(WriteSymbolsFileTest, DuplicateRule) {
 TEST(WriteSymbolsFileTest, UnopenableFileIsAnnouncedThenRaised) {
   TempDir dir;
   const std::string path = dir.file("no/such/dir/out.txt");
-  SymbolSet written;
   testing::internal::CaptureStdout();
-  EXPECT_THROW(
-      writeSymbolsFile(path, listOf({"A"}), listOf({}), false, written),
-      SymbolsFileWriterException);
+  EXPECT_THROW(writeSymbolsFile(path, listOf({"A"}), listOf({}), false),
+               SymbolsFileWriterException);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Creating output symbols file: " + path + "\n");
 }
 
 TEST(WriteSymbolsFileTest, FailedWriteIsNeverReportedComplete) {
-  SymbolSet written;
   testing::internal::CaptureStdout();
-  EXPECT_THROW(
-      writeSymbolsFile("/dev/full", listOf({"A"}), listOf({}), false, written),
-      SymbolsFileWriterException);
+  EXPECT_THROW(writeSymbolsFile("/dev/full", listOf({"A"}), listOf({}), false),
+               SymbolsFileWriterException);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Creating output symbols file: /dev/full\n");
 }

@@ -1,7 +1,11 @@
 #include "sources/file_symbols_parser.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 #include "support/text.h"
 
@@ -9,28 +13,17 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
 
-const Tokenizer::Delimiters& symbolDelimiters() {
-  static const Tokenizer::Delimiters table = Tokenizer::delimiterTable(",; \t");
+// The delimiters: comma, semicolon, blank and tab.
+constexpr std::array<bool, 256> kDelimiter = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : {',', ';', ' ', '\t'}) table[c] = true;
   return table;
-}
+}();
 
-}  // namespace
+bool isDelimiter(char c) { return kDelimiter[static_cast<unsigned char>(c)]; }
 
-Tokenizer::Delimiters Tokenizer::delimiterTable(std::string_view delimiters) {
-  Delimiters table{};
-  for (char c : delimiters) table[static_cast<unsigned char>(c)] = true;
-  return table;
-}
-
-Tokenizer::Tokenizer(std::string_view text, std::string_view delimiters) {
-  split(text, delimiterTable(delimiters), tokens_);
-}
-
-void Tokenizer::split(std::string_view text, const Delimiters& delimiters,
-                      std::vector<std::string_view>& tokens) {
-  const auto isDelimiter = [&](char c) {
-    return delimiters[static_cast<unsigned char>(c)];
-  };
+// Appends the maximal runs of non-delimiters in `text` to `tokens`.
+void splitTokens(std::string_view text, std::vector<std::string_view>& tokens) {
   std::size_t pos = 0;
   const std::size_t size = text.size();
   while (pos < size) {
@@ -41,59 +34,139 @@ void Tokenizer::split(std::string_view text, const Delimiters& delimiters,
   }
 }
 
+bool isComment(std::string_view line) {
+  return !line.empty() && (line[0] == '#' || line.substr(0, 2) == "//");
+}
+
+// Closes a file descriptor when it goes out of scope.
+struct FileCloser {
+  int fd;
+  ~FileCloser() { close(fd); }
+};
+
+}  // namespace
+
 void deleteSymbolList(SymbolList* symbols) { delete symbols; }
+
+FileSymbolsParser::FileSymbolsParser(bool unique,
+                                     SymbolTransformer* transformer)
+    : symbols_(std::make_unique<SymbolList>()),
+      unique_(unique),
+      transformer_(transformer) {}
 
 FileSymbolsParser::FileSymbolsParser(const std::vector<std::string>& fileNames,
                                      bool unique,
                                      SymbolTransformer* transformer)
-    : symbols_(std::make_unique<SymbolList>()),
-      unique_(unique),
-      transformer_(transformer) {
+    : FileSymbolsParser(unique, transformer) {
   for (const std::string& name : fileNames) parseFile(name);
 }
 
 bool FileSymbolsParser::parseFile(const std::string& name) {
   if (name.empty()) return false;
-  std::ifstream stream(name);
-  if (!stream) {
-    throw vorlan::FileSymbolsParserException("Could not open symbols file:");
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    throw vorlan::FileSymbolsParserException(systemReason(name, errno));
   }
-  parseStream(stream);
+  FileCloser closer{fd};
+  block_.resize(kBlockSize);
+  for (;;) {
+    const ssize_t n = read(fd, block_.data(), block_.size());
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A directory or an I/O error must not pass for a short file.
+      throw vorlan::FileSymbolsParserException(systemReason(name, errno));
+    }
+    feed(std::string_view(block_.data(), static_cast<std::size_t>(n)));
+  }
+  endOfFile();
   return true;
 }
 
-void FileSymbolsParser::parseStream(std::istream& stream) {
-  std::vector<char> block(kBlockSize);
-  std::string pending;  // the start of a line that goes on in the next block
-  for (;;) {
-    stream.read(block.data(), static_cast<std::streamsize>(block.size()));
-    std::string_view data(block.data(),
-                          static_cast<std::size_t>(stream.gcount()));
-    const std::size_t lastLf = data.rfind('\n');
-    if (lastLf == std::string_view::npos) {
-      pending.append(data);
-    } else {
-      std::size_t firstLine = 0;
-      if (!pending.empty()) {
-        firstLine = data.find('\n') + 1;
-        pending.append(data.substr(0, firstLine));
-        parseLines(pending);
-        pending.clear();
-      }
-      parseLines(data.substr(firstLine, lastLf + 1 - firstLine));
-      pending.append(data.substr(lastLf + 1));
+void FileSymbolsParser::feed(std::string_view piece) {
+  std::size_t pos = 0;
+  if (inLine_) {
+    const std::size_t lf = piece.find('\n');
+    if (lf == std::string_view::npos) {
+      continueLine(piece, LineEnd::kNone);
+      return;
     }
-    if (!stream) break;
+    continueLine(piece.substr(0, lf), LineEnd::kLf);
+    pos = lf + 1;
   }
-  // A stream that fails before its end (a directory, an I/O error) must not
-  // pass for a short file.
-  if (stream.bad() || !stream.eof()) {
-    throw vorlan::FileSymbolsParserException("Could not read symbols file:");
+  const std::size_t lastLf = piece.rfind('\n');
+  if (lastLf != std::string_view::npos && lastLf >= pos) {
+    parseLines(piece.substr(pos, lastLf + 1 - pos));
+    pos = lastLf + 1;
   }
-  parseLines(pending);
+  if (pos < piece.size()) {
+    inLine_ = true;
+    lineState_ = LineState::kUndecided;
+    carry_.clear();
+    continueLine(piece.substr(pos), LineEnd::kNone);
+  }
 }
 
-void FileSymbolsParser::parseLine(std::string_view line) { parseLines(line); }
+void FileSymbolsParser::endOfFile() {
+  if (inLine_) continueLine({}, LineEnd::kEndOfFile);
+}
+
+void FileSymbolsParser::continueLine(std::string_view part, LineEnd end) {
+  const bool ends = end != LineEnd::kNone;
+  if (ends) inLine_ = false;
+  if (lineState_ == LineState::kComment) return;
+
+  std::string joined;  // "/" and the part that decides about it
+  if (lineState_ == LineState::kUndecided) {
+    // Only "/" is ever carried here: one byte that may start "//".
+    if (!carry_.empty()) {
+      joined = std::move(carry_);
+      carry_.clear();
+      joined.append(part);
+      part = joined;
+    }
+    if (part.empty()) return;
+    if (isComment(part)) {
+      lineState_ = LineState::kComment;
+      return;
+    }
+    if (part == "/" && !ends) {
+      carry_ = "/";
+      return;
+    }
+    lineState_ = LineState::kTokens;
+  }
+
+  // The carried token goes on up to the first delimiter of this part.
+  if (!carry_.empty()) {
+    std::size_t run = 0;
+    while (run < part.size() && !isDelimiter(part[run])) ++run;
+    carry_.append(part.substr(0, run));
+    part.remove_prefix(run);
+    if (part.empty() && !ends) return;
+    std::string token = std::move(carry_);
+    carry_.clear();
+    if (part.empty() && end == LineEnd::kLf && token.back() == '\r') {
+      token.pop_back();
+    }
+    if (!token.empty()) {
+      tokens_.assign(1, token);
+      storeTokens(token);
+    }
+  }
+  if (end == LineEnd::kLf && !part.empty() && part.back() == '\r') {
+    part.remove_suffix(1);
+  }
+  tokens_.clear();
+  splitTokens(part, tokens_);
+  if (!ends && !tokens_.empty() &&
+      tokens_.back().data() + tokens_.back().size() ==
+          part.data() + part.size()) {
+    carry_.assign(tokens_.back());
+    tokens_.pop_back();
+  }
+  storeTokens(part);
+}
 
 void FileSymbolsParser::parseLines(std::string_view text) {
   tokens_.clear();
@@ -107,9 +180,7 @@ void FileSymbolsParser::parseLines(std::string_view text) {
     std::string_view line = text.substr(pos, end - pos);
     // Only a CR right before an LF is part of the line end.
     if (found && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const bool comment =
-        !line.empty() && (line[0] == '#' || line.substr(0, 2) == "//");
-    if (!comment) Tokenizer::split(line, symbolDelimiters(), tokens_);
+    if (!isComment(line)) splitTokens(line, tokens_);
     pos = end + 1;
   }
   storeTokens(text);

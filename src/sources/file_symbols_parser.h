@@ -6,30 +6,28 @@
 // blanks and tabs; each remaining run of bytes is one symbol, kept byte for
 // byte. Under the unique rule a symbol that was already taken, ignoring the
 // case of A-Z, from this or an earlier file is dropped.
+//
+// Files are read in blocks, and a line may be of any length: beyond the
+// symbols kept, memory holds one block and one unfinished symbol.
 #ifndef SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 #define SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 
-#include <array>
-#include <istream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/error.h"
 #include "support/managed_ptr.h"
 #include "support/symbols.h"
 
 namespace vorlan {
 
-// A symbols file could not be opened or read. The message is for diagnostics.
-class FileSymbolsParserException {
+// A symbols file could not be opened or read. The reason names the file and
+// gives the system's error text.
+class FileSymbolsParserException : public Failure {
  public:
-  explicit FileSymbolsParserException(std::string message)
-      : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
-
- private:
-  std::string message_;
+  using Failure::Failure;
 };
 
 }  // namespace vorlan
@@ -42,34 +40,17 @@ class SymbolTransformer {
   virtual std::string transform(const std::string& token) = 0;
 };
 
-// Splits a text into the maximal runs of bytes that are not delimiters. The
-// tokens are views into the text, which must outlive the tokenizer.
-class Tokenizer {
- public:
-  // A table that marks the delimiter bytes.
-  using Delimiters = std::array<bool, 256>;
-  static Delimiters delimiterTable(std::string_view delimiters);
-
-  Tokenizer(std::string_view text, std::string_view delimiters);
-
-  const std::vector<std::string_view>& tokens() const { return tokens_; }
-
-  // Appends the tokens of `text` to `tokens`.
-  static void split(std::string_view text, const Delimiters& delimiters,
-                    std::vector<std::string_view>& tokens);
-
- private:
-  std::vector<std::string_view> tokens_;
-};
-
 // The deleter of the handle that parseSymbolsFiles returns.
 void deleteSymbolList(SymbolList* symbols);
 
 class FileSymbolsParser {
  public:
+  // A parser that has read nothing yet. `transformer` may be null; it is
+  // not owned.
+  FileSymbolsParser(bool unique, SymbolTransformer* transformer);
+
   // Reads every file of `fileNames` in order. Throws
   // vorlan::FileSymbolsParserException when a file cannot be opened or read.
-  // `transformer` may be null; it is not owned.
   FileSymbolsParser(const std::vector<std::string>& fileNames, bool unique,
                     SymbolTransformer* transformer);
 
@@ -77,33 +58,44 @@ class FileSymbolsParser {
   FileSymbolsParser& operator=(const FileSymbolsParser&) = delete;
 
   // Returns false for an empty name (nothing is read), true for a file read.
+  // Throws vorlan::FileSymbolsParserException.
   bool parseFile(const std::string& name);
 
-  // Hands every line of `stream` to parseLine. Throws
-  // vorlan::FileSymbolsParserException on a read error.
-  void parseStream(std::istream& stream);
-
-  // Takes the symbols of one line. Lines hold no LF.
-  void parseLine(std::string_view line);
-
-  // Takes the symbols of a run of lines, each ended by an LF (a CR right
-  // before it belongs to the line end) except perhaps the last.
-  void parseLines(std::string_view text);
+  // Takes the next piece of a file's text; endOfFile() ends the file, whose
+  // last line needs no LF. Pieces may be cut anywhere.
+  void feed(std::string_view piece);
+  void endOfFile();
 
   // Hands over the list; the parser holds none afterwards.
   vorlan::ManagedPtr<SymbolList> takeSymbols();
 
  private:
+  enum class LineEnd { kNone, kLf, kEndOfFile };
+  enum class LineState { kUndecided, kComment, kTokens };
+
+  // Takes the symbols of a run of whole lines, each ended by an LF.
+  void parseLines(std::string_view text);
+  // Takes the next part of the line that the last piece left unfinished.
+  void continueLine(std::string_view part, LineEnd end);
+  // Stores tokens_, views into `text`, under the unique rule.
+  void storeTokens(std::string_view text);
+
   std::unique_ptr<SymbolList> symbols_;
   SymbolSet seen_;
   bool unique_;
   SymbolTransformer* transformer_;
-  // Stores tokens_, views into `text`, under the unique rule.
-  void storeTokens(std::string_view text);
 
-  // Scratch space reused from line to line.
+  // The line that the last piece left unfinished, if any: whether it is a
+  // comment, and its unfinished last token (or "/", the start of a line
+  // that may yet be a comment).
+  bool inLine_ = false;
+  LineState lineState_ = LineState::kUndecided;
+  std::string carry_;
+
+  // Scratch space reused from piece to piece.
   std::vector<std::string_view> tokens_;
   std::string lowered_;
+  std::vector<char> block_;
 };
 
 // Reads the files of `fileNames` and returns their symbols in file, line and

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +14,17 @@ namespace {
 
 using Symbols = std::vector<std::string>;
 
-// The symbols of `text` read as one stream.
-Symbols parseText(const std::string& text, bool unique = false) {
-  FileSymbolsParser parser({}, unique, nullptr);
-  std::istringstream stream(text);
-  parser.parseStream(stream);
+// The symbols of `text` fed to the parser in pieces that end at `cuts`.
+Symbols parseText(const std::string& text, bool unique = false,
+                  const std::vector<std::size_t>& cuts = {}) {
+  FileSymbolsParser parser(unique, nullptr);
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    parser.feed(std::string_view(text).substr(from, cut - from));
+    from = cut;
+  }
+  parser.feed(std::string_view(text).substr(from));
+  parser.endOfFile();
   return parser.takeSymbols()->toVector();
 }
 
@@ -66,13 +71,33 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
   }
 }
 
-TEST(FileSymbolsParserTest, LinesAcrossReadBlocksAgreeWithAPlainReading) {
-  // Lines of every length around the 64 KiB read block, with CR LF split
-  // over a block boundary among them.
-  std::string crlfOnBoundary(65535, 'A');
-  crlfOnBoundary += "\r\nB\r";
-  EXPECT_EQ(parseText(crlfOnBoundary),
-            (Symbols{std::string(65535, 'A'), "B\r"}));
+// A file arrives in blocks that may cut a line, a token, a CR LF or a "//"
+// anywhere: every cut must give the symbols of the whole text.
+TEST(FileSymbolsParserTest, PiecesCutAnywhereGiveTheSymbolsOfTheWholeText) {
+  static const char* const kTexts[] = {
+      "AAA, BBB;;CCC\r\n# list\r\n  DDD\tEEE\r\n",
+      "// x y\n/A /\n#z\n/\n//\r\nQ\r\r\n  # k\nEND",
+      "A\r\n\r\nb a B\rc\r",
+  };
+  for (const char* text : kTexts) {
+    const std::string whole(text);
+    for (bool unique : {false, true}) {
+      const Symbols want = readSymbolsPlainly(whole, unique);
+      ASSERT_EQ(parseText(whole, unique), want) << whole;
+      for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        ASSERT_EQ(parseText(whole, unique, {cut}), want)
+            << testing::PrintToString(whole) << " cut at " << cut;
+        // A one-byte piece at every position.
+        if (cut < whole.size()) {
+          ASSERT_EQ(parseText(whole, unique, {cut, cut + 1}), want)
+              << testing::PrintToString(whole) << " byte at " << cut;
+        }
+      }
+    }
+  }
+}
+
+TEST(FileSymbolsParserTest, RandomTextsInRandomPiecesAgreeWithAPlainReading) {
   std::mt19937 random(99);
   static const char kBytes[] = {'a', 'B', ' ', ',', '\t', '\r', '\n', '#', '/'};
   for (int round = 0; round < 20; ++round) {
@@ -81,9 +106,14 @@ TEST(FileSymbolsParserTest, LinesAcrossReadBlocksAgreeWithAPlainReading) {
     // Now and then a long run without any line end.
     text.insert(random() % (text.size() + 1),
                 std::string(random() % 140000, 'z'));
-    ASSERT_EQ(parseText(text), readSymbolsPlainly(text, false))
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = random() % 5000; at < text.size();
+         at += 1 + random() % 70000) {
+      cuts.push_back(at);
+    }
+    ASSERT_EQ(parseText(text, false, cuts), readSymbolsPlainly(text, false))
         << "round " << round;
-    ASSERT_EQ(parseText(text, true), readSymbolsPlainly(text, true))
+    ASSERT_EQ(parseText(text, true, cuts), readSymbolsPlainly(text, true))
         << "round " << round;
   }
 }
@@ -133,19 +163,22 @@ TEST_F(SymbolsFilesTest, UnreadableFileRaisesAfterEarlierFiles) {
   }
 }
 
-TEST_F(SymbolsFilesTest, DirectoryIsAReadErrorNotAnEndlessLoop) {
-  FileSymbolsParser parser({}, true, nullptr);
-  try {
-    parser.parseFile(dir_.path());
-    FAIL() << "a directory was read as a symbols file";
-  } catch (const vorlan::FileSymbolsParserException& e) {
-    EXPECT_EQ(e.message(), "Could not read symbols file:");
-  }
-  try {
-    parser.parseFile(dir_.file("missing"));
-    FAIL() << "a missing file was read";
-  } catch (const vorlan::FileSymbolsParserException& e) {
-    EXPECT_EQ(e.message(), "Could not open symbols file:");
+TEST_F(SymbolsFilesTest, FailuresNameTheFileAndTheSystemError) {
+  FileSymbolsParser parser(true, nullptr);
+  static const struct {
+    std::string name, want;
+  } kCases[] = {
+      // A directory opens, then fails to read: not an endless loop.
+      {".", ".: Is a directory"},
+      {"missing", "missing: No such file or directory"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      parser.parseFile(dir_.file(c.name));
+      FAIL() << c.name << " was read as a symbols file";
+    } catch (const vorlan::FileSymbolsParserException& e) {
+      EXPECT_EQ(e.reason(), dir_.path() + "/" + c.want);
+    }
   }
   EXPECT_FALSE(parser.parseFile(""));
 }

@@ -26,44 +26,89 @@ void transformSymbol(std::string& symbol) {
   replaceFirst(symbol, ':', true);
 }
 
+ListingScanner::ListingScanner(bool transform, SymbolList& symbols)
+    : transform_(transform), symbols_(symbols) {}
+
+void ListingScanner::feed(std::string_view piece) {
+  if (carry_.empty()) {
+    const std::size_t done = scan(piece);
+    carry_.assign(piece.substr(done));
+  } else {
+    carry_.append(piece);
+    carry_.erase(0, scan(carry_));
+  }
+}
+
+void ListingScanner::take(std::string_view symbol) {
+  if (rows_++ < 2) return;
+  if (!transform_) {
+    symbols_.push_back(symbol);
+    return;
+  }
+  rewritten_.assign(symbol);
+  transformSymbol(rewritten_);
+  symbols_.push_back(rewritten_);
+}
+
 // A direct scan in place of a regular expression: at each line start it tries
 // the row form once. A row's first field may run past later line starts; a
 // failed try there resumes at the next line start, so every byte is visited
-// at most twice and the scan stays linear.
-void parseListing(std::string_view text, bool transform, SymbolList& symbols) {
-  const char* const end = text.data() + text.size();
-  const char* line = text.data();
-  std::size_t rows = 0;
-  std::string rewritten;
-  while (line < end) {
-    const char* next = nullptr;  // where the next line start is searched from
-    if (*line == '"') {
-      const char* firstClose = findByte(line + 1, end, '"');
-      // No quote left: no later line can hold a row either.
-      if (firstClose == end) return;
-      if (end - firstClose >= 3 && firstClose[1] == ',' &&
-          firstClose[2] == '"') {
-        const char* symbol = firstClose + 3;
-        const char* secondClose = findByte(symbol, end, '"');
-        if (secondClose == end) return;
-        if (rows >= 2) {
-          std::string_view found(
-              symbol, static_cast<std::size_t>(secondClose - symbol));
-          if (transform) {
-            rewritten.assign(found);
-            transformSymbol(rewritten);
-            symbols.push_back(rewritten);
-          } else {
-            symbols.push_back(found);
-          }
+// at most twice. An unfinished search keeps its place in resume_, so bytes
+// carried from piece to piece are not searched again.
+std::size_t ListingScanner::scan(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;  // a line start, a place to skip from, or a row
+  for (;;) {
+    switch (state_) {
+      case State::kSkipLine: {
+        const char* lf = findByte(p, end, '\n');
+        if (lf == end) return text.size();
+        p = lf + 1;
+        state_ = State::kLineStart;
+        break;
+      }
+      case State::kLineStart:
+        if (p == end) return text.size();
+        if (*p != '"') {
+          state_ = State::kSkipLine;
+          break;
         }
-        ++rows;
-        next = secondClose + 1;
+        state_ = State::kFirstField;
+        resume_ = 1;
+        break;
+      case State::kFirstField: {
+        const char* close = findByte(p + resume_, end, '"');
+        if (end - close < 3) {  // the quote, or what follows it, is to come
+          resume_ = static_cast<std::size_t>(close - p);
+          return static_cast<std::size_t>(p - begin);
+        }
+        if (close[1] == ',' && close[2] == '"') {
+          symbolAt_ = static_cast<std::size_t>(close + 3 - p);
+          resume_ = symbolAt_;
+          state_ = State::kSecondField;
+        } else {
+          state_ = State::kSkipLine;  // not a row: on to the next line start
+        }
+        break;
+      }
+      case State::kSecondField: {
+        const char* close = findByte(p + resume_, end, '"');
+        if (close == end) {
+          resume_ = static_cast<std::size_t>(close - p);
+          return static_cast<std::size_t>(p - begin);
+        }
+        const char* symbol = p + symbolAt_;
+        take(std::string_view(symbol, static_cast<std::size_t>(close - symbol)));
+        p = close + 1;
+        state_ = State::kSkipLine;
+        break;
       }
     }
-    if (next == nullptr) next = line;
-    const char* lf = findByte(next, end, '\n');
-    if (lf == end) return;
-    line = lf + 1;
   }
+}
+
+void parseListing(std::string_view text, bool transform, SymbolList& symbols) {
+  ListingScanner scanner(transform, symbols);
+  scanner.feed(text);
 }

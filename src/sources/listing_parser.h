@@ -1,4 +1,4 @@
-// Extraction of symbols from the text of one exchange listing, and the
+// Extraction of symbols from exchange listings in the listing format, and the
 // rewrite of downloaded symbols into the notation symlist's consumers expect.
 //
 // A row is a line (the start of the text, or right after an LF) that begins
@@ -9,14 +9,50 @@
 #ifndef SYMLIST_SOURCES_LISTING_PARSER_H_
 #define SYMLIST_SOURCES_LISTING_PARSER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "support/symbols.h"
 
-// Appends the symbol of every row of `text` from the third on to `symbols`,
-// in text order, rewritten by transformSymbol when `transform` is true.
-// Runs in time linear in the size of the text, whatever it holds.
+// Scans one listing that arrives in pieces, as a download delivers it. A row
+// cut by a piece boundary is carried over to the next piece, so the symbols
+// are those of the whole text, whatever the cuts. Time is linear in the text;
+// memory beyond the symbols is one unfinished row.
+class ListingScanner {
+ public:
+  // Appends the symbol of every row from the third on to `symbols`, in text
+  // order, rewritten by transformSymbol when `transform` is true.
+  ListingScanner(bool transform, SymbolList& symbols);
+
+  ListingScanner(const ListingScanner&) = delete;
+  ListingScanner& operator=(const ListingScanner&) = delete;
+
+  // Takes the next piece of the text. A row left unfinished at the end of the
+  // last piece is no row.
+  void feed(std::string_view piece);
+
+ private:
+  enum class State { kLineStart, kSkipLine, kFirstField, kSecondField };
+
+  // Scans `text`, which starts where the last scan stopped, and returns how
+  // many of its bytes are done with; the rest starts an unfinished row.
+  std::size_t scan(std::string_view text);
+  void take(std::string_view symbol);
+
+  bool transform_;
+  SymbolList& symbols_;
+  std::size_t rows_ = 0;
+  State state_ = State::kLineStart;
+  // The unfinished row; the quote search goes on at resume_, and the symbol
+  // starts at symbolAt_, both offsets from the row's start.
+  std::string carry_;
+  std::size_t resume_ = 0;
+  std::size_t symbolAt_ = 0;
+  std::string rewritten_;
+};
+
+// Scans the whole listing `text` as ListingScanner does.
 void parseListing(std::string_view text, bool transform, SymbolList& symbols);
 
 // Rewrites `symbol` in place: its first "/" becomes "-", then its first "^"

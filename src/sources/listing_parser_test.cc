@@ -18,6 +18,19 @@ Symbols scan(const std::string& text, bool transform = false) {
   return list.toVector();
 }
 
+// The symbols of `text` fed to one scanner in pieces that end at `cuts`.
+Symbols scanPieces(std::string_view text, const std::vector<std::size_t>& cuts) {
+  SymbolList list;
+  ListingScanner scanner(false, list);
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    scanner.feed(text.substr(from, cut - from));
+    from = cut;
+  }
+  scanner.feed(text.substr(from));
+  return list.toVector();
+}
+
 const std::string kWorkedExample =
     "Symbol list\n"
     "\"Name\",\"Symbol\",\"Market\"\n"
@@ -117,8 +130,56 @@ TEST(ParseListingTest, HostileTextsEndFast) {
   std::string binary(50'000'000, '\0');
   std::mt19937 random(7);
   for (char& c : binary) c = static_cast<char>(random());
-  scan(binary);
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 0; at < binary.size(); at += 1 + random() % 100000) {
+    cuts.push_back(at);
+  }
+  EXPECT_EQ(scan(binary), scanPieces(binary, cuts));
   EXPECT_EQ(scan(std::string(100'000'000, '\n')), Symbols{});
+  // A first field that never closes, arriving in small pieces: the bytes
+  // carried from piece to piece must not be searched again.
+  std::string endless = "\"h\",\"1\"\n\"h\",\"2\"\n\"";
+  endless += std::string(100'000'000, 'x');
+  cuts.clear();
+  for (std::size_t at = 0; at < endless.size(); at += 1024) cuts.push_back(at);
+  EXPECT_EQ(scanPieces(endless, cuts), Symbols{});
+}
+
+// A download delivers a listing in pieces cut anywhere: inside either field,
+// between a quote and its comma, inside CR LF. Every cut gives the symbols of
+// the whole text.
+TEST(ListingScannerTest, RowsCutAtEveryBytePositionGiveTheWholeTextsSymbols) {
+  const std::string texts[] = {
+      kWorkedExample,
+      "\"h\",\"1\"\r\n\"h\",\"2\"\r\n\"Golf\nCo\",\"G/G\"\r\n\"a\n\"b\",\"B\"\n"
+      "\"a\",\"X\n\"b\",\"B\"\n\"c\",\"\"\n",
+  };
+  for (const std::string& text : texts) {
+    const Symbols want = scan(text);
+    ASSERT_EQ(want, scanListingWithRegex(text));
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      ASSERT_EQ(scanPieces(text, {cut}), want) << "cut at " << cut;
+      for (std::size_t second = cut; second <= text.size(); second += 7) {
+        ASSERT_EQ(scanPieces(text, {cut, second}), want)
+            << "cuts at " << cut << " and " << second;
+      }
+    }
+  }
+}
+
+TEST(ListingScannerTest, RandomPiecesAgreeWithTheRegularExpression) {
+  static const char kAlphabet[] = {'"', '"', '"', ',', ',', '\n', '\r', 'A'};
+  std::mt19937 random(1216);
+  for (int i = 0; i < 5000; ++i) {
+    std::string text(random() % 80, ' ');
+    for (char& c : text) c = kAlphabet[random() % sizeof kAlphabet];
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = random() % 4; at < text.size(); at += random() % 6) {
+      cuts.push_back(at);
+    }
+    ASSERT_EQ(scanPieces(text, cuts), scanListingWithRegex(text))
+        << testing::PrintToString(text);
+  }
 }
 
 TEST(TransformSymbolTest, RewritesTheFirstOfEachCharacterOnly) {

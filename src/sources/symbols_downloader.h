@@ -1,18 +1,30 @@
-// SymbolsDownloader fetches the requested exchange listings from the listing
-// host and collects their symbols. All its work is done while it is
-// constructed: the listings are fetched one at a time in the fixed order
-// NASDAQ, AMEX, NYSE, each announced by a progress line on standard output.
+// SymbolsDownloader fetches the requested exchange listings and collects
+// their symbols. All its work is done while it is constructed: the listings
+// are fetched in the fixed order NASDAQ, AMEX, NYSE, each announced by a
+// progress line on standard output, and scanned as they arrive.
 #ifndef SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
+#include "sources/listing_source.h"
 #include "support/symbols.h"
+
+// Which exchange listings to download, in the order of work.
+struct ExchangeChoice {
+  bool nasdaq = false;
+  bool amex = false;
+  bool nyse = false;
+
+  bool any() const { return nasdaq || amex || nyse; }
+};
 
 class SymbolsDownloader {
  public:
-  // Downloads the listings whose switch is on. Note the parameter order
-  // (NYSE first) differs from the order of work (NASDAQ first). Throws
-  // InternetException when a request fails; nothing downloaded survives.
-  SymbolsDownloader(bool nyse, bool nasdaq, bool amex, bool transform);
+  // Downloads the chosen listings from `source`; downloaded symbols are
+  // rewritten by transformSymbol when `transform` is true. Throws
+  // InternetException when a download fails or a listing is not in its
+  // format; nothing downloaded survives.
+  SymbolsDownloader(const ListingSource& source, ExchangeChoice choice,
+                    bool transform);
 
   SymbolsDownloader(const SymbolsDownloader&) = delete;
   SymbolsDownloader& operator=(const SymbolsDownloader&) = delete;
@@ -21,6 +33,11 @@ class SymbolsDownloader {
   const SymbolList& symbols() const { return symbols_; }
 
  private:
+  void fromListingHost(const ListingSource& source, ExchangeChoice choice,
+                       bool transform);
+  void fromDirectory(const ListingSource& source, ExchangeChoice choice,
+                     bool transform);
+
   SymbolList symbols_;
 };
 

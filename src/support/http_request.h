@@ -1,57 +1,64 @@
-// CHTTPRequest fetches whole documents over HTTP or HTTPS with libcurl. It is
-// the only part of symlist that talks to the network.
+// CHTTPRequest fetches documents over HTTP or HTTPS with libcurl and hands
+// their bodies on piece by piece as they arrive. It is the only part of
+// symlist that talks to the network; it knows nothing of listings.
 //
-// A request either returns the complete body of a 2xx answer or throws
-// InternetException: a refused or failed connection, a TLS failure, an HTTP
-// status outside 200-299, a body cut short, a bad content encoding, too many
-// redirects and a stalled transfer are all failures.
+// A request either delivers the whole body of a 2xx answer or throws
+// InternetException. Failures: a refused or failed connection, a TLS failure,
+// an HTTP status outside 200-299 and 206 (nothing asks for a range), a body
+// cut short, a bad content encoding, too many redirects, a redirect from
+// https to http, a body of more than kMaxBodyBytes after decoding (announced
+// or received), and a transfer that receives fewer than kRateFloorBytes in
+// the last rate window.
 #ifndef SYMLIST_SUPPORT_HTTP_REQUEST_H_
 #define SYMLIST_SUPPORT_HTTP_REQUEST_H_
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 
-#include "support/managed_ptr.h"
+#include "support/error.h"
 
-// A failed request. The text says what went wrong, for diagnostics only.
-class InternetException {
+// A failed request. The reason names the URL (password hidden) and says what
+// went wrong: the HTTP status or the transfer error.
+class InternetException : public Failure {
  public:
-  explicit InternetException(std::string message)
-      : message_(std::move(message)) {}
-  const std::string& message() const { return message_; }
-
- private:
-  std::string message_;
+  using Failure::Failure;
 };
 
 class CHTTPRequest {
  public:
-  // Time-outs used when get() is given 0.
   static constexpr unsigned kDefaultConnectTimeoutSeconds = 30;
-  static constexpr unsigned kDefaultStallTimeoutSeconds = 60;
+  static constexpr unsigned kDefaultRateWindowSeconds = 60;
+  static constexpr std::int64_t kRateFloorBytes = 1024;
+  static constexpr std::int64_t kMaxBodyBytes = std::int64_t{1} << 30;
   static constexpr long kMaxRedirects = 5;
 
-  // `host` is a host name (requests then use https) or a URL prefix with
-  // scheme and optional port. `reserved` is not used and should be empty.
-  CHTTPRequest(const std::string& host, const std::string& reserved);
+  // Receives the decoded body in order, one piece at a time. It may throw: the
+  // transfer then ends and the exception leaves get() unchanged.
+  using Sink = std::function<void(std::string_view piece)>;
+
+  CHTTPRequest();
   virtual ~CHTTPRequest();
 
   CHTTPRequest(const CHTTPRequest&) = delete;
   CHTTPRequest& operator=(const CHTTPRequest&) = delete;
 
-  // Fetches `path` on the host and returns the whole body. The four texts
-  // are reserved and should be empty. `timeoutSeconds` bounds both the
-  // connection and any stall (a time without a received byte); 0 uses the
-  // defaults above. Throws InternetException on failure; the returned handle
-  // always holds a text.
-  virtual vorlan::ManagedPtr<std::string> get(const std::string& path,
-                                              const std::string& reserved1,
-                                              const std::string& reserved2,
-                                              const std::string& reserved3,
-                                              const std::string& reserved4,
-                                              unsigned int timeoutSeconds);
+  // Fetches `url` (http or https) and hands its body to `sink`. Requests of
+  // one object share connections where the server allows it.
+  // `timeoutSeconds` bounds the connection and is the rate window; 0 uses
+  // the defaults above. Throws InternetException on failure, after the sink
+  // may have received part of the body: the caller throws that away.
+  virtual void get(const std::string& url, const Sink& sink,
+                   unsigned timeoutSeconds = 0);
 
  private:
-  std::string host_;
+  struct Curl;
+  std::unique_ptr<Curl> curl_;
 };
+
+// `url` with the password of its user information, if any, shown as "***".
+std::string redactUrl(std::string_view url);
 
 #endif  // SYMLIST_SUPPORT_HTTP_REQUEST_H_

@@ -6,7 +6,9 @@
 // string_views that stay valid until the next append.
 //
 // SymbolSet is a set of byte strings compared exactly (case and blanks count).
-// It owns copies of its members and answers membership in constant time.
+// It owns copies of its members and answers membership in constant time. Its
+// hash is keyed with a seed drawn at random once per run, so that symbols
+// crafted to collide cannot be known in advance and every insert stays cheap.
 #ifndef SYMLIST_SUPPORT_SYMBOLS_H_
 #define SYMLIST_SUPPORT_SYMBOLS_H_
 
@@ -76,12 +78,6 @@ class SymbolList {
     return std::vector<std::string>(begin(), end());
   }
 
-  // Makes room for about `symbols` symbols of `bytes` bytes in all.
-  void reserve(std::size_t symbols, std::size_t bytes) {
-    ends_.reserve(symbols);
-    bytes_.reserve(bytes);
-  }
-
  private:
   std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>
       bytes_;
@@ -90,7 +86,13 @@ class SymbolList {
 
 class SymbolSet {
  public:
-  SymbolSet() = default;
+  // A set whose hash is keyed with this run's random seed.
+  SymbolSet() : SymbolSet(runSeed()) {}
+  // A set whose hash is keyed with `seed`.
+  explicit SymbolSet(std::uint64_t seed) : seed_(seed) {}
+
+  // The seed drawn for this run.
+  static std::uint64_t runSeed();
 
   // Adds `symbol` unless it is already a member. Returns true iff it was added.
   bool insert(std::string_view symbol) { return insert(symbol, hash(symbol)); }
@@ -108,9 +110,10 @@ class SymbolSet {
   void insertEach(std::size_t count, KeyAt keyAt, Added added);
 
   // The hash under which `symbol` is filed.
-  static std::uint64_t hash(std::string_view symbol) {
+  std::uint64_t hash(std::string_view symbol) const {
     constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = symbol.size() * kMul;
+    std::uint64_t h = (seed_ ^ symbol.size()) * kMul;
+    h ^= h >> 29;
     const char* p = symbol.data();
     std::size_t n = symbol.size();
     const auto mix = [&h](std::uint64_t w) {
@@ -188,6 +191,7 @@ class SymbolSet {
                    std::uint64_t word) const;
   void grow();
 
+  std::uint64_t seed_;
   std::vector<Slot, HugePageAllocator<Slot>> slots_;
   std::string bytes_;
   std::size_t size_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 
@@ -99,3 +100,26 @@ TEST(ToLowerTest, LowersOnlyAsciiLetters) {
 }
 
 }  // namespace
+
+// Symbols crafted to share a few buckets under one seed pile up in one probe
+// run, which makes every insert slow; under another seed they spread out like
+// any other keys.
+TEST(SymbolSetTest, KeysCraftedToCollideUnderOneSeedSpreadUnderAnother) {
+  const SymbolSet attacked(1), other(2);
+  constexpr std::uint64_t kMask = (1u << 15) - 1;  // a table of 32768 slots
+  std::vector<std::string> crafted;
+  std::mt19937_64 random(7);
+  while (crafted.size() < 2000) {
+    std::string key(8, ' ');
+    for (char& c : key) c = static_cast<char>('A' + random() % 26);
+    if ((attacked.hash(key) & kMask) < 16) crafted.push_back(key);
+  }
+  std::set<std::uint64_t> attackedBuckets, otherBuckets;
+  for (const std::string& key : crafted) {
+    attackedBuckets.insert(attacked.hash(key) & kMask);
+    otherBuckets.insert(other.hash(key) & kMask);
+  }
+  EXPECT_LE(attackedBuckets.size(), 16u);
+  // 2000 random keys in 32768 buckets fill about 1940 of them.
+  EXPECT_GT(otherBuckets.size(), 1800u);
+}

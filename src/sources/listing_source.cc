@@ -1,0 +1,94 @@
+#include "sources/listing_source.h"
+
+#include <cstdlib>
+
+#include "support/http_request.h"
+
+#ifndef SYMLIST_LISTING_HOST
+#error "SYMLIST_LISTING_HOST must be defined by the build"
+#endif
+#ifndef SYMLIST_SYMBOL_DIRECTORY
+#error "SYMLIST_SYMBOL_DIRECTORY must be defined by the build"
+#endif
+
+namespace {
+
+constexpr char kHostSetting[] = "SYMLIST_LISTING_HOST";
+constexpr char kDirectorySetting[] = "SYMLIST_SYMBOL_DIRECTORY";
+
+std::string setting(const char* name, const char* builtIn) {
+  const char* value = std::getenv(name);
+  if (value != nullptr && *value != '\0') return value;
+  return builtIn;
+}
+
+bool hasScheme(std::string_view value) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (value.size() < scheme.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < scheme.size() && same; ++i) {
+      char c = value[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      same = c == scheme[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ListingSource ListingSource::fromEnvironment() {
+  std::string host = setting(kHostSetting, SYMLIST_LISTING_HOST);
+  if (!host.empty()) return ListingSource(Kind::kListingHost, std::move(host));
+  return ListingSource(Kind::kSymbolDirectory,
+                       setting(kDirectorySetting, SYMLIST_SYMBOL_DIRECTORY));
+}
+
+ListingSource::ListingSource(Kind kind, std::string value)
+    : kind_(kind), value_(std::move(value)) {}
+
+const char* ListingSource::settingName() const {
+  return kind_ == Kind::kListingHost ? kHostSetting : kDirectorySetting;
+}
+
+std::string ListingSource::shownHost() const {
+  if (kind_ == Kind::kListingHost) return redactUrl(value_);
+  std::string_view host = value_;
+  if (hasScheme(host)) host.remove_prefix(host.find("://") + 3);
+  host = host.substr(0, host.find_first_of("/?#"));
+  const std::size_t at = host.rfind('@');
+  if (at != std::string_view::npos) host.remove_prefix(at + 1);
+  return std::string(host);
+}
+
+std::string ListingSource::prefix() const {
+  for (unsigned char c : value_) {
+    if (c <= ' ' || c == 0x7f) {
+      throw InternetException(std::string(settingName()) +
+                              ": blanks and control characters are not "
+                              "allowed in the value");
+    }
+    if (c == '?' || c == '#') {
+      throw InternetException(std::string(settingName()) +
+                              ": a query or fragment ('?', '#') is not "
+                              "allowed in the value");
+    }
+  }
+  return hasScheme(value_) ? value_ : "https://" + value_;
+}
+
+std::string ListingSource::listingUrl(Exchange exchange) const {
+  const char* path = exchange == Exchange::kNasdaq
+                         ? "//asp/symbols.asp?exchange=Q&start=0"
+                     : exchange == Exchange::kAmex
+                         ? "//asp/symbols.asp?exchange=1&start=0"
+                         : "//asp/symbols.asp?exchange=N&start=0";
+  return prefix() + path;
+}
+
+std::string ListingSource::directoryUrl(std::string_view name) const {
+  std::string url = prefix();
+  if (url.empty() || url.back() != '/') url += '/';
+  return url + std::string(name);
+}

@@ -1,0 +1,135 @@
+#include "sources/symbol_directory.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "sources/listing_parser.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kNasdaqColumns = {
+    "Symbol",         "Security Name",  "Market Category", "Test Issue",
+    "Financial Status", "Round Lot Size", "ETF",           "NextShares"};
+constexpr std::array<std::string_view, 8> kOtherColumns = {
+    "ACT Symbol", "Security Name",  "Exchange",   "CQS Symbol",
+    "ETF",        "Round Lot Size", "Test Issue", "NASDAQ Symbol"};
+constexpr std::string_view kFooter = "File Creation Time:";
+
+void split(std::string_view text, std::vector<std::string_view>& fields) {
+  fields.clear();
+  for (;;) {
+    const std::size_t bar = text.find('|');
+    fields.push_back(text.substr(0, bar));
+    if (bar == std::string_view::npos) return;
+    text.remove_prefix(bar + 1);
+  }
+}
+
+}  // namespace
+
+void directoryToListingNotation(std::string& symbol) {
+  std::replace(symbol.begin(), symbol.end(), '.', '/');
+  std::replace(symbol.begin(), symbol.end(), '$', '^');
+}
+
+DirectoryScanner::DirectoryScanner(std::string_view file, bool transform,
+                                   Targets targets)
+    : other_(file == kOtherListedFile),
+      transform_(transform),
+      targets_(targets) {}
+
+void DirectoryScanner::feed(std::string_view piece) {
+  if (!carry_.empty()) {
+    const std::size_t lf = piece.find('\n');
+    if (lf == std::string_view::npos) {
+      carry_.append(piece);
+      return;
+    }
+    carry_.append(piece.substr(0, lf));
+    line(carry_);
+    carry_.clear();
+    piece.remove_prefix(lf + 1);
+  }
+  for (;;) {
+    const void* lf = std::memchr(piece.data(), '\n', piece.size());
+    if (lf == nullptr) break;
+    const auto length =
+        static_cast<std::size_t>(static_cast<const char*>(lf) - piece.data());
+    line(piece.substr(0, length));
+    piece.remove_prefix(length + 1);
+  }
+  carry_.assign(piece);
+}
+
+void DirectoryScanner::finish() {
+  if (!carry_.empty()) line(carry_);
+  carry_.clear();
+  if (!headerSeen_) throw DirectoryFormatError("empty file, no header line");
+  if (!footerSeen_) {
+    throw DirectoryFormatError(
+        "no \"File Creation Time:\" line: the file was cut short");
+  }
+}
+
+void DirectoryScanner::line(std::string_view text) {
+  ++lineNumber_;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (!headerSeen_) {
+    header(text);
+    return;
+  }
+  if (text.empty()) return;
+  if (footerSeen_) {
+    throw DirectoryFormatError("line " + std::to_string(lineNumber_) +
+                               ": rows after the \"File Creation Time:\" line");
+  }
+  if (text.substr(0, kFooter.size()) == kFooter) {
+    footerSeen_ = true;
+    return;
+  }
+  row(text);
+}
+
+void DirectoryScanner::header(std::string_view text) {
+  headerSeen_ = true;
+  split(text, fields_);
+  width_ = fields_.size();
+  const auto column = [this](std::string_view name) {
+    const auto found = std::find(fields_.begin(), fields_.end(), name);
+    if (found == fields_.end()) {
+      throw DirectoryFormatError("no column \"" + std::string(name) +
+                                 "\" in the header line");
+    }
+    return static_cast<std::size_t>(found - fields_.begin());
+  };
+  for (std::string_view name : other_ ? kOtherColumns : kNasdaqColumns) {
+    column(name);
+  }
+  symbolColumn_ = column(other_ ? "ACT Symbol" : "Symbol");
+  testColumn_ = column("Test Issue");
+  if (other_) exchangeColumn_ = column("Exchange");
+}
+
+void DirectoryScanner::row(std::string_view text) {
+  split(text, fields_);
+  if (fields_.size() != width_) {
+    throw DirectoryFormatError("line " + std::to_string(lineNumber_) + ": " +
+                               std::to_string(fields_.size()) +
+                               " fields where the header names " +
+                               std::to_string(width_));
+  }
+  if (fields_[testColumn_] == "Y") return;
+  SymbolList* target = targets_.nasdaq;
+  if (other_) {
+    const std::string_view exchange = fields_[exchangeColumn_];
+    target = exchange == "A"   ? targets_.amex
+             : exchange == "N" ? targets_.nyse
+                               : nullptr;
+  }
+  if (target == nullptr) return;
+  symbol_.assign(fields_[symbolColumn_]);
+  directoryToListingNotation(symbol_);
+  if (transform_) transformSymbol(symbol_);
+  target->push_back(symbol_);
+}
