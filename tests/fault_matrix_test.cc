@@ -428,6 +428,26 @@ TEST(FaultMatrixTest, OutputFiles) {
   for (const FaultCase& c : kCases) runFault(c);
 }
 
+// 3 million downloaded symbols fit in 200 MB of address space, but the set
+// that drops their duplicates does not: the write step runs out of memory.
+TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#endif
+  std::string text = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  for (int i = 0; i < 3'000'000; ++i) {
+    text += "\"x\",\"S" + std::to_string(10'000'000 + i) + "\"\n";
+  }
+  runFault({.fault = "out of memory in the write step",
+            .args = {"-q", "-o", "out.txt"},
+            .wantOut = "Downoading NASDAQ symbols...\n"
+                       "Creating output symbols file: out.txt\n"
+                       "Output symbols file error\n",
+            .wantErr = "symlist: out.txt: out of memory\n",
+            .answers = {{kNasdaqPath, Answer(200, text)}},
+            .options = {.memoryLimitKb = 200'000}});
+}
+
 TEST(FaultMatrixTest, CommandLines) {
   const FaultCase kCases[] = {
       {.fault = "no output name",

@@ -217,7 +217,7 @@ void HttpTestServer::handle(int fd) {
       for (char c : body) {
         if (stop_) break;
         if (send(fd, &c, 1, MSG_NOSIGNAL) <= 0) break;
-        if (waitReadable(fd, 50)) {
+        if (waitReadable(fd, 100)) {
           char buffer[256];
           if (recv(fd, buffer, sizeof buffer, 0) <= 0) break;
         }

@@ -213,6 +213,7 @@ void FileSymbolsParser::storeTokens(std::string_view text) {
 }
 
 vorlan::ManagedPtr<SymbolList> FileSymbolsParser::takeSymbols() {
+  seen_ = SymbolSet();  // no more files: the seen set is done with
   return vorlan::ManagedPtr<SymbolList>(symbols_.release(), deleteSymbolList);
 }
 

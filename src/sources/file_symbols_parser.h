@@ -66,7 +66,7 @@ class FileSymbolsParser {
   void feed(std::string_view piece);
   void endOfFile();
 
-  // Hands over the list; the parser holds none afterwards.
+  // Hands over the list; the parser holds none afterwards, and reads no more.
   vorlan::ManagedPtr<SymbolList> takeSymbols();
 
  private:
