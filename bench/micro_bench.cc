@@ -2,6 +2,7 @@
 // scan (beside a plain Boost.Regex loop and a memchr line count, the limit of
 // any scan), the symbols file parse with the unique rule on, and the write
 // step with duplicates dropped.
+#include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
 
 #include <boost/regex.hpp>
@@ -86,13 +87,20 @@ void BM_MemchrLineCount(benchmark::State& state) {
 }
 BENCHMARK(BM_MemchrLineCount)->Unit(benchmark::kMillisecond);
 
+// Feeds `text` to `parser` in the 64 KiB blocks that a file read gives.
+void feedInBlocks(FileSymbolsParser& parser, std::string_view text) {
+  for (std::size_t at = 0; at < text.size(); at += 1 << 16) {
+    parser.feed(text.substr(at, 1 << 16));
+  }
+  parser.endOfFile();
+}
+
 void BM_ParseSymbolsFile(benchmark::State& state) {
   const std::string& text = symbolsFile();
   std::size_t symbols = 0;
   for (auto _ : state) {
-    FileSymbolsParser parser({}, true, nullptr);
-    std::istringstream stream(text);
-    parser.parseStream(stream);
+    FileSymbolsParser parser(true, nullptr);
+    feedInBlocks(parser, text);
     symbols = parser.takeSymbols()->size();
   }
   state.counters["symbols"] = static_cast<double>(symbols);
@@ -109,16 +117,14 @@ void BM_WriteStep(benchmark::State& state) {
   for (std::uint64_t seed = 1; seed <= 3; ++seed) {
     parseListing(generateListing(kRows, seed), true, downloaded);
   }
-  FileSymbolsParser parser({}, true, nullptr);
-  std::istringstream stream(symbolsFile());
-  parser.parseStream(stream);
+  FileSymbolsParser parser(true, nullptr);
+  feedInBlocks(parser, symbolsFile());
   vorlan::ManagedPtr<SymbolList> fromFiles = parser.takeSymbols();
   const std::size_t symbols = downloaded.size() + fromFiles->size();
   const std::string path = "/tmp/symlist-bench-out.txt";
   std::streambuf* console = std::cout.rdbuf(nullptr);  // silence the step
   for (auto _ : state) {
-    SymbolSet written;
-    writeSymbolsFile(path, downloaded, *fromFiles, false, written);
+    writeSymbolsFile(path, downloaded, *fromFiles, false);
   }
   std::cout.rdbuf(console);
   std::cout.clear();
@@ -126,6 +132,78 @@ void BM_WriteStep(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
 }
 BENCHMARK(BM_WriteStep)->Unit(benchmark::kMillisecond);
+
+// The keys of the write step's set: three listings' symbols and the file
+// symbols, 4.4 million in all, 1.4 million of them distinct.
+const SymbolList& setKeys() {
+  static const SymbolList keys = [] {
+    SymbolList all;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      parseListing(generateListing(kRows, seed), true, all);
+    }
+    FileSymbolsParser parser(false, nullptr);
+    feedInBlocks(parser, symbolsFile());
+    const vorlan::ManagedPtr<SymbolList> fromFiles = parser.takeSymbols();
+    for (std::string_view symbol : *fromFiles) all.push_back(symbol);
+    return all;
+  }();
+  return keys;
+}
+
+// The hand-written set against absl::flat_hash_set on the same keys: every
+// key inserted in order (most are new, some repeat), then every key looked
+// up in the full set.
+struct HandWritten {
+  SymbolSet set;
+  bool insert(std::string_view key) { return set.insert(key); }
+  bool contains(std::string_view key) const { return set.contains(key); }
+};
+struct Abseil {
+  absl::flat_hash_set<std::string> set;
+  bool insert(std::string_view key) {
+    const absl::string_view k(key.data(), key.size());
+    bool added = false;
+    set.lazy_emplace(k, [&](const auto& make) {
+      added = true;
+      make(key);
+    });
+    return added;
+  }
+  bool contains(std::string_view key) const {
+    return set.contains(absl::string_view(key.data(), key.size()));
+  }
+};
+
+template <typename Set>
+void BM_SetInsert(benchmark::State& state) {
+  const SymbolList& keys = setKeys();
+  std::size_t added = 0;
+  for (auto _ : state) {
+    Set set;
+    added = 0;
+    for (std::string_view key : keys) added += set.insert(key);
+    benchmark::DoNotOptimize(set);
+  }
+  state.counters["distinct"] = static_cast<double>(added);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(BM_SetInsert<HandWritten>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetInsert<Abseil>)->Unit(benchmark::kMillisecond);
+
+template <typename Set>
+void BM_SetLookup(benchmark::State& state) {
+  const SymbolList& keys = setKeys();
+  Set set;
+  for (std::string_view key : keys) set.insert(key);
+  for (auto _ : state) {
+    std::size_t found = 0;
+    for (std::string_view key : keys) found += set.contains(key);
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(BM_SetLookup<HandWritten>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetLookup<Abseil>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,18 +1,31 @@
-// Fuzzes the listing scan: on every input it must find exactly the symbols
-// that the regular-expression form finds, none holding a double quote, and
-// the rewrite must be the one transformSymbol gives.
+// Fuzzes the two listing scanners, each fed in pieces cut where the input's
+// first byte says:
+//  - the listing format: exactly the symbols that the regular-expression form
+//    finds, none holding a double quote, rewritten as transformSymbol says;
+//  - the symbol directory: the outcome of a plain whole-text reading, the
+//    symbols or the rejection, for both files.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "oracles.h"
 #include "sources/listing_parser.h"
+#include "sources/symbol_directory.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
+namespace {
+
+// Calls feed(piece) for pieces of `text` that are `step` bytes long.
+template <typename Feed>
+void inPieces(const std::string& text, std::size_t step, Feed feed) {
+  for (std::size_t at = 0; at < text.size(); at += step) {
+    feed(std::string_view(text).substr(at, step));
+  }
+}
+
+void checkListing(const std::string& text, std::size_t step) {
   SymbolList plain;
-  parseListing(text, false, plain);
+  ListingScanner scanner(false, plain);
+  inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });
   const std::vector<std::string> symbols = plain.toVector();
   if (symbols != scanListingWithRegex(text)) std::abort();
   for (const std::string& symbol : symbols) {
@@ -25,6 +38,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::string want = symbols[i];
     transformSymbol(want);
     if (rewritten[i] != want) std::abort();
+  }
+}
+
+void checkDirectory(const std::string& text, std::size_t step, bool other) {
+  DirectorySymbols want;
+  const bool valid = readDirectoryPlainly(text, other, want);
+  SymbolList nasdaq, amex, nyse;
+  DirectoryScanner scanner(other ? kOtherListedFile : kNasdaqListedFile, false,
+                           {.nasdaq = &nasdaq, .amex = &amex, .nyse = &nyse});
+  bool accepted = true;
+  try {
+    inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });
+    scanner.finish();
+  } catch (const DirectoryFormatError&) {
+    accepted = false;
+  }
+  if (accepted != valid) std::abort();
+  if (valid && (nasdaq.toVector() != want.nasdaq ||
+                amex.toVector() != want.amex || nyse.toVector() != want.nyse)) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t step = 1 + data[0] % 16;
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  checkListing(text, step);
+  // Directory files are mostly rows under a real header.
+  for (bool other : {false, true}) {
+    checkDirectory(text, step, other);
+    const std::string header =
+        other ? "ACT Symbol|Security Name|Exchange|CQS Symbol|ETF|"
+                "Round Lot Size|Test Issue|NASDAQ Symbol\n"
+              : "Symbol|Security Name|Market Category|Test Issue|"
+                "Financial Status|Round Lot Size|ETF|NextShares\n";
+    checkDirectory(header + text, step, other);
   }
   return 0;
 }

@@ -1,10 +1,10 @@
-// Fuzzes the symbols file reader: it must agree with a plain line-by-line
-// reading with and without the unique rule; tokens never hold a delimiter or
+// Fuzzes the symbols file reader, fed in pieces of a size that the input's
+// length picks: it must agree with a plain line-by-line reading of the whole
+// text with and without the unique rule; tokens never hold a delimiter or
 // an LF, and under the unique rule no two symbols are equal ignoring A-Z case.
 #include <cstdint>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "oracles.h"
@@ -13,10 +13,14 @@
 
 namespace {
 
-std::vector<std::string> read(const std::string& text, bool unique) {
-  FileSymbolsParser parser({}, unique, nullptr);
-  std::istringstream stream(text);
-  parser.parseStream(stream);
+// Reads `text` fed in pieces of `step` bytes, as blocks of a file arrive.
+std::vector<std::string> read(const std::string& text, bool unique,
+                              std::size_t step) {
+  FileSymbolsParser parser(unique, nullptr);
+  for (std::size_t at = 0; at < text.size(); at += step) {
+    parser.feed(std::string_view(text).substr(at, step));
+  }
+  parser.endOfFile();
   return parser.takeSymbols()->toVector();
 }
 
@@ -26,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   for (bool unique : {false, true}) {
-    const std::vector<std::string> symbols = read(text, unique);
+    const std::vector<std::string> symbols =
+        read(text, unique, 1 + text.size() % 13);
     if (symbols != readSymbolsPlainly(text, unique)) std::abort();
     std::set<std::string> seen;
     for (const std::string& symbol : symbols) {

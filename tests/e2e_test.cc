@@ -313,8 +313,8 @@ TEST(CommandWordsTest, RunsWithoutProc) {
 // A file of one line of any length costs memory in proportion to the symbols
 // kept, not to the line: 40 MB of "A " keeps one symbol.
 TEST(BoundedInputTest, OneHugeLineRunsInLittleMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit";
 #endif
   TempDir dir;
   std::string line;

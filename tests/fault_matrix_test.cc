@@ -431,8 +431,8 @@ TEST(FaultMatrixTest, OutputFiles) {
 // 3 million downloaded symbols fit in 200 MB of address space, but the set
 // that drops their duplicates does not: the write step runs out of memory.
 TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit";
 #endif
   std::string text = "\"h\",\"1\"\n\"h\",\"2\"\n";
   for (int i = 0; i < 3'000'000; ++i) {

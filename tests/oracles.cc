@@ -60,3 +60,70 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
   }
   return symbols;
 }
+
+namespace {
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find(separator, start);
+    parts.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) return parts;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+bool readDirectoryPlainly(const std::string& text, bool other,
+                          DirectorySymbols& symbols) {
+  std::vector<std::string> lines = splitAt(text, '\n');
+  if (lines.back().empty()) lines.pop_back();  // the last line end
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  if (lines.empty()) return false;
+  const std::vector<std::string> header = splitAt(lines[0], '|');
+  const std::vector<std::string> wanted =
+      other ? std::vector<std::string>{"ACT Symbol", "Security Name",
+                                       "Exchange", "CQS Symbol", "ETF",
+                                       "Round Lot Size", "Test Issue",
+                                       "NASDAQ Symbol"}
+            : std::vector<std::string>{"Symbol", "Security Name",
+                                       "Market Category", "Test Issue",
+                                       "Financial Status", "Round Lot Size",
+                                       "ETF", "NextShares"};
+  const auto column = [&header](const std::string& name) {
+    return static_cast<std::size_t>(
+        std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  for (const std::string& name : wanted) {
+    if (column(name) == header.size()) return false;
+  }
+  // The footer is the last non-empty line, and only that line.
+  std::size_t last = lines.size();
+  while (last > 1 && lines[last - 1].empty()) --last;
+  if (last <= 1 || lines[last - 1].rfind("File Creation Time:", 0) != 0) {
+    return false;
+  }
+  for (std::size_t i = 1; i + 1 < last; ++i) {
+    const std::string& line = lines[i];
+    if (line.empty()) continue;
+    if (line.rfind("File Creation Time:", 0) == 0) return false;
+    const std::vector<std::string> fields = splitAt(line, '|');
+    if (fields.size() != header.size()) return false;
+    if (fields[column("Test Issue")] == "Y") continue;
+    std::string symbol = fields[column(other ? "ACT Symbol" : "Symbol")];
+    std::replace(symbol.begin(), symbol.end(), '.', '/');
+    std::replace(symbol.begin(), symbol.end(), '$', '^');
+    if (!other) {
+      symbols.nasdaq.push_back(symbol);
+    } else if (fields[column("Exchange")] == "A") {
+      symbols.amex.push_back(symbol);
+    } else if (fields[column("Exchange")] == "N") {
+      symbols.nyse.push_back(symbol);
+    }
+  }
+  return true;
+}

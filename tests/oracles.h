@@ -16,4 +16,14 @@ std::vector<std::string> scanListingWithRegex(const std::string& text);
 std::vector<std::string> readSymbolsPlainly(const std::string& text,
                                             bool unique);
 
+// The symbols of a symbol directory file read whole, line by line, in the
+// listing notation and untransformed: NASDAQ rows (nasdaqlisted.txt) or AMEX
+// and NYSE rows (otherlisted.txt, when `other`). Returns false when the file
+// is not in the directory's shape.
+struct DirectorySymbols {
+  std::vector<std::string> nasdaq, amex, nyse;
+};
+bool readDirectoryPlainly(const std::string& text, bool other,
+                          DirectorySymbols& symbols);
+
 #endif  // SYMLIST_TESTS_ORACLES_H_
