@@ -298,6 +298,9 @@ TEST(CommandWordsTest, InvokedThroughALinkOfAnotherName) {
 }
 
 TEST(CommandWordsTest, RunsWithoutProc) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
+#endif
   if (system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
     GTEST_SKIP() << "cannot make a mount namespace here";
   }
