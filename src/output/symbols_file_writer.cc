@@ -1,5 +1,7 @@
 #include "output/symbols_file_writer.h"
 
+#include "output/first_occurrences.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -220,11 +222,17 @@ void writeSymbolsFile(const std::string& outputFile,
         for (std::string_view symbol : *list) writer.write(symbol);
       }
     } else {
-      SymbolSet written;
+      if (downloaded.size() + fromFiles.size() >= UINT32_MAX) {
+        throw SymbolsFileWriterException(outputFile +
+                                         ": more than 4 billion symbols");
+      }
+      const std::vector<std::uint8_t> first =
+          firstOccurrences({&downloaded, &fromFiles});
+      std::size_t index = 0;
       for (const SymbolList* list : {&downloaded, &fromFiles}) {
-        written.insertEach(
-            list->size(), [list](std::size_t i) { return (*list)[i]; },
-            [list, &writer](std::size_t i) { writer.write((*list)[i]); });
+        for (std::string_view symbol : *list) {
+          if (first[index++]) writer.write(symbol);
+        }
       }
     }
     writer.finish();

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,18 +63,27 @@ class SymbolList {
     std::size_t index_ = 0;
   };
 
+  SymbolList() = default;
+  SymbolList(SymbolList&&) = default;
+  SymbolList& operator=(SymbolList&&) = default;
+
   void push_back(std::string_view symbol) {
     bytes_.append(symbol);
-    ends_.push_back(bytes_.size());
+    if ((size_ & kChunkMask) == 0) {
+      Chunk chunk(HugePageAllocator<std::size_t>().allocate(kChunk));
+      ends_.push_back(std::move(chunk));
+    }
+    ends_.back()[size_ & kChunkMask] = bytes_.size();
+    ++size_;
   }
 
-  std::size_t size() const { return ends_.size(); }
-  bool empty() const { return ends_.empty(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
 
   // REQUIRES: i < size().
   std::string_view operator[](std::size_t i) const {
-    std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+    const std::size_t begin = i == 0 ? 0 : end(i - 1);
+    return std::string_view(bytes_).substr(begin, end(i) - begin);
   }
 
   const_iterator begin() const { return const_iterator(this, 0); }
@@ -85,9 +95,25 @@ class SymbolList {
   }
 
  private:
+  // The end offsets live in chunks of 2 MiB that never move: a growing list
+  // copies nothing and leaves less than one chunk unused.
+  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr std::size_t kChunkMask = kChunk - 1;
+  struct ChunkDeleter {
+    void operator()(std::size_t* chunk) const {
+      HugePageAllocator<std::size_t>().deallocate(chunk, kChunk);
+    }
+  };
+  using Chunk = std::unique_ptr<std::size_t[], ChunkDeleter>;
+
+  std::size_t end(std::size_t i) const {
+    return ends_[i >> 18][i & kChunkMask];
+  }
+
   std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>
       bytes_;
-  std::vector<std::size_t, HugePageAllocator<std::size_t>> ends_;
+  std::vector<Chunk> ends_;
+  std::size_t size_ = 0;
 };
 
 class SymbolSet {
@@ -117,8 +143,13 @@ class SymbolSet {
 
   // The hash under which `symbol` is filed.
   std::uint64_t hash(std::string_view symbol) const {
+    return hash(symbol, seed_);
+  }
+
+  // The hash of `symbol` keyed with `seed`.
+  static std::uint64_t hash(std::string_view symbol, std::uint64_t seed) {
     constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = (seed_ ^ symbol.size()) * kMul;
+    std::uint64_t h = (seed ^ symbol.size()) * kMul;
     h ^= h >> 29;
     const char* p = symbol.data();
     std::size_t n = symbol.size();
