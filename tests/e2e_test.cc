@@ -246,6 +246,9 @@ TEST_F(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
   writeFile(dir_.file("in.txt"), "A");
   writeFile(dir_.file("kept.txt"), "old");
   chmod(dir_.file("kept.txt").c_str(), 0640);
+  // Only root may give a file away; then the owner and group stay too.
+  const bool root = geteuid() == 0;
+  if (root) ASSERT_EQ(chown(dir_.file("kept.txt").c_str(), 1234, 5678), 0);
   EXPECT_EQ(run({"-o", "kept.txt", "in.txt"}).status, 0);
   EXPECT_EQ(run({"-o", "new.txt", "in.txt"}, {.umask = "027"}).status, 0);
   static const struct {
@@ -257,6 +260,12 @@ TEST_F(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
     ASSERT_EQ(stat(dir_.file(c.file).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, c.want) << c.file;
     EXPECT_EQ(readFile(dir_.file(c.file)), "A ");
+  }
+  struct stat kept;
+  ASSERT_EQ(stat(dir_.file("kept.txt").c_str(), &kept), 0);
+  if (root) {
+    EXPECT_EQ(kept.st_uid, 1234u);
+    EXPECT_EQ(kept.st_gid, 5678u);
   }
   EXPECT_EQ(listDir(dir_.path()),
             (std::vector<std::string>{"in.txt", "kept.txt", "new.txt"}));

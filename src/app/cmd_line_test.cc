@@ -146,18 +146,40 @@ TEST(CmdLineTest, PlaceholderInAWordDoesNotHangTheErrorText) {
   }
 }
 
-TEST(CmdLineTest, EmptyTitleRemovesTheFirstWord) {
-  EXPECT_EQ(parse({"anything", "-o", "x"}, "").settingsOrError,
-            "files= output=[x] ");
+TEST(RemoveOwnNameTest, RemovesAtMostTheFirstWordHoldingTheTitle) {
+  static const struct {
+    Words words;
+    const char* title;
+    Words want;
+  } kCases[] = {
+      {{"a", "B-Symlist", "symlist"}, "SYMLIST", {"a", "symlist"}},
+      {{"a", "b"}, "symlist", {"a", "b"}},
+      {{}, "symlist", {}},
+      // An empty title is in every word.
+      {{"anything", "-o", "x"}, "", {"-o", "x"}},
+      // A link named sl removes its own word, not the user's file.
+      {{"./sl", "symlist-watch.txt"}, "sl", {"symlist-watch.txt"}},
+  };
+  for (const auto& c : kCases) {
+    Words words = c.words;
+    removeOwnName(words, c.title);
+    EXPECT_EQ(words, c.want) << testing::PrintToString(c.words);
+  }
 }
 
-TEST(RemoveOwnNameTest, RemovesAtMostTheFirstMatch) {
-  Words words{"a", "B-Symlist", "symlist"};
-  removeOwnName(words, "SYMLIST");
-  EXPECT_EQ(words, (Words{"a", "symlist"}));
-  Words none{"a", "b"};
-  removeOwnName(none, "symlist");
-  EXPECT_EQ(none, (Words{"a", "b"}));
+TEST(ProgramTitleTest, FileNameWithoutDirectoryAndExtension) {
+  static const struct {
+    const char* argv0;
+    const char* want;
+  } kCases[] = {
+      {"symlist", "symlist"},     {"/usr/bin/symlist", "symlist"},
+      {"./sl", "sl"},             {"C.d/symlist.exe", "symlist"},
+      {"symlist.tar.gz", "symlist.tar"}, {"/opt/.hidden", ".hidden"},
+      {"", ""},                   {"dir/", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(programTitle(c.argv0), c.want) << c.argv0;
+  }
 }
 
 TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {

@@ -142,15 +142,23 @@ class SymbolsFilesTest : public ::testing::Test {
 };
 
 TEST_F(SymbolsFilesTest, UniqueRuleSpansFilesInOrder) {
-  std::string a = write("a.txt", "msft IBM\r\n");
-  std::string b = write("b.txt", "MSFT T ibm\n");
-  EXPECT_EQ(parseSymbolsFiles({a, b}, true, nullptr)->toVector(),
-            (Symbols{"msft", "IBM", "T"}));
-  EXPECT_EQ(parseSymbolsFiles({a, "", b, a}, false, nullptr)->toVector(),
-            (Symbols{"msft", "IBM", "MSFT", "T", "ibm", "msft", "IBM"}));
-  EXPECT_EQ(parseSymbolsFiles({a, a}, true, nullptr)->toVector(),
-            (Symbols{"msft", "IBM"}));
-  EXPECT_TRUE(parseSymbolsFiles({}, true, nullptr)->empty());
+  const std::string a = write("a.txt", "msft IBM\r\n");
+  const std::string b = write("b.txt", "MSFT T ibm\n");
+  const struct {
+    std::vector<std::string> files;
+    bool unique;
+    Symbols want;
+  } kCases[] = {
+      {{a, b}, true, {"msft", "IBM", "T"}},
+      {{a, "", b, a}, false, {"msft", "IBM", "MSFT", "T", "ibm", "msft", "IBM"}},
+      {{a, a}, true, {"msft", "IBM"}},  // the same file twice adds nothing
+      {{}, true, {}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(parseSymbolsFiles(c.files, c.unique, nullptr)->toVector(),
+              c.want)
+        << testing::PrintToString(c.files) << (c.unique ? " unique" : "");
+  }
 }
 
 TEST_F(SymbolsFilesTest, UnreadableFileRaisesAfterEarlierFiles) {

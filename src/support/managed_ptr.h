@@ -1,8 +1,13 @@
-// ManagedPtr is the reference-counted owning handle through which one part of
-// symlist hands a heap object to another: the HTTP layer hands over response
-// texts, the symbols file parser its list. All handles of one object share a
-// CountBlock; the release that brings its count to zero destroys the object
-// (through the deleter, if one was given) and then the block.
+// ManagedPtr is symlist's owning handle: the symbols file parser hands its
+// list to the run through one.
+//
+// What it guarantees: a handle owns its object from construction on and
+// destroys it exactly once, when the handle is destroyed, through the deleter
+// if one was given (called with the object pointer, null included), else by
+// delete. Handles cannot be copied, so each object has exactly one live
+// handle; a move hands ownership on and leaves the source holding nothing.
+// The CountBlock and its mutex are kept so that copies could share the
+// object later; today its count goes from 1 to 0 in the one release.
 #ifndef SYMLIST_SUPPORT_MANAGED_PTR_H_
 #define SYMLIST_SUPPORT_MANAGED_PTR_H_
 

@@ -94,11 +94,6 @@ TEST(SymbolSetTest, InsertEachReportsNewKeysInOrderAcrossBatches) {
   EXPECT_EQ(set.size(), reference.size());
 }
 
-TEST(ToLowerTest, LowersOnlyAsciiLetters) {
-  EXPECT_EQ(toLower("AbC-xYz@[`{ 09"), "abc-xyz@[`{ 09");
-  EXPECT_EQ(toLower("\xC4\xD6\xC0"), "\xC4\xD6\xC0");
-}
-
 }  // namespace
 
 // Symbols crafted to share a few buckets under one seed pile up in one probe

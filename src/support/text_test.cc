@@ -1,0 +1,27 @@
+#include "support/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(ToLowerTest, LowersOnlyAsciiLetters) {
+  static const struct {
+    std::string text, want;
+  } kCases[] = {
+      {"AbC-xYz@[`{ 09", "abc-xyz@[`{ 09"},
+      // Bytes 0x80 and above are no letters, whatever they mean elsewhere.
+      {"\xC4\xD6\xC0", "\xC4\xD6\xC0"},
+      {std::string("A\0Z", 3), std::string("a\0z", 3)},
+      {"", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(toLower(c.text), c.want);
+    std::string reused = "longer scratch text";
+    toLowerInto(c.text, reused);
+    EXPECT_EQ(reused, c.want);
+  }
+}
+
+}  // namespace
