@@ -248,7 +248,9 @@ TEST_F(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
   chmod(dir_.file("kept.txt").c_str(), 0640);
   // Only root may give a file away; then the owner and group stay too.
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(dir_.file("kept.txt").c_str(), 1234, 5678), 0);
+  if (root) {
+    ASSERT_EQ(chown(dir_.file("kept.txt").c_str(), 1234, 5678), 0);
+  }
   EXPECT_EQ(run({"-o", "kept.txt", "in.txt"}).status, 0);
   EXPECT_EQ(run({"-o", "new.txt", "in.txt"}, {.umask = "027"}).status, 0);
   static const struct {
