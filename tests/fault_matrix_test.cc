@@ -4,11 +4,12 @@
 // is not created, and no temporary file is left in the directory.
 #include <gtest/gtest.h>
 
+#include <boost/regex.hpp>
+
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,13 @@ const char kFirstFails[] =
 const std::string kQ = "//asp/symbols.asp?exchange=Q&start=0";
 const std::string kA = "//asp/symbols.asp?exchange=1&start=0";
 
+// `reason` without the parts that vary from run to run: connection times and
+// the TLS library's version.
+std::string withoutVaryingParts(const std::string& reason) {
+  static const boost::regex kVarying(" after [0-9]+ ms| OpenSSL/[0-9.]+:");
+  return boost::regex_replace(reason, kVarying, "");
+}
+
 // Runs `c` once with an output file already in place and once without.
 void runFault(const FaultCase& c) {
   for (bool existing : {true, false}) {
@@ -111,9 +119,7 @@ void runFault(const FaultCase& c) {
     const std::vector<std::string> before = listDir(dir.path());
 
     const RunResult run = runSymlist(c.args, dir.path(), options);
-    // Connection times and the TLS library's version vary.
-    const std::string err = std::regex_replace(
-        run.err, std::regex(" after [0-9]+ ms| OpenSSL/[0-9.]+:"), "");
+    const std::string err = withoutVaryingParts(run.err);
     EXPECT_EQ(run.out,
               kBanner + replaceAll(c.wantOut, "<help>", helpFor(host)));
     EXPECT_EQ(err, replaceAll(replaceAll(c.wantErr, "<host>", host), "<url>",
@@ -207,7 +213,7 @@ TEST(FaultMatrixTest, RefusedConnection) {
   const RunResult run = runSymlist(kAll, dir.path(),
                                    {.env = {{"SYMLIST_LISTING_HOST", url}}});
   EXPECT_EQ(run.out, kBanner + kFirstFails);
-  EXPECT_EQ(std::regex_replace(run.err, std::regex(" after [0-9]+ ms"), ""),
+  EXPECT_EQ(withoutVaryingParts(run.err),
             "symlist: " + url + kQ + ": Failed to connect to 127.0.0.1 port " +
                 url.substr(url.rfind(':') + 1) +
                 ": Couldn't connect to server\n");
