@@ -24,6 +24,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,13 +68,20 @@ class SymbolList {
   SymbolList(SymbolList&&) = default;
   SymbolList& operator=(SymbolList&&) = default;
 
+  // Throws std::length_error for a symbol of 4 GiB or more (more exactly,
+  // when one chunk of 262,144 symbols would hold 4 GiB).
   void push_back(std::string_view symbol) {
-    bytes_.append(symbol);
-    if ((size_ & kChunkMask) == 0) {
-      Chunk chunk(HugePageAllocator<std::size_t>().allocate(kChunk));
-      ends_.push_back(std::move(chunk));
+    const std::size_t begin = bytes_.size();
+    const bool newChunk = (size_ & kChunkMask) == 0;
+    const std::size_t end =
+        begin + symbol.size() - (newChunk ? begin : chunks_.back()->base);
+    if (end > UINT32_MAX) throw std::length_error("symbol too long");
+    if (newChunk) {
+      chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
+      chunks_.back()->base = begin;
     }
-    ends_.back()[size_ & kChunkMask] = bytes_.size();
+    bytes_.append(symbol);
+    chunks_.back()->ends[size_ & kChunkMask] = static_cast<std::uint32_t>(end);
     ++size_;
   }
 
@@ -95,24 +103,25 @@ class SymbolList {
   }
 
  private:
-  // The end offsets live in chunks of 2 MiB that never move: a growing list
-  // copies nothing and leaves less than one chunk unused.
-  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  // The end offsets live in chunks of 1 MiB that never move, so a growing
+  // list copies nothing and leaves less than one chunk unused; each holds 32
+  // bits an offset, counted from where its first symbol starts.
+  static constexpr std::size_t kChunkBits = 18;
+  static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
   static constexpr std::size_t kChunkMask = kChunk - 1;
-  struct ChunkDeleter {
-    void operator()(std::size_t* chunk) const {
-      HugePageAllocator<std::size_t>().deallocate(chunk, kChunk);
-    }
+  struct Chunk {
+    std::size_t base;
+    std::uint32_t ends[kChunk];
   };
-  using Chunk = std::unique_ptr<std::size_t[], ChunkDeleter>;
 
   std::size_t end(std::size_t i) const {
-    return ends_[i >> 18][i & kChunkMask];
+    const Chunk& chunk = *chunks_[i >> kChunkBits];
+    return chunk.base + chunk.ends[i & kChunkMask];
   }
 
   std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>
       bytes_;
-  std::vector<Chunk> ends_;
+  std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t size_ = 0;
 };
 

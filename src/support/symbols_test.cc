@@ -22,6 +22,24 @@ TEST(SymbolListTest, KeepsSymbolsInOrderWithDuplicatesAndEmptyOnes) {
   EXPECT_EQ(list[1], "");
 }
 
+// Offsets are kept in chunks of 262,144 symbols, each counted from its own
+// base: symbols on both sides of a chunk's edge must read back whole.
+TEST(SymbolListTest, SymbolsAcrossChunkEdgesReadBackWhole) {
+  SymbolList list;
+  std::vector<std::string> want;
+  for (int i = 0; i < 600'000; ++i) {
+    want.push_back(std::string(static_cast<std::size_t>(i % 7), 'x') +
+                   std::to_string(i));
+    list.push_back(want.back());
+  }
+  ASSERT_EQ(list.size(), want.size());
+  for (std::size_t i : {0ul, 262'143ul, 262'144ul, 262'145ul, 524'288ul,
+                        599'999ul}) {
+    EXPECT_EQ(list[i], want[i]) << i;
+  }
+  EXPECT_EQ(list.toVector(), want);
+}
+
 TEST(SymbolSetTest, ComparesBytesExactly) {
   SymbolSet set;
   EXPECT_TRUE(set.insert("MSFT"));
