@@ -100,6 +100,8 @@ class FileSymbolsParser {
 
 // Reads the files of `fileNames` and returns their symbols in file, line and
 // token order. Throws vorlan::FileSymbolsParserException as the parser does.
+// (The run itself calls parseFile a file at a time, so that regular files
+// can be read while the listings download.)
 vorlan::ManagedPtr<SymbolList> parseSymbolsFiles(
     const std::vector<std::string>& fileNames, bool unique,
     SymbolTransformer* transformer);

@@ -41,10 +41,10 @@ class ListingSource {
   // REQUIRES: kind() == kSymbolDirectory.
   std::string directoryUrl(std::string_view name) const;
 
+ private:
   // The setting's variable name.
   const char* settingName() const;
 
- private:
   // The value as a URL prefix. Throws InternetException naming the setting
   // when the value holds a query, a fragment, a blank or a control character.
   std::string prefix() const;
