@@ -434,16 +434,17 @@ TEST(FaultMatrixTest, OutputFiles) {
   for (const FaultCase& c : kCases) runFault(c);
 }
 
-// 3 million downloaded symbols fit in 200 MB of address space, but the set
-// that drops their duplicates does not: the write step runs out of memory.
+// Ten million one-byte symbols fit in 150 MB of address space (about 50 MB
+// of list), but the write step's tables, sized for them before it writes a
+// byte, need 110 MB more: the write step runs out of memory. The margins on
+// both sides are about 50 MB.
 TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit";
 #endif
   std::string text = "\"h\",\"1\"\n\"h\",\"2\"\n";
-  for (int i = 0; i < 3'000'000; ++i) {
-    text += "\"x\",\"S" + std::to_string(10'000'000 + i) + "\"\n";
-  }
+  text.reserve(80'000'100);
+  for (int i = 0; i < 10'000'000; ++i) text += "\"x\",\"A\"\n";
   runFault({.fault = "out of memory in the write step",
             .args = {"-q", "-o", "out.txt"},
             .wantOut = "Downoading NASDAQ symbols...\n"
@@ -451,7 +452,7 @@ TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
                        "Output symbols file error\n",
             .wantErr = "symlist: out.txt: out of memory\n",
             .answers = {{kNasdaqPath, Answer(200, text)}},
-            .options = {.memoryLimitKb = 200'000}});
+            .options = {.memoryLimitKb = 150'000}});
 }
 
 TEST(FaultMatrixTest, CommandLines) {
