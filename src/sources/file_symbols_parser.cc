@@ -131,7 +131,7 @@ void FileSymbolsParser::continueLine(std::string_view part, LineEnd end) {
       return;
     }
     if (part == "/" && !ends) {
-      carry_ = "/";
+      carry_.push_back('/');  // carry_ is empty here
       return;
     }
     lineState_ = LineState::kTokens;
