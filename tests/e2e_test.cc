@@ -57,6 +57,10 @@ void runCase(const Case& c) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readFile(dir.file("out.txt")), c.wantFile);
   EXPECT_EQ(server.requests(), c.wantRequests);
+  // All the listings of a run come over one connection.
+  if (!c.wantRequests.empty()) {
+    EXPECT_EQ(server.connections(), 1);
+  }
 }
 
 TEST(EndToEndTest, SymbolsFiles) {

@@ -120,6 +120,8 @@ std::vector<std::string> HttpTestServer::requests() const {
   return requests_;
 }
 
+int HttpTestServer::connections() const { return connections_; }
+
 std::string HttpTestServer::lastRequestHeaders() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return lastHeaders_;
@@ -130,32 +132,34 @@ void HttpTestServer::loop() {
     if (!waitReadable(listener_, 50)) continue;
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    handle(fd);
+    ++connections_;
+    while (answerOne(fd)) {
+    }
     close(fd);
   }
 }
 
-void HttpTestServer::handle(int fd) {
+bool HttpTestServer::answerOne(int fd) {
   // Read the request head; give up on a silent or endless one.
   std::string head;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    if (stop_ || std::chrono::steady_clock::now() > deadline) return;
+    if (stop_ || std::chrono::steady_clock::now() > deadline) return false;
     if (!waitReadable(fd, 50)) continue;
     char buffer[4096];
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     head.append(buffer, static_cast<size_t>(n));
     // Not HTTP (a TLS handshake, say): answer in plain HTTP and hang up.
     if (head[0] < 'A' || head[0] > 'Z') {
       sendAll(fd, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
-      return;
+      return false;
     }
   }
   const size_t space = head.find(' ');
   const size_t space2 = head.find(' ', space + 1);
-  if (space == std::string::npos || space2 == std::string::npos) return;
+  if (space == std::string::npos || space2 == std::string::npos) return false;
   const std::string target = head.substr(space + 1, space2 - space - 1);
 
   std::shared_ptr<const Answer> found;
@@ -169,10 +173,12 @@ void HttpTestServer::handle(int fd) {
   static const Answer kNotFound(404, "<html>not found</html>");
   const Answer& answer = found ? *found : kNotFound;
 
-  std::string response =
-      "HTTP/1.1 " + std::to_string(answer.status) + " " +
-      reason(answer.status) +
-      "\r\nConnection: close\r\nContent-Type: text/plain\r\n";
+  // A whole answer leaves the connection open for the client's next request.
+  const bool keepAlive = answer.fault == Fault::kNone;
+  std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " +
+                         reason(answer.status) +
+                         (keepAlive ? "\r\n" : "\r\nConnection: close\r\n") +
+                         "Content-Type: text/plain\r\n";
   if (!answer.location.empty()) {
     response += "Location: " + answer.location + "\r\n";
   }
@@ -253,4 +259,5 @@ void HttpTestServer::handle(int fd) {
       }
       break;
   }
+  return keepAlive;
 }

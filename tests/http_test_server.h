@@ -62,14 +62,19 @@ class HttpTestServer {
   std::vector<std::string> requests() const;
   // The header lines of the last request.
   std::string lastRequestHeaders() const;
+  // The connections accepted so far.
+  int connections() const;
 
  private:
   void loop();
-  void handle(int fd);
+  // Reads one request on `fd` and answers it. Returns true iff the
+  // connection may carry another request.
+  bool answerOne(int fd);
 
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
   std::map<std::string, std::shared_ptr<const Answer>> answers_;
   std::vector<std::string> requests_;

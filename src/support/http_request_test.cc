@@ -44,17 +44,19 @@ TEST(HttpRequestTest, DeliversTheWholeBodyAndSendsThePathUnchanged) {
   EXPECT_NE(headers.find("Accept-Encoding: "), std::string::npos) << headers;
 }
 
-TEST(HttpRequestTest, OneRequestObjectServesSeveralRequests) {
+// The listings of one run share a connection: one TLS handshake, not three.
+TEST(HttpRequestTest, OneRequestObjectReusesItsConnection) {
   HttpTestServer server;
   server.serve("/a", {200, "first"});
   server.serve("/b", {200, "second"});
   CHTTPRequest request;
   std::string got;
-  for (const char* path : {"/a", "/b"}) {
+  for (const char* path : {"/a", "/b", "/a"}) {
     request.get(server.url() + path,
                 [&got](std::string_view piece) { got.append(piece); });
   }
-  EXPECT_EQ(got, "firstsecond");
+  EXPECT_EQ(got, "firstsecondfirst");
+  EXPECT_EQ(server.connections(), 1);
 }
 
 TEST(HttpRequestTest, FollowsARedirect) {
