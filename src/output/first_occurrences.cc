@@ -40,28 +40,39 @@ class Sequence {
   std::size_t size_ = 0;
 };
 
-// An open-addressing table of kept symbols: a hash tag and the index of the
-// symbol in the sequence. Slots are picked by multiplying the hash into the
-// table's size, which need not be a power of two.
+// An open-addressing table of kept symbols, one 64-bit word a slot:
+//  - 0: free;
+//  - a symbol of up to 7 bytes, whole: its bytes above a low byte of
+//    0x80 | length, so that two such words are equal iff the symbols are;
+//  - a longer symbol: the index of its first occurrence in the high half,
+//    24 bits of its hash and a low byte of 1. A word equal in its low half
+//    is confirmed against the symbol's bytes in the lists.
+// Slots are picked by multiplying the hash into the table's size, which need
+// not be a power of two.
 class Shard {
  public:
-  Shard(const Sequence& symbols, std::size_t expected)
-      : symbols_(symbols) {
-    resize(expected + expected / 4 + 16);
+  Shard(const Sequence& symbols, std::size_t slots) : symbols_(symbols) {
+    slots_.assign(slots, kFree);
   }
 
   // Returns true iff `symbol`, at `index`, was not in the table yet.
   bool insert(std::string_view symbol, std::uint64_t hash, std::uint32_t index) {
     if (size_ * 10 >= slots_.size() * 8) grow();
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    for (std::size_t i = home(hash);; i = i + 1 == slots_.size() ? 0 : i + 1) {
-      Slot& slot = slots_[i];
-      if (slot.index == kEmpty) {
-        slot = {tag, index};
+    const std::uint64_t word = wordOf(symbol, hash, index);
+    const bool whole = symbol.size() <= kWhole;
+    for (std::size_t i = home(hash);; i = next(i)) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == kFree) {
+        slots_[i] = word;
         ++size_;
         return true;
       }
-      if (slot.tag == tag && symbols_[slot.index] == symbol) return false;
+      if (whole ? slot == word
+                : static_cast<std::uint32_t>(slot) ==
+                          static_cast<std::uint32_t>(word) &&
+                      symbols_[slot >> 32] == symbol) {
+        return false;
+      }
     }
   }
 
@@ -70,11 +81,30 @@ class Shard {
   }
 
  private:
-  struct Slot {
-    std::uint32_t tag;
-    std::uint32_t index;
-  };
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  static constexpr std::uint64_t kFree = 0;
+  static constexpr std::size_t kWhole = 7;
+
+  static std::uint64_t wordOf(std::string_view symbol, std::uint64_t hash,
+                              std::uint32_t index) {
+    if (symbol.size() > kWhole) {
+      return (std::uint64_t{index} << 32) | ((hash >> 40) << 8) | 1;
+    }
+    std::uint64_t word = 0x80 | symbol.size();
+    for (std::size_t i = 0; i < symbol.size(); ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(symbol[i])} << (8 * i + 8);
+    }
+    return word;
+  }
+
+  // The symbol that `slot` holds, for the hash that places it.
+  std::string_view symbolOf(const std::uint64_t& slot, char (&bytes)[8]) const {
+    if ((slot & 0x80) == 0) return symbols_[slot >> 32];
+    const std::size_t length = slot & 0x7f;
+    for (std::size_t i = 0; i < length; ++i) {
+      bytes[i] = static_cast<char>(slot >> (8 * i + 8));
+    }
+    return std::string_view(bytes, length);
+  }
 
   std::size_t home(std::uint64_t hash) const {
     return static_cast<std::size_t>(
@@ -83,35 +113,36 @@ class Shard {
         32);
   }
 
-  void resize(std::size_t slots) {
-    slots_.assign(slots, Slot{0, kEmpty});
+  std::size_t next(std::size_t i) const {
+    return i + 1 == slots_.size() ? 0 : i + 1;
   }
 
   // Doubles the table. The home of a slot needs the symbol's whole hash,
   // so it is computed again from the symbol.
   void grow() {
-    std::vector<Slot, HugePageAllocator<Slot>> old;
+    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> old;
     old.swap(slots_);
-    resize(old.size() * 2);
-    for (const Slot& slot : old) {
-      if (slot.index == kEmpty) continue;
+    slots_.assign(old.size() * 2, kFree);
+    char bytes[8];
+    for (const std::uint64_t slot : old) {
+      if (slot == kFree) continue;
       std::size_t i =
-          home(SymbolSet::hash(symbols_[slot.index], SymbolSet::runSeed()));
-      while (slots_[i].index != kEmpty) i = i + 1 == slots_.size() ? 0 : i + 1;
+          home(SymbolSet::hash(symbolOf(slot, bytes), SymbolSet::runSeed()));
+      while (slots_[i] != kFree) i = next(i);
       slots_[i] = slot;
     }
   }
 
   const Sequence& symbols_;
-  std::vector<Slot, HugePageAllocator<Slot>> slots_;
+  std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> slots_;
   std::size_t size_ = 0;
 };
 
 // Marks in `first` the first occurrences of the symbols whose hash has the
 // shard bit `shard`.
-void markShard(const Sequence& symbols, unsigned shard,
+void markShard(const Sequence& symbols, unsigned shard, std::size_t slots,
                std::vector<std::uint8_t>& first) {
-  Shard table(symbols, symbols.size() / 2);
+  Shard table(symbols, slots);
   const std::uint64_t seed = SymbolSet::runSeed();
   constexpr std::size_t kBatch = 64;  // lookups started ahead of time
   std::uint64_t hashes[kBatch];
@@ -139,20 +170,23 @@ void markShard(const Sequence& symbols, unsigned shard,
 }  // namespace
 
 std::vector<std::uint8_t> firstOccurrences(
-    const std::vector<const SymbolList*>& lists) {
+    const std::vector<const SymbolList*>& lists, std::size_t slots) {
   const Sequence symbols(lists);
+  // Room for every symbol, half in each shard, at a load of 0.8: only
+  // an uneven split makes a table grow.
+  if (slots == 0) slots = symbols.size() / 2 + symbols.size() / 8 + 16;
   std::vector<std::uint8_t> first(symbols.size(), 0);
   // The shards write to different bytes of `first`.
   std::exception_ptr failure;
   std::thread other([&] {
     try {
-      markShard(symbols, 1, first);
+      markShard(symbols, 1, slots, first);
     } catch (...) {
       failure = std::current_exception();
     }
   });
   try {
-    markShard(symbols, 0, first);
+    markShard(symbols, 0, slots, first);
   } catch (...) {
     other.join();
     throw;

@@ -35,17 +35,20 @@ TEST(FirstOccurrencesTest, KeepsTheFirstOfEachSymbolAcrossLists) {
   EXPECT_TRUE(firstOccurrences({&none, &none}).empty());
 }
 
-// Enough symbols, with enough repeats, for both shards to grow their tables
-// several times.
+// Symbols of every length around the 7 bytes that a slot holds whole, with
+// many repeats; tables that start small must grow many times and still find
+// every repeat.
 TEST(FirstOccurrencesTest, AgreesWithASetOnManySymbols) {
   std::mt19937 random(5);
   SymbolList a, b;
   for (int i = 0; i < 300'000; ++i) {
-    const std::string symbol(1 + random() % 12,
-                             static_cast<char>('A' + random() % 3));
-    (i % 3 ? a : b).push_back(symbol + std::to_string(random() % 100'000));
+    std::string symbol = std::to_string(random() % 60'000);
+    symbol += std::string(random() % 8, static_cast<char>('A' + random() % 3));
+    (i % 3 ? a : b).push_back(symbol);
   }
-  EXPECT_EQ(firstOccurrences({&a, &b}), plainly({&a, &b}));
+  const std::vector<std::uint8_t> want = plainly({&a, &b});
+  EXPECT_EQ(firstOccurrences({&a, &b}), want);
+  EXPECT_EQ(firstOccurrences({&a, &b}, 16), want);
 }
 
 }  // namespace
