@@ -93,28 +93,23 @@ int gatherAndWrite(const CmdLine& cmdLine) {
                               .nyse = cmdLine.nyse()};
   const std::vector<std::string> files = cmdLine.symbolsFiles();
   FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
-  std::optional<SymbolsDownloader> downloader;
-  std::size_t filesRead = 0;
-  if (choice.any()) {
-    // The file symbols count only once every download has succeeded: a
-    // failed download is reported, and whatever the files held is dropped.
-    ReadAhead readAhead(parser, files);
-    downloader.emplace(ListingSource::fromEnvironment(), choice,
-                       cmdLine.transform());
-    filesRead = readAhead.finish();
-  } else {
-    downloader.emplace(ListingSource::fromEnvironment(), choice,
-                       cmdLine.transform());
-  }
+  // Files are read ahead only while there are downloads to wait for. Their
+  // symbols count only once every download has succeeded: a failed download
+  // is reported, and whatever the files held is dropped.
+  std::optional<ReadAhead> readAhead;
+  if (choice.any()) readAhead.emplace(parser, files);
+  const SymbolsDownloader downloader(ListingSource::fromEnvironment(), choice,
+                                     cmdLine.transform());
+  std::size_t filesRead = readAhead ? readAhead->finish() : 0;
   for (; filesRead < files.size(); ++filesRead) {
     parser.parseFile(files[filesRead]);
   }
   vorlan::ManagedPtr<SymbolList> fileSymbols = parser.takeSymbols();
-  if (downloader->symbols().empty() && fileSymbols->empty()) {
+  if (downloader.symbols().empty() && fileSymbols->empty()) {
     std::cout << "No input symbols, nothing to do" << std::endl;
     return kExitOk;
   }
-  writeSymbolsFile(cmdLine.outputFile(), downloader->symbols(), *fileSymbols,
+  writeSymbolsFile(cmdLine.outputFile(), downloader.symbols(), *fileSymbols,
                    cmdLine.allowDupes());
   return kExitOk;
 }

@@ -89,11 +89,8 @@ class Shard {
     if (symbol.size() > kWhole) {
       return (std::uint64_t{index} << 32) | ((hash >> 40) << 8) | 1;
     }
-    std::uint64_t word = 0x80 | symbol.size();
-    for (std::size_t i = 0; i < symbol.size(); ++i) {
-      word |= std::uint64_t{static_cast<unsigned char>(symbol[i])} << (8 * i + 8);
-    }
-    return word;
+    return (SymbolSet::packShort(symbol.data(), symbol.size()) << 8) | 0x80 |
+           symbol.size();
   }
 
   // The symbol that `slot` holds, for the hash that places it.

@@ -100,12 +100,10 @@ std::string followLinks(std::string path) {
 // 0666 less the umask, and sets `name` to its path. Returns its descriptor,
 // or -1 with errno set.
 int createTemporary(const std::string& target, std::string& name) {
+  // With no '/', `slash + 1` is 0: no directory, and the whole name.
   const std::size_t slash = target.find_last_of('/');
-  const std::string base =
-      slash == std::string::npos ? target : target.substr(slash + 1);
-  const std::string stem =
-      (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) +
-      "." + base + ".";
+  const std::string stem = target.substr(0, slash + 1) + "." +
+                           target.substr(slash + 1) + ".";
   std::random_device random;
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -217,22 +215,20 @@ void writeSymbolsFile(const std::string& outputFile,
                       bool allowDupes) {
   try {
     SymbolsFileWriter writer(outputFile);
-    if (allowDupes) {
-      for (const SymbolList* list : {&downloaded, &fromFiles}) {
-        for (std::string_view symbol : *list) writer.write(symbol);
-      }
-    } else {
+    // Unless duplicates are allowed, one flag a symbol: whether it is the
+    // first of its bytes.
+    std::vector<std::uint8_t> first;
+    if (!allowDupes) {
       if (downloaded.size() + fromFiles.size() >= UINT32_MAX) {
         throw SymbolsFileWriterException(outputFile +
                                          ": more than 4 billion symbols");
       }
-      const std::vector<std::uint8_t> first =
-          firstOccurrences({&downloaded, &fromFiles});
-      std::size_t index = 0;
-      for (const SymbolList* list : {&downloaded, &fromFiles}) {
-        for (std::string_view symbol : *list) {
-          if (first[index++]) writer.write(symbol);
-        }
+      first = firstOccurrences({&downloaded, &fromFiles});
+    }
+    std::size_t index = 0;
+    for (const SymbolList* list : {&downloaded, &fromFiles}) {
+      for (std::string_view symbol : *list) {
+        if (allowDupes || first[index++]) writer.write(symbol);
       }
     }
     writer.finish();

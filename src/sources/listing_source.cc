@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "support/http_request.h"
+#include "support/text.h"
 
 #ifndef SYMLIST_LISTING_HOST
 #error "SYMLIST_LISTING_HOST must be defined by the build"
@@ -23,17 +24,8 @@ std::string setting(const char* name, const char* builtIn) {
 }
 
 bool hasScheme(std::string_view value) {
-  for (std::string_view scheme : {"http://", "https://"}) {
-    if (value.size() < scheme.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < scheme.size() && same; ++i) {
-      char c = value[i];
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-      same = c == scheme[i];
-    }
-    if (same) return true;
-  }
-  return false;
+  return startsWithNoCase(value, "http://") ||
+         startsWithNoCase(value, "https://");
 }
 
 }  // namespace

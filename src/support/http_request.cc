@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "support/text.h"
+
 namespace {
 
 void initCurlOnce() {
@@ -15,23 +17,14 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 using Clock = std::chrono::steady_clock;
+
+constexpr char kTooLarge[] = "body larger than 1 GiB";
 
 // The state of one transfer, shared with curl's callbacks.
 struct Transfer {
   CURL* curl = nullptr;
   const CHTTPRequest::Sink* sink = nullptr;
-  std::string url;  // as shown to the user
   std::int64_t bodyBytes = 0;
   bool statusChecked = false;
   std::string failure;         // why a callback ended the transfer
@@ -68,7 +61,7 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
   }
   transfer->bodyBytes += static_cast<std::int64_t>(bytes);
   if (transfer->bodyBytes > CHTTPRequest::kMaxBodyBytes) {
-    transfer->failure = "body larger than 1 GiB";
+    transfer->failure = kTooLarge;
     return 0;
   }
   try {
@@ -147,7 +140,6 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
   Transfer transfer;
   transfer.curl = c;
   transfer.sink = &sink;
-  transfer.url = shown;
   transfer.window = std::chrono::seconds(window);
   transfer.start = Clock::now();
 
@@ -186,7 +178,7 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
   if (transfer.thrown) std::rethrow_exception(transfer.thrown);
   if (!transfer.failure.empty()) fail(transfer.failure);
-  if (result == CURLE_FILESIZE_EXCEEDED) fail("body larger than 1 GiB");
+  if (result == CURLE_FILESIZE_EXCEEDED) fail(kTooLarge);
   if (result != CURLE_OK) fail(*error ? error : curl_easy_strerror(result));
   long status = 0;
   set(curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status));

@@ -186,6 +186,15 @@ class SymbolSet {
     }
   }
 
+  // The `n` <= 8 bytes at `p` as a word holding byte i at bits 8i to 8i+7,
+  // zero-padded. Fixed-size loads, overlapping where `n` is not a power of
+  // two, avoid a call to memcpy.
+  static std::uint64_t packShort(const char* p, std::size_t n) {
+    if (n >= 4) return packPair<std::uint32_t>(p, n);
+    if (n >= 2) return packPair<std::uint16_t>(p, n);
+    return n == 1 ? static_cast<unsigned char>(*p) : 0;
+  }
+
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
@@ -200,31 +209,23 @@ class SymbolSet {
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   static constexpr std::size_t kInline = 8;
 
-  // The `n` <= 8 bytes at `p` as a little-endian word, zero-padded. Fixed-size
-  // loads, overlapping where `n` is not a power of two, avoid a call to memcpy.
-  static std::uint64_t packShort(const char* p, std::size_t n) {
-    constexpr bool kBig = std::endian::native == std::endian::big;
-    if (n >= 4) {
-      std::uint32_t first, last;
-      std::memcpy(&first, p, 4);
-      std::memcpy(&last, p + n - 4, 4);
-      if constexpr (kBig) {
+  // packShort for sizeof(Word) <= n <= 2 * sizeof(Word): two loads of a Word,
+  // the first bytes and the last.
+  template <typename Word>
+  static std::uint64_t packPair(const char* p, std::size_t n) {
+    Word first, last;
+    std::memcpy(&first, p, sizeof(Word));
+    std::memcpy(&last, p + n - sizeof(Word), sizeof(Word));
+    if constexpr (std::endian::native == std::endian::big) {
+      if constexpr (sizeof(Word) == 4) {
         first = __builtin_bswap32(first);
         last = __builtin_bswap32(last);
-      }
-      return first | (std::uint64_t{last} << (8 * (n - 4)));
-    }
-    if (n >= 2) {
-      std::uint16_t first, last;
-      std::memcpy(&first, p, 2);
-      std::memcpy(&last, p + n - 2, 2);
-      if constexpr (kBig) {
+      } else {
         first = __builtin_bswap16(first);
         last = __builtin_bswap16(last);
       }
-      return first | (std::uint64_t{last} << (8 * (n - 2)));
     }
-    return n == 1 ? static_cast<unsigned char>(*p) : 0;
+    return first | (std::uint64_t{last} << (8 * (n - sizeof(Word))));
   }
 
   // The first min(8, size) bytes of `s`, zero-padded.

@@ -12,6 +12,11 @@ void toLowerInto(std::string_view text, std::string& out) {
   }
 }
 
+bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  return text.size() >= lowerPrefix.size() &&
+         toLower(text.substr(0, lowerPrefix.size())) == lowerPrefix;
+}
+
 std::string toLower(std::string_view text) {
   std::string out;
   toLowerInto(text, out);

@@ -1,4 +1,5 @@
-// Small text helpers shared by the command line and the symbols file parser.
+// Small text helpers shared by the command line, the listing sources, the
+// HTTP layer and the symbols file parser.
 #ifndef SYMLIST_SUPPORT_TEXT_H_
 #define SYMLIST_SUPPORT_TEXT_H_
 
@@ -11,5 +12,9 @@ std::string toLower(std::string_view text);
 
 // Writes toLower(text) into `out`, reusing its storage.
 void toLowerInto(std::string_view text, std::string& out);
+
+// Returns true iff toLower(text) starts with `lowerPrefix`, which is lower
+// case already ("HTTPS://x" starts with "https://").
+bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix);
 
 #endif  // SYMLIST_SUPPORT_TEXT_H_

@@ -24,4 +24,17 @@ TEST(ToLowerTest, LowersOnlyAsciiLetters) {
   }
 }
 
+TEST(StartsWithNoCaseTest, FoldsOnlyTheTextsAsciiLetters) {
+  static const struct {
+    const char* text;
+    bool want;
+  } kCases[] = {
+      {"https://h", true}, {"HTTPS://h", true}, {"HtTpS://", true},
+      {"https:/", false},  {"xhttps://", false}, {"", false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(startsWithNoCase(c.text, "https://"), c.want) << c.text;
+  }
+}
+
 }  // namespace
