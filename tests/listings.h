@@ -47,6 +47,16 @@ inline const std::string kOtherListedHeader =
 inline const std::string kDirectoryFooter =
     "File Creation Time: 1216202605:00|||||||";
 
+// A directory file: the header, the rows and the footer, each ended by `eol`.
+inline std::string directoryFile(const std::string& header,
+                                 const std::vector<std::string>& rows,
+                                 const std::string& eol) {
+  std::vector<std::string> all{header};
+  all.insert(all.end(), rows.begin(), rows.end());
+  all.push_back(kDirectoryFooter);
+  return lines(all, eol);
+}
+
 // nasdaqlisted.txt, CR LF: common stock, a share class, an ETF, a warrant,
 // a unit, a right and a test issue. Gives AAPL GOOGL QQQ ACAHW ACAHU ACAHR.
 inline const std::vector<std::string> kNasdaqListedRows = {
@@ -59,10 +69,7 @@ inline const std::vector<std::string> kNasdaqListedRows = {
     "ACAHR|Acme \"Growth\" & Co. (Right)|S|N|N|100|N|N",
 };
 inline std::string nasdaqListed() {
-  std::vector<std::string> all{kNasdaqListedHeader};
-  all.insert(all.end(), kNasdaqListedRows.begin(), kNasdaqListedRows.end());
-  all.push_back(kDirectoryFooter);
-  return lines(all, "\r\n");
+  return directoryFile(kNasdaqListedHeader, kNasdaqListedRows, "\r\n");
 }
 
 // otherlisted.txt, LF: every exchange code. AMEX (A) gives AA-P IMO XYZ-R,
@@ -85,10 +92,7 @@ inline const std::vector<std::string> kOtherListedRows = {
     "GE|General Electric Company|N|GE|N|100|N|GE",
 };
 inline std::string otherListed() {
-  std::vector<std::string> all{kOtherListedHeader};
-  all.insert(all.end(), kOtherListedRows.begin(), kOtherListedRows.end());
-  all.push_back(kDirectoryFooter);
-  return lines(all);
+  return directoryFile(kOtherListedHeader, kOtherListedRows, "\n");
 }
 
 #endif  // SYMLIST_TESTS_LISTINGS_H_

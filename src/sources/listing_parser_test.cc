@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "listings.h"
 #include "oracles.h"
 
 namespace {
@@ -30,16 +31,6 @@ Symbols scanPieces(std::string_view text, const std::vector<std::size_t>& cuts) 
   scanner.feed(text.substr(from));
   return list.toVector();
 }
-
-const std::string kWorkedExample =
-    "Symbol list\n"
-    "\"Name\",\"Symbol\",\"Market\"\n"
-    "\"Alpha Co\",\"AAA\",\"x\"\n"
-    "\"Bravo Co\",\"BBB/A\",\"y\"\n"
-    "\"Charlie Co\", \"CCC\"\n"
-    "\"Delta Co\",\"DDD^B\"\n"
-    "\"Echo Co\",\"EEE:E\"\n"
-    "\"Foxtrot Co\",\"\"\n";
 
 TEST(ParseListingTest, WorkedExample) {
   EXPECT_EQ(scan(kWorkedExample, true),
