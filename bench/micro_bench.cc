@@ -185,7 +185,8 @@ void BM_SetInsert(benchmark::State& state) {
     benchmark::DoNotOptimize(set);
   }
   state.counters["distinct"] = static_cast<double>(added);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * keys.size()));
 }
 BENCHMARK(BM_SetInsert<HandWritten>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetInsert<Abseil>)->Unit(benchmark::kMillisecond);
@@ -200,7 +201,8 @@ void BM_SetLookup(benchmark::State& state) {
     for (std::string_view key : keys) found += set.contains(key);
     benchmark::DoNotOptimize(found);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * keys.size()));
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * keys.size()));
 }
 BENCHMARK(BM_SetLookup<HandWritten>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetLookup<Abseil>)->Unit(benchmark::kMillisecond);

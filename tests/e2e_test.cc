@@ -2,10 +2,9 @@
 // directory: the whole stdout, an empty stderr, status 0, the requests made
 // to a loopback listing server and the exact bytes of the output file. Every
 // way a run fails is in fault_matrix_test.cc.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
@@ -51,8 +50,8 @@ void runCase(const Case& c) {
     shownHost = "127.0.0.1:" + std::to_string(server.port());
   }
   const RunResult run = runSymlist(c.args, dir.path(), options);
-  EXPECT_EQ(run.out, kBanner + replaceAll(c.wantOut, "<help>",
-                                          helpFor(shownHost)));
+  EXPECT_EQ(run.out,
+            kBanner + replaceAll(c.wantOut, "<help>", helpFor(shownHost)));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readFile(dir.file("out.txt")), c.wantFile);
@@ -117,8 +116,7 @@ TEST(EndToEndTest, ListingHost) {
       {kAmexPath, {200, listing({"GLD", "SPY^C"})}},
       {kNysePath, {200, listing({"IBM", "MSFT", "T:W"})}},
   };
-  const std::vector<std::string> allThree = {kNasdaqPath, kAmexPath,
-                                             kNysePath};
+  const std::vector<std::string> allThree = {kNasdaqPath, kAmexPath, kNysePath};
   const Case kCases[] = {
       {.name = "worked example",
        .args = {"-q", "-o", "out.txt"},
@@ -281,9 +279,9 @@ TEST_F(OutputFileTest, TheOutputMayAlsoBeAnInput) {
   writeFile(dir_.file("list.txt"), "AAA BBB\n");
   writeFile(dir_.file("more.txt"), "CCC aaa");
   const RunResult r = run({"-o", "list.txt", "list.txt", "more.txt"});
-  EXPECT_EQ(r.out,
-            kBanner + "Creating output symbols file: list.txt\n"
-                      "Symbols file generation complete\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "Creating output symbols file: list.txt\n"
+                       "Symbols file generation complete\n");
   EXPECT_EQ(readFile(dir_.file("list.txt")), "AAA BBB CCC ");
 }
 

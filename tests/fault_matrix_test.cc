@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/regex.hpp>
-
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -162,15 +161,15 @@ TEST(FaultMatrixTest, Downloads) {
       {.fault = "redirect loop",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
-                  ": Maximum (5) redirects followed\n",
+       .wantErr = "symlist: <host>" + kA + ": Maximum (5) redirects followed\n",
        .answers = redirectLoop()},
       {.fault = "reset mid-body",
        .args = kAll,
        .wantOut = kMiddleFails,
        .wantErr = "symlist: <host>" + kA +
                   ": Recv failure: Connection reset by peer\n",
-       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kResetMidBody))},
+       .answers =
+           hostAnswers(Answer(200, listing("AMX"), Fault::kResetMidBody))},
       {.fault = "chunked body cut short",
        .args = kAll,
        .wantOut = kMiddleFails,
@@ -210,8 +209,8 @@ TEST(FaultMatrixTest, RefusedConnection) {
   TempDir dir;
   std::string url;
   { url = HttpTestServer().url(); }  // nothing listens there any more
-  const RunResult run = runSymlist(kAll, dir.path(),
-                                   {.env = {{"SYMLIST_LISTING_HOST", url}}});
+  const RunResult run =
+      runSymlist(kAll, dir.path(), {.env = {{"SYMLIST_LISTING_HOST", url}}});
   EXPECT_EQ(run.out, kBanner + kFirstFails);
   EXPECT_EQ(withoutVaryingParts(run.err),
             "symlist: " + url + kQ + ": Failed to connect to 127.0.0.1 port " +
@@ -228,8 +227,8 @@ TEST(FaultMatrixTest, BodiesPastOneGibibyte) {
        .args = kAll,
        .wantOut = kMiddleFails,
        .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
-       .answers = hostAnswers(
-           Answer(200, std::string(1 << 16, 'x'), Fault::kEndless)),
+       .answers =
+           hostAnswers(Answer(200, std::string(1 << 16, 'x'), Fault::kEndless)),
        .once = true},
       {.fault = "gzip bomb",
        .args = kAll,
@@ -276,10 +275,11 @@ TEST(FaultMatrixTest, PasswordInTheListingHostIsNeverShown) {
   const RunResult run = runSymlist(
       {"-q", "-o", "out.txt"}, dir.path(),
       {.env = {{"SYMLIST_LISTING_HOST", "http://me:secret@" + hostPort}}});
-  EXPECT_EQ(run.out, kBanner + "Downoading NASDAQ symbols...\n"
-                               "Symbols downloading error\n");
-  EXPECT_EQ(run.err, "symlist: http://me:***@" + hostPort + kQ +
-                         ": HTTP status 404\n");
+  EXPECT_EQ(run.out, kBanner +
+                         "Downoading NASDAQ symbols...\n"
+                         "Symbols downloading error\n");
+  EXPECT_EQ(run.err,
+            "symlist: http://me:***@" + hostPort + kQ + ": HTTP status 404\n");
 }
 
 TEST(FaultMatrixTest, SymbolDirectory) {
@@ -474,7 +474,8 @@ TEST(FaultMatrixTest, CommandLines) {
        .wantStatus = 2},
       {.fault = "repeated option",
        .args = {"-o", "out.txt", "-o", "good2.txt"},
-       .wantOut = "option '--output' cannot be specified more than once\n<help>",
+       .wantOut =
+           "option '--output' cannot be specified more than once\n<help>",
        .wantErr = "symlist: option '--output' cannot be specified more than "
                   "once\n",
        .wantStatus = 2},

@@ -65,12 +65,13 @@ const std::string& gzipBomb() {
     };
     const auto code = [&](unsigned value, int n) {  // Huffman codes: MSB first
       unsigned reversed = 0;
-      for (int i = 0; i < n; ++i) reversed |= ((value >> i) & 1u) << (n - 1 - i);
+      for (int i = 0; i < n; ++i)
+        reversed |= ((value >> i) & 1u) << (n - 1 - i);
       put(reversed, n);
     };
-    put(1, 1);        // the last block
-    put(1, 2);        // fixed Huffman codes
-    code(0x30, 8);    // literal 0
+    put(1, 1);      // the last block
+    put(1, 2);      // fixed Huffman codes
+    code(0x30, 8);  // literal 0
     for (long i = 0; i < (2L << 30) / 258; ++i) {
       code(0xC5, 8);  // length 258 (code 285)
       code(0, 5);     // distance 1

@@ -19,8 +19,8 @@ enum class Fault {
   kShortBody,     // half the body of the announced length, then a clean close
   kChunkedCut,    // chunked encoding without its last chunk
   kFakeGzip,      // announced as gzip, sent as plain text
-  kStall,  // headers and half the body, then silence until the peer leaves
-  kDrip,   // the body one byte at a time, 100 ms apart: 600 bytes a minute
+  kStall,       // headers and half the body, then silence until the peer leaves
+  kDrip,        // the body one byte at a time, 100 ms apart: 600 bytes a minute
   kEndless,     // the body again and again, without a length, until the
                 // peer leaves
   kGzipBomb,    // a valid gzip stream of about 13 MB that inflates to 2 GiB

@@ -87,13 +87,13 @@ bool readDirectoryPlainly(const std::string& text, bool other,
   const std::vector<std::string> header = splitAt(lines[0], '|');
   const std::vector<std::string> wanted =
       other ? std::vector<std::string>{"ACT Symbol", "Security Name",
-                                       "Exchange", "CQS Symbol", "ETF",
-                                       "Round Lot Size", "Test Issue",
-                                       "NASDAQ Symbol"}
-            : std::vector<std::string>{"Symbol", "Security Name",
-                                       "Market Category", "Test Issue",
-                                       "Financial Status", "Round Lot Size",
-                                       "ETF", "NextShares"};
+                                       "Exchange",   "CQS Symbol",
+                                       "ETF",        "Round Lot Size",
+                                       "Test Issue", "NASDAQ Symbol"}
+            : std::vector<std::string>{
+                  "Symbol",     "Security Name",    "Market Category",
+                  "Test Issue", "Financial Status", "Round Lot Size",
+                  "ETF",        "NextShares"};
   const auto column = [&header](const std::string& name) {
     return static_cast<std::size_t>(
         std::find(header.begin(), header.end(), name) - header.begin());

@@ -18,13 +18,13 @@ struct RunOptions {
   // proxy setting is removed.
   std::map<std::string, std::string> env = {};
   std::string program = SYMLIST_BINARY;  // run as argv[0]
-  int timeoutSeconds = 180;  // then the run is killed
-  long memoryLimitKb = 0;    // above 0: the address space limit
-  long fileSizeLimitBlocks = -1;  // 0 and above: the file size limit in
+  int timeoutSeconds = 180;              // then the run is killed
+  long memoryLimitKb = 0;                // above 0: the address space limit
+  long fileSizeLimitBlocks = -1;         // 0 and above: the file size limit in
                                   // 512-byte blocks, with SIGXFSZ ignored
-  std::string umask = "";         // set when not empty, e.g. "027"
-  bool hideProc = false;  // in a mount namespace with an empty /proc
-  int signal = 0;            // sent once stdout holds `signalAfter`
+  std::string umask = "";  // set when not empty, e.g. "027"
+  bool hideProc = false;   // in a mount namespace with an empty /proc
+  int signal = 0;          // sent once stdout holds `signalAfter`
   std::string signalAfter = "";
 };
 

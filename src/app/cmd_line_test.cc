@@ -172,10 +172,14 @@ TEST(ProgramTitleTest, FileNameWithoutDirectoryAndExtension) {
     const char* argv0;
     const char* want;
   } kCases[] = {
-      {"symlist", "symlist"},     {"/usr/bin/symlist", "symlist"},
-      {"./sl", "sl"},             {"C.d/symlist.exe", "symlist"},
-      {"symlist.tar.gz", "symlist.tar"}, {"/opt/.hidden", ".hidden"},
-      {"", ""},                   {"dir/", ""},
+      {"symlist", "symlist"},
+      {"/usr/bin/symlist", "symlist"},
+      {"./sl", "sl"},
+      {"C.d/symlist.exe", "symlist"},
+      {"symlist.tar.gz", "symlist.tar"},
+      {"/opt/.hidden", ".hidden"},
+      {"", ""},
+      {"dir/", ""},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(programTitle(c.argv0), c.want) << c.argv0;

@@ -56,7 +56,8 @@ class Shard {
   }
 
   // Returns true iff `symbol`, at `index`, was not in the table yet.
-  bool insert(std::string_view symbol, std::uint64_t hash, std::uint32_t index) {
+  bool insert(std::string_view symbol, std::uint64_t hash,
+              std::uint32_t index) {
     if (size_ * 10 >= slots_.size() * 8) grow();
     const std::uint64_t word = wordOf(symbol, hash, index);
     const bool whole = symbol.size() <= kWhole;

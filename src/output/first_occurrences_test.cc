@@ -23,7 +23,8 @@ std::vector<std::uint8_t> plainly(const std::vector<const SymbolList*>& lists) {
 
 TEST(FirstOccurrencesTest, KeepsTheFirstOfEachSymbolAcrossLists) {
   SymbolList a, b;
-  for (const char* s : {"AAA", "BBB", "AAA", "", "a long symbol of bytes", ""}) {
+  for (const char* s :
+       {"AAA", "BBB", "AAA", "", "a long symbol of bytes", ""}) {
     a.push_back(s);
   }
   for (const char* s : {"BBB", "CCC", "aaa", "a long symbol of bytes"}) {

@@ -1,7 +1,5 @@
 #include "output/symbols_file_writer.h"
 
-#include "output/first_occurrences.h"
-
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -13,6 +11,8 @@
 #include <iostream>
 #include <new>
 #include <random>
+
+#include "output/first_occurrences.h"
 
 namespace {
 
@@ -102,16 +102,16 @@ std::string followLinks(std::string path) {
 int createTemporary(const std::string& target, std::string& name) {
   // With no '/', `slash + 1` is 0: no directory, and the whole name.
   const std::size_t slash = target.find_last_of('/');
-  const std::string stem = target.substr(0, slash + 1) + "." +
-                           target.substr(slash + 1) + ".";
+  const std::string stem =
+      target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".";
   std::random_device random;
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int attempt = 0; attempt < 100; ++attempt) {
     name = stem;
     unsigned value = random();
     for (int i = 0; i < 6; ++i, value /= 36) name += kDigits[value % 36];
-    const int fd = open(name.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd =
+        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;

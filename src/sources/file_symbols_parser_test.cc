@@ -150,13 +150,14 @@ TEST_F(SymbolsFilesTest, UniqueRuleSpansFilesInOrder) {
     Symbols want;
   } kCases[] = {
       {{a, b}, true, {"msft", "IBM", "T"}},
-      {{a, "", b, a}, false, {"msft", "IBM", "MSFT", "T", "ibm", "msft", "IBM"}},
+      {{a, "", b, a},
+       false,
+       {"msft", "IBM", "MSFT", "T", "ibm", "msft", "IBM"}},
       {{a, a}, true, {"msft", "IBM"}},  // the same file twice adds nothing
       {{}, true, {}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(parseSymbolsFiles(c.files, c.unique, nullptr)->toVector(),
-              c.want)
+    EXPECT_EQ(parseSymbolsFiles(c.files, c.unique, nullptr)->toVector(), c.want)
         << testing::PrintToString(c.files) << (c.unique ? " unique" : "");
   }
 }

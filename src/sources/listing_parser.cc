@@ -99,7 +99,8 @@ std::size_t ListingScanner::scan(std::string_view text) {
           return static_cast<std::size_t>(p - begin);
         }
         const char* symbol = p + symbolAt_;
-        take(std::string_view(symbol, static_cast<std::size_t>(close - symbol)));
+        take(
+            std::string_view(symbol, static_cast<std::size_t>(close - symbol)));
         p = close + 1;
         state_ = State::kSkipLine;
         break;

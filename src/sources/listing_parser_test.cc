@@ -20,7 +20,8 @@ Symbols scan(const std::string& text, bool transform = false) {
 }
 
 // The symbols of `text` fed to one scanner in pieces that end at `cuts`.
-Symbols scanPieces(std::string_view text, const std::vector<std::size_t>& cuts) {
+Symbols scanPieces(std::string_view text,
+                   const std::vector<std::size_t>& cuts) {
   SymbolList list;
   ListingScanner scanner(false, list);
   std::size_t from = 0;

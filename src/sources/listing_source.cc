@@ -71,11 +71,10 @@ std::string ListingSource::prefix() const {
 }
 
 std::string ListingSource::listingUrl(Exchange exchange) const {
-  const char* path = exchange == Exchange::kNasdaq
-                         ? "//asp/symbols.asp?exchange=Q&start=0"
-                     : exchange == Exchange::kAmex
-                         ? "//asp/symbols.asp?exchange=1&start=0"
-                         : "//asp/symbols.asp?exchange=N&start=0";
+  const char* path =
+      exchange == Exchange::kNasdaq ? "//asp/symbols.asp?exchange=Q&start=0"
+      : exchange == Exchange::kAmex ? "//asp/symbols.asp?exchange=1&start=0"
+                                    : "//asp/symbols.asp?exchange=N&start=0";
   return prefix() + path;
 }
 

@@ -9,8 +9,9 @@
 namespace {
 
 constexpr std::array<std::string_view, 8> kNasdaqColumns = {
-    "Symbol",         "Security Name",  "Market Category", "Test Issue",
-    "Financial Status", "Round Lot Size", "ETF",           "NextShares"};
+    "Symbol",     "Security Name",    "Market Category",
+    "Test Issue", "Financial Status", "Round Lot Size",
+    "ETF",        "NextShares"};
 constexpr std::array<std::string_view, 8> kOtherColumns = {
     "ACT Symbol", "Security Name",  "Exchange",   "CQS Symbol",
     "ETF",        "Round Lot Size", "Test Issue", "NASDAQ Symbol"};

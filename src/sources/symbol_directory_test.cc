@@ -50,7 +50,9 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
       {"nasdaqlisted, CR LF", kNasdaqListedFile, nasdaqListed(), true,
        kNasdaqWant},
       {"otherlisted, LF", kOtherListedFile, otherListed(), true, kOtherWant},
-      {"untransformed: the listing notation", kOtherListedFile, otherListed(),
+      {"untransformed: the listing notation",
+       kOtherListedFile,
+       otherListed(),
        false,
        {{},
         {"AA^", "IMO", "XYZ/R"},
@@ -60,13 +62,17 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
        lines({"Test Issue|Exchange|ACT Symbol|Security Name|CQS Symbol|ETF|"
               "Round Lot Size|NASDAQ Symbol|Extra",
               "N|N|BRK.B|Berkshire|BRK.B|N|100|BRK.B|x",
-              "Y|N|TEST|Test|TEST|N|100|TEST|x", "N|A|AA$|Alcoa|AA-|N|100|AA-|x",
-              "", kDirectoryFooter, ""}),
+              "Y|N|TEST|Test|TEST|N|100|TEST|x",
+              "N|A|AA$|Alcoa|AA-|N|100|AA-|x", "", kDirectoryFooter, ""}),
        true,
        {{}, {"AA-P"}, {"BRK-B"}}},
-      {"header and footer only", kNasdaqListedFile,
-       lines({kNasdaqListedHeader, kDirectoryFooter}), true, {}},
-      {"footer without a line end", kNasdaqListedFile,
+      {"header and footer only",
+       kNasdaqListedFile,
+       lines({kNasdaqListedHeader, kDirectoryFooter}),
+       true,
+       {}},
+      {"footer without a line end",
+       kNasdaqListedFile,
        kNasdaqListedHeader + "\nAAPL|A|Q|N|N|100|N|N\n" + kDirectoryFooter,
        true,
        {{"AAPL"}, {}, {}}},
@@ -122,7 +128,7 @@ TEST(DirectoryNotationTest, DotsAndDollarsBecomeTheListingNotation) {
     const char* symbol;
     const char* want;
   } kCases[] = {
-      {"BRK.B", "BRK/B"}, {"ABR$D", "ABR^D"}, {"AA$", "AA^"},
+      {"BRK.B", "BRK/B"},     {"ABR$D", "ABR^D"}, {"AA$", "AA^"},
       {"A.B.C$$", "A/B/C^^"}, {"PLAIN", "PLAIN"},
   };
   for (const auto& c : kCases) {

@@ -25,9 +25,8 @@ void fetchDirectoryFile(CHTTPRequest& request, const ListingSource& source,
   const std::string url = source.directoryUrl(file);
   DirectoryScanner scanner(file, transform, targets);
   try {
-    request.get(url, [&scanner](std::string_view piece) {
-      scanner.feed(piece);
-    });
+    request.get(url,
+                [&scanner](std::string_view piece) { scanner.feed(piece); });
     scanner.finish();
   } catch (const DirectoryFormatError& e) {
     throw InternetException(redactUrl(url) + ": " + e.reason());
@@ -46,8 +45,7 @@ SymbolsDownloader::SymbolsDownloader(const ListingSource& source,
 }
 
 void SymbolsDownloader::fromListingHost(const ListingSource& source,
-                                        ExchangeChoice choice,
-                                        bool transform) {
+                                        ExchangeChoice choice, bool transform) {
   const struct {
     bool on;
     const char* progress;

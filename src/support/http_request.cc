@@ -27,8 +27,8 @@ struct Transfer {
   const CHTTPRequest::Sink* sink = nullptr;
   std::int64_t bodyBytes = 0;
   bool statusChecked = false;
-  std::string failure;         // why a callback ended the transfer
-  std::exception_ptr thrown;   // what the sink threw
+  std::string failure;        // why a callback ended the transfer
+  std::exception_ptr thrown;  // what the sink threw
 
   // The rate floor: (time, bytes received) samples covering the window.
   Clock::duration window;
@@ -94,10 +94,9 @@ int watchRate(void* target, curl_off_t, curl_off_t received, curl_off_t,
       received - then < CHTTPRequest::kRateFloorBytes) {
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(transfer->window);
-    transfer->failure = "fewer than " +
-                        std::to_string(CHTTPRequest::kRateFloorBytes) +
-                        " bytes received in " +
-                        std::to_string(seconds.count()) + " s";
+    transfer->failure =
+        "fewer than " + std::to_string(CHTTPRequest::kRateFloorBytes) +
+        " bytes received in " + std::to_string(seconds.count()) + " s";
     return 1;  // aborts the transfer
   }
   return 0;

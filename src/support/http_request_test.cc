@@ -170,9 +170,10 @@ TEST(HttpRequestTest, RefusedConnectionAndOtherSchemesFail) {
   { url = HttpTestServer().url(); }  // nothing listens there any more
   EXPECT_NE(failureOf(url + "/").find("Couldn't connect to server"),
             std::string::npos);
-  EXPECT_EQ(failureOf("file:///etc/hostname"),
-            "file:///etc/hostname: Protocol \"file\" not supported or disabled in "
-            "libcurl");
+  EXPECT_EQ(
+      failureOf("file:///etc/hostname"),
+      "file:///etc/hostname: Protocol \"file\" not supported or disabled in "
+      "libcurl");
 }
 
 TEST(RedactUrlTest, HidesThePasswordOnly) {

@@ -33,8 +33,8 @@ TEST(SymbolListTest, SymbolsAcrossChunkEdgesReadBackWhole) {
     list.push_back(want.back());
   }
   ASSERT_EQ(list.size(), want.size());
-  for (std::size_t i : {0ul, 262'143ul, 262'144ul, 262'145ul, 524'288ul,
-                        599'999ul}) {
+  for (std::size_t i :
+       {0ul, 262'143ul, 262'144ul, 262'145ul, 524'288ul, 599'999ul}) {
     EXPECT_EQ(list[i], want[i]) << i;
   }
   EXPECT_EQ(list.toVector(), want);

@@ -29,7 +29,7 @@ TEST(StartsWithNoCaseTest, FoldsOnlyTheTextsAsciiLetters) {
     const char* text;
     bool want;
   } kCases[] = {
-      {"https://h", true}, {"HTTPS://h", true}, {"HtTpS://", true},
+      {"https://h", true}, {"HTTPS://h", true},  {"HtTpS://", true},
       {"https:/", false},  {"xhttps://", false}, {"", false},
   };
   for (const auto& c : kCases) {
