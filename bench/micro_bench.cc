@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "output/first_occurrences.h"
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_parser.h"
@@ -206,6 +207,44 @@ void BM_SetLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_SetLookup<HandWritten>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetLookup<Abseil>)->Unit(benchmark::kMillisecond);
+
+// Symbols crafted to collide under a mixing hash (craftedSymbols, 2^15 of
+// 240 bytes) against random symbols of the same count and length, through
+// the file reader's unique rule and the write step's duplicate rule. No
+// input may take more than twice as long as a random one of its size.
+const std::vector<std::string>& hostileKeys(bool crafted) {
+  static const std::vector<std::string> kCrafted = craftedSymbols(15);
+  static const std::vector<std::string> kRandom =
+      randomSymbols(kCrafted.size(), kCrafted.front().size(), 5);
+  return crafted ? kCrafted : kRandom;
+}
+
+void BM_HostileFileUniqueRule(benchmark::State& state) {
+  std::string text;
+  for (const std::string& key : hostileKeys(state.range(0) != 0)) {
+    text += key + "\n";
+  }
+  for (auto _ : state) {
+    FileSymbolsParser parser(true, nullptr);
+    feedInBlocks(parser, text);
+    benchmark::DoNotOptimize(parser.takeSymbols()->size());
+  }
+  state.SetLabel(state.range(0) ? "crafted" : "random");
+}
+BENCHMARK(BM_HostileFileUniqueRule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HostileWriteStepRule(benchmark::State& state) {
+  SymbolList list;
+  for (const std::string& key : hostileKeys(state.range(0) != 0)) {
+    list.push_back(key);
+  }
+  const SymbolList none;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(firstOccurrences({&list, &none}));
+  }
+  state.SetLabel(state.range(0) ? "crafted" : "random");
+}
+BENCHMARK(BM_HostileWriteStepRule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -107,3 +107,32 @@ std::string generateSymbolsFile(std::size_t lines, std::uint64_t seed) {
   }
   return text;
 }
+
+std::vector<std::string> craftedSymbols(int k) {
+  const std::string base = randomSymbols(1, 16 * static_cast<std::size_t>(k),
+                                         11)
+                               .front();
+  std::vector<std::string> symbols;
+  symbols.reserve(std::size_t{1} << k);
+  for (std::uint32_t pick = 0; pick < (1u << k); ++pick) {
+    std::string symbol = base;
+    for (int block = 0; block < k; ++block) {
+      if ((pick >> block & 1) == 0) continue;
+      symbol[16 * block + 7] ^= '\x80';      // bit 63 of the first word
+      symbol[16 * block + 8 + 7] ^= '\x80';  // bit 63 of the second
+      symbol[16 * block + 8 + 4] ^= '\x04';  // bit 34 of the second
+    }
+    symbols.push_back(std::move(symbol));
+  }
+  return symbols;
+}
+
+std::vector<std::string> randomSymbols(std::size_t count, std::size_t length,
+                                       std::uint64_t seed) {
+  Random random(seed);
+  std::vector<std::string> symbols(count, std::string(length, ' '));
+  for (std::string& symbol : symbols) {
+    for (char& c : symbol) c = static_cast<char>('a' + random.below(26));
+  }
+  return symbols;
+}

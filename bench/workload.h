@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // A listing of `rows` rows after two header rows, CR LF line ends, eight
 // double-quoted fields a row (about 118 bytes). Symbols are 1-5 capital
@@ -15,5 +16,16 @@ std::string generateListing(std::size_t rows, std::uint64_t seed);
 // A symbols file of `lines` lines of five tokens of 1-5 letters in mixed case,
 // separated by a blank, comma, semicolon, tab or ", ", CR LF line ends.
 std::string generateSymbolsFile(std::size_t lines, std::uint64_t seed);
+
+// 2^k symbols of 16k lower-case letters (a few with bit 7 set) crafted to
+// share one hash under any hash that mixes in a word as h = f(h ^ word) with
+// f = multiply, then h ^= h >> 29, whatever its seed: flipping bit 63 of a
+// word changes such a state by bits 63 and 34, and flipping those bits in
+// the next word cancels it. Case folding leaves them as they are.
+std::vector<std::string> craftedSymbols(int k);
+
+// `count` symbols of `length` random lower-case letters.
+std::vector<std::string> randomSymbols(std::size_t count, std::size_t length,
+                                       std::uint64_t seed);
 
 #endif  // SYMLIST_BENCH_WORKLOAD_H_

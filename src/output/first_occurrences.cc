@@ -90,7 +90,7 @@ class Shard {
     if (symbol.size() > kWhole) {
       return (std::uint64_t{index} << 32) | ((hash >> 40) << 8) | 1;
     }
-    return (SymbolSet::packShort(symbol.data(), symbol.size()) << 8) | 0x80 |
+    return (packShort(symbol.data(), symbol.size()) << 8) | 0x80 |
            symbol.size();
   }
 
@@ -125,7 +125,7 @@ class Shard {
     for (const std::uint64_t slot : old) {
       if (slot == kFree) continue;
       std::size_t i =
-          home(SymbolSet::hash(symbolOf(slot, bytes), SymbolSet::runSeed()));
+          home(symbolHash(symbolOf(slot, bytes), runSipKey()));
       while (slots_[i] != kFree) i = next(i);
       slots_[i] = slot;
     }
@@ -141,7 +141,7 @@ class Shard {
 void markShard(const Sequence& symbols, unsigned shard, std::size_t slots,
                std::vector<std::uint8_t>& first) {
   Shard table(symbols, slots);
-  const std::uint64_t seed = SymbolSet::runSeed();
+  const SipKey& key = runSipKey();
   constexpr std::size_t kBatch = 64;  // lookups started ahead of time
   std::uint64_t hashes[kBatch];
   std::uint32_t indexes[kBatch];
@@ -154,7 +154,7 @@ void markShard(const Sequence& symbols, unsigned shard, std::size_t slots,
     pending = 0;
   };
   symbols.forEach([&](std::size_t index, std::string_view symbol) {
-    const std::uint64_t hash = SymbolSet::hash(symbol, seed);
+    const std::uint64_t hash = symbolHash(symbol, key);
     if ((hash >> 63) != shard) return;
     table.prefetch(hash);
     hashes[pending] = hash;

@@ -1,16 +1,7 @@
 #include "support/symbols.h"
 
 #include <cstring>
-#include <random>
 #include <stdexcept>
-
-std::uint64_t SymbolSet::runSeed() {
-  static const std::uint64_t seed = [] {
-    std::random_device device;
-    return (std::uint64_t{device()} << 32) ^ device();
-  }();
-  return seed;
-}
 
 std::size_t SymbolSet::find(std::string_view symbol, std::uint32_t hash,
                             std::uint64_t word) const {

@@ -6,9 +6,10 @@
 // string_views that stay valid until the next append.
 //
 // SymbolSet is a set of byte strings compared exactly (case and blanks count).
-// It owns copies of its members and answers membership in constant time. Its
-// hash is keyed with a seed drawn at random once per run, so that symbols
-// crafted to collide cannot be known in advance and every insert stays cheap.
+// It owns copies of its members and answers membership in constant time. It
+// files symbols by SipHash under a key drawn at random once per run (see
+// sip_hash.h), so that no symbols can be crafted to collide and every insert
+// stays cheap whatever the input.
 //
 // Why not absl::flat_hash_set: on the write step's 4.4 million keys
 // (bench/micro_bench.cc, BM_SetInsert and BM_SetLookup) this set inserts 3.0
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "support/huge_page_allocator.h"
+#include "support/sip_hash.h"
 
 class SymbolList {
  public:
@@ -127,13 +129,10 @@ class SymbolList {
 
 class SymbolSet {
  public:
-  // A set whose hash is keyed with this run's random seed.
-  SymbolSet() : SymbolSet(runSeed()) {}
-  // A set whose hash is keyed with `seed`.
-  explicit SymbolSet(std::uint64_t seed) : seed_(seed) {}
-
-  // The seed drawn for this run.
-  static std::uint64_t runSeed();
+  // A set whose hash is keyed with this run's random key.
+  SymbolSet() : SymbolSet(runSipKey()) {}
+  // A set whose hash is keyed with `key`.
+  explicit SymbolSet(const SipKey& key) : key_(key) {}
 
   // Adds `symbol` unless it is already a member. Returns true iff it was added.
   bool insert(std::string_view symbol) { return insert(symbol, hash(symbol)); }
@@ -152,30 +151,7 @@ class SymbolSet {
 
   // The hash under which `symbol` is filed.
   std::uint64_t hash(std::string_view symbol) const {
-    return hash(symbol, seed_);
-  }
-
-  // The hash of `symbol` keyed with `seed`.
-  static std::uint64_t hash(std::string_view symbol, std::uint64_t seed) {
-    constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = (seed ^ symbol.size()) * kMul;
-    h ^= h >> 29;
-    const char* p = symbol.data();
-    std::size_t n = symbol.size();
-    const auto mix = [&h](std::uint64_t w) {
-      h = (h ^ w) * kMul;
-      h ^= h >> 29;
-    };
-    while (n > 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      mix(w);
-      p += 8;
-      n -= 8;
-    }
-    mix(packShort(p, n));
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
+    return symbolHash(symbol, key_);
   }
 
   // Starts loading the memory that a later insert of a symbol with this hash
@@ -184,15 +160,6 @@ class SymbolSet {
     if (!slots_.empty()) {
       __builtin_prefetch(&slots_[symbolHash & (slots_.size() - 1)]);
     }
-  }
-
-  // The `n` <= 8 bytes at `p` as a word holding byte i at bits 8i to 8i+7,
-  // zero-padded. Fixed-size loads, overlapping where `n` is not a power of
-  // two, avoid a call to memcpy.
-  static std::uint64_t packShort(const char* p, std::size_t n) {
-    if (n >= 4) return packPair<std::uint32_t>(p, n);
-    if (n >= 2) return packPair<std::uint16_t>(p, n);
-    return n == 1 ? static_cast<unsigned char>(*p) : 0;
   }
 
   std::size_t size() const { return size_; }
@@ -209,25 +176,6 @@ class SymbolSet {
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
   static constexpr std::size_t kInline = 8;
 
-  // packShort for sizeof(Word) <= n <= 2 * sizeof(Word): two loads of a Word,
-  // the first bytes and the last.
-  template <typename Word>
-  static std::uint64_t packPair(const char* p, std::size_t n) {
-    Word first, last;
-    std::memcpy(&first, p, sizeof(Word));
-    std::memcpy(&last, p + n - sizeof(Word), sizeof(Word));
-    if constexpr (std::endian::native == std::endian::big) {
-      if constexpr (sizeof(Word) == 4) {
-        first = __builtin_bswap32(first);
-        last = __builtin_bswap32(last);
-      } else {
-        first = __builtin_bswap16(first);
-        last = __builtin_bswap16(last);
-      }
-    }
-    return first | (std::uint64_t{last} << (8 * (n - sizeof(Word))));
-  }
-
   // The first min(8, size) bytes of `s`, zero-padded.
   static std::uint64_t firstWord(std::string_view s) {
     return packShort(s.data(), s.size() < 8 ? s.size() : 8);
@@ -238,7 +186,7 @@ class SymbolSet {
                    std::uint64_t word) const;
   void grow();
 
-  std::uint64_t seed_;
+  SipKey key_;
   std::vector<Slot, HugePageAllocator<Slot>> slots_;
   std::string bytes_;
   std::size_t size_ = 0;

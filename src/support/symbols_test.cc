@@ -114,11 +114,11 @@ TEST(SymbolSetTest, InsertEachReportsNewKeysInOrderAcrossBatches) {
 
 }  // namespace
 
-// Symbols crafted to share a few buckets under one seed pile up in one probe
-// run, which makes every insert slow; under another seed they spread out like
+// Symbols crafted to share a few buckets under one key pile up in one probe
+// run, which makes every insert slow; under another key they spread out like
 // any other keys.
-TEST(SymbolSetTest, KeysCraftedToCollideUnderOneSeedSpreadUnderAnother) {
-  const SymbolSet attacked(1), other(2);
+TEST(SymbolSetTest, KeysCraftedToCollideUnderOneKeySpreadUnderAnother) {
+  const SymbolSet attacked(SipKey{1, 2}), other(SipKey{3, 4});
   constexpr std::uint64_t kMask = (1u << 15) - 1;  // a table of 32768 slots
   std::vector<std::string> crafted;
   std::mt19937_64 random(7);
