@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -242,6 +243,130 @@ TEST_F(OutputFileTest, ALinkStaysAndItsTargetIsReplaced) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("out.txt")));
   EXPECT_EQ(readFile(dir_.file("lists/real.txt")), "A B ");
   EXPECT_EQ(listDir(dir_.file("lists")), std::vector<std::string>{"real.txt"});
+}
+
+// Resolving a relative link against the working directory instead of the
+// link's own folder would write ./real.txt and leave the target alone.
+TEST_F(OutputFileTest, ARelativeLinkOneFolderDownIsResolvedInItsFolder) {
+  std::filesystem::create_directory(dir_.file("lists"));
+  writeFile(dir_.file("lists/real.txt"), "old list");
+  symlink("real.txt", dir_.file("lists/out.txt").c_str());
+  writeFile(dir_.file("in.txt"), "A B");
+  const RunResult r = run({"-o", "lists/out.txt", "in.txt"});
+  EXPECT_EQ(r.out, kBanner +
+                       "Creating output symbols file: lists/out.txt\n"
+                       "Symbols file generation complete\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("lists/out.txt")));
+  EXPECT_EQ(readFile(dir_.file("lists/real.txt")), "A B ");
+  EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"in.txt", "lists"}));
+  EXPECT_EQ(listDir(dir_.file("lists")),
+            (std::vector<std::string>{"out.txt", "real.txt"}));
+}
+
+// The hidden file is named after the output; for the longest names the file
+// system takes, its name is cut to fit.
+TEST_F(OutputFileTest, NamesUpTo255BytesAreReplaced) {
+  writeFile(dir_.file("in.txt"), "A");
+  for (std::size_t length : {247u, 248u, 254u, 255u}) {
+    const std::string name(length, 'n');
+    writeFile(dir_.file(name), "old");
+    const RunResult r = run({"-o", name, "in.txt"});
+    EXPECT_EQ(r.status, 0) << length << ": " << r.err;
+    EXPECT_EQ(r.err, "") << length;
+    EXPECT_EQ(readFile(dir_.file(name)), "A ") << length;
+    EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"in.txt", name}));
+    std::filesystem::remove(dir_.file(name));
+  }
+}
+
+// A file whose folder takes no new file, but which may itself be written,
+// is written in place: the same file, with the whole new list.
+TEST_F(OutputFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  writeFile(dir_.file("in.txt"), "A B C");
+  writeFile(dir_.file("out.txt"), "an old list that is longer than the new");
+  chmod(dir_.file("out.txt").c_str(), 0666);
+  struct stat before;
+  ASSERT_EQ(stat(dir_.file("out.txt").c_str(), &before), 0);
+  chmod(dir_.path().c_str(), 0555);
+  const RunResult r =
+      run({"-o", "out.txt", "in.txt"}, {.unprivileged = true});
+  chmod(dir_.path().c_str(), 0700);
+  EXPECT_EQ(r.out, kBanner + kCreated);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(dir_.file("out.txt")), "A B C ");
+  struct stat after;
+  ASSERT_EQ(stat(dir_.file("out.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(listDir(dir_.path()),
+            (std::vector<std::string>{"in.txt", "out.txt"}));
+}
+
+// A name that reaches one of symlist's own open descriptors is written to
+// that descriptor: never reopened, truncated or replaced, so the list stands
+// in order with the console lines and a shell's ">>" appends.
+TEST_F(OutputFileTest, ANameThatReachesAnOpenDescriptorIsWrittenToIt) {
+  writeFile(dir_.file("in.txt"), "A B C");
+  symlink("/dev/stdout", dir_.file("mine").c_str());
+  symlink("mine", dir_.file("mine2").c_str());
+  const auto console = [](const std::string& name, const std::string& list) {
+    return kBanner + "Creating output symbols file: " + name + "\n" + list +
+           "Symbols file generation complete\n";
+  };
+  static const struct {
+    const char* name;
+    std::string output;
+    RunOptions options;
+    std::string file;    // the file that stdout or stderr goes to, if any
+    std::string before;  // what it holds before the run
+    bool listOnStdout;   // else on stderr
+  } kCases[] = {
+      {"a pipe", "/dev/stdout", {}, "", "", true},
+      {"a socket", "/dev/stdout", {.stdoutSocket = true}, "", "", true},
+      {"/proc/self/fd/1", "/proc/self/fd/1", {}, "", "", true},
+      {"/dev/fd/1", "/dev/fd/1", {}, "", "", true},
+      {"a chain of links", "mine2", {}, "", "", true},
+      {">> keeps what the file held",
+       "/dev/stdout",
+       {.redirect = ">> log.txt"},
+       "log.txt",
+       "an earlier line\n",
+       true},
+      {"> a new file", "/dev/stdout", {.redirect = "> new.txt"}, "new.txt", "",
+       true},
+      {"/dev/stderr with 2>>",
+       "/dev/stderr",
+       {.redirect = "2>> err.log"},
+       "err.log",
+       "an earlier error\n",
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (!c.before.empty()) writeFile(dir_.file(c.file), c.before);
+    const RunResult r = run({"-o", c.output, "in.txt"}, c.options);
+    EXPECT_EQ(r.status, 0);
+    const std::string stdoutText = c.listOnStdout
+                                       ? console(c.output, "A B C ")
+                                       : console(c.output, "");
+    const std::string stderrText = c.listOnStdout ? "" : "A B C ";
+    if (c.file.empty()) {
+      EXPECT_EQ(r.out, stdoutText);
+      EXPECT_EQ(r.err, stderrText);
+    } else if (c.listOnStdout) {
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(readFile(dir_.file(c.file)), c.before + stdoutText);
+    } else {
+      EXPECT_EQ(r.out, stdoutText);
+      EXPECT_EQ(readFile(dir_.file(c.file)), c.before + stderrText);
+    }
+    std::vector<std::string> want = {"in.txt", "mine", "mine2"};
+    if (!c.file.empty()) want.push_back(c.file);
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(listDir(dir_.path()), want);
+    if (!c.file.empty()) std::filesystem::remove(dir_.file(c.file));
+  }
 }
 
 TEST_F(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {

@@ -4,6 +4,9 @@
 // is not created, and no temporary file is left in the directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/regex.hpp>
 #include <filesystem>
 #include <functional>
@@ -69,7 +72,13 @@ struct FaultCase {
   RunOptions options = {};
   // Makes more files in the run directory.
   std::function<void(const TempDir&)> setup = nullptr;
+  // Checks more of the run directory afterwards.
+  std::function<void(const TempDir&)> check = nullptr;
   bool once = false;  // only with an existing output file
+  // The output is written in place: the run directory takes no new file
+  // (mode 0555) but out.txt may be written (0666), and symlist runs as a
+  // user that the permissions bind. Implies `once`.
+  bool inPlace = false;
 };
 
 const std::vector<std::string> kAll = {"-nqa", "-o", "out.txt", "good.txt"};
@@ -90,8 +99,12 @@ std::string withoutVaryingParts(const std::string& reason) {
 
 // Runs `c` once with an output file already in place and once without.
 void runFault(const FaultCase& c) {
+  if (c.inPlace && !canDropPrivileges()) {
+    std::cout << "skipped " << c.fault << ": cannot drop privileges\n";
+    return;
+  }
   for (bool existing : {true, false}) {
-    if (c.once && !existing) continue;
+    if ((c.once || c.inPlace) && !existing) continue;
     SCOPED_TRACE(std::string(c.fault) +
                  (existing ? ", output exists" : ", no output"));
     HttpTestServer server;
@@ -115,9 +128,15 @@ void runFault(const FaultCase& c) {
     std::filesystem::create_directory(dir.file("subdir"));
     if (c.setup) c.setup(dir);
     if (existing) writeFile(dir.file("out.txt"), kExisting);
+    if (c.inPlace) {
+      options.unprivileged = true;
+      chmod(dir.file("out.txt").c_str(), 0666);
+      chmod(dir.path().c_str(), 0555);
+    }
     const std::vector<std::string> before = listDir(dir.path());
 
     const RunResult run = runSymlist(c.args, dir.path(), options);
+    chmod(dir.path().c_str(), 0700);
     const std::string err = withoutVaryingParts(run.err);
     EXPECT_EQ(run.out,
               kBanner + replaceAll(c.wantOut, "<help>", helpFor(host)));
@@ -126,6 +145,7 @@ void runFault(const FaultCase& c) {
     EXPECT_EQ(run.status, c.wantStatus);
     EXPECT_EQ(readFile(dir.file("out.txt")), existing ? kExisting : "<absent>");
     EXPECT_EQ(listDir(dir.path()), before);
+    if (c.check) c.check(dir);
   }
 }
 
@@ -395,6 +415,17 @@ TEST(FaultMatrixTest, OutputFiles) {
   const auto big = [](const TempDir& dir) {
     writeSymbols(dir, "big.txt", 3'000'000);
   };
+  const auto links = [](const TempDir& dir) {
+    symlink("lb", dir.file("la").c_str());
+    symlink("la", dir.file("lb").c_str());
+    symlink("self", dir.file("self").c_str());
+  };
+  const auto linksKept = [](const TempDir& dir) {
+    for (const auto& [link, target] :
+         {std::pair{"la", "lb"}, {"lb", "la"}, {"self", "self"}}) {
+      EXPECT_EQ(std::filesystem::read_symlink(dir.file(link)), target);
+    }
+  };
   const FaultCase kCases[] = {
       {.fault = "output in a missing directory",
        .args = {"-o", "no/such/dir/out.txt", "good.txt"},
@@ -412,8 +443,27 @@ TEST(FaultMatrixTest, OutputFiles) {
        .args = {"-o", "out.txt", "many.txt"},
        .wantOut = outputError("out.txt"),
        .wantErr = "symlist: out.txt: File too large\n",
+       .options = {.fileSizeLimitBlocks = 100, .ignoreXfsz = true},
+       .setup = many},
+      // Left at its default, SIGXFSZ would end the run without a word.
+      {.fault = "file size limit, SIGXFSZ at its default action",
+       .args = {"-o", "out.txt", "many.txt"},
+       .wantOut = outputError("out.txt"),
+       .wantErr = "symlist: out.txt: File too large\n",
        .options = {.fileSizeLimitBlocks = 100},
        .setup = many},
+      {.fault = "a symbolic link loop",
+       .args = {"-o", "la", "good.txt"},
+       .wantOut = outputError("la"),
+       .wantErr = "symlist: la: Too many levels of symbolic links\n",
+       .setup = links,
+       .check = linksKept},
+      {.fault = "a symbolic link to itself",
+       .args = {"-o", "self", "good.txt"},
+       .wantOut = outputError("self"),
+       .wantErr = "symlist: self: Too many levels of symbolic links\n",
+       .setup = links,
+       .check = linksKept},
       {.fault = "SIGTERM while writing",
        .args = {"-o", "out.txt", "big.txt"},
        .wantOut = "Creating output symbols file: out.txt\n",
@@ -432,6 +482,113 @@ TEST(FaultMatrixTest, OutputFiles) {
        .setup = big},
   };
   for (const FaultCase& c : kCases) runFault(c);
+}
+
+// A file whose folder takes no new file is written in place, and only once
+// the whole list is ready and its space reserved: a failure before that
+// leaves it as it was, and the end signals wait for the write to finish.
+TEST(FaultMatrixTest, OutputWrittenInPlace) {
+  const auto many = [](const TempDir& dir) {
+    writeSymbols(dir, "many.txt", 20'000);
+  };
+  const FaultCase kCases[] = {
+      {.fault = "in place: file size limit, SIGXFSZ at its default action",
+       .args = {"-o", "out.txt", "many.txt"},
+       .wantOut = "Creating output symbols file: out.txt\n"
+                  "Output symbols file error\n",
+       .wantErr = "symlist: out.txt: File too large\n",
+       .options = {.fileSizeLimitBlocks = 100},
+       .setup = many,
+       .inPlace = true},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+// The folder of `file` takes no new file, `file` may be written; symlist
+// runs unprivileged.
+RunOptions inPlaceOptions(const TempDir& dir, const std::string& file,
+                          RunOptions options = {}) {
+  chmod(dir.file(file).c_str(), 0666);
+  chmod(dir.path().c_str(), 0555);
+  options.unprivileged = true;
+  return options;
+}
+
+// A signal during an in-place run waits for the write, if one runs: the file
+// holds the old list or the whole new one, never a part.
+TEST(FaultMatrixTest, SignalDuringAnInPlaceRunLeavesNoPartOfAList) {
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    writeSymbols(dir, "big.txt", 3'000'000);
+    writeFile(dir.file("out.txt"), kExisting);
+    RunOptions options = inPlaceOptions(dir, "out.txt");
+    options.signal = signal;
+    options.signalAfter = "Creating output symbols file";
+    const RunResult run =
+        runSymlist({"-o", "out.txt", "big.txt"}, dir.path(), options);
+    chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(run.status, 128 + signal);
+    EXPECT_EQ(run.err, "");
+    const std::string after = readFile(dir.file("out.txt"));
+    if (after != kExisting) {
+      EXPECT_EQ(after.size(), 25'888'890u);
+      EXPECT_EQ(after.substr(after.size() - 9), "S2999999 ");
+    }
+    EXPECT_EQ(listDir(dir.path()),
+              (std::vector<std::string>{"big.txt", "out.txt"}));
+  }
+}
+
+// On a full disk, a file written in place keeps its old list: the space is
+// reserved before the first byte is written. The disk is a 64 KiB tmpfs in
+// a mount namespace of the run's own; what it holds afterwards is copied out.
+TEST(FaultMatrixTest, InPlaceOnAFullDiskKeepsTheOldList) {
+  if (geteuid() != 0 ||
+      std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  TempDir dir;
+  writeSymbols(dir, "many.txt", 20'000);
+  std::filesystem::create_directory(dir.file("disk"));
+  chmod(dir.path().c_str(), 0755);
+  const std::string script =
+      "mount -t tmpfs -o size=64k none disk && printf '" + kExisting +
+      "' > disk/out.txt && chmod 666 disk/out.txt && chmod 555 disk && "
+      "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- "
+      "\"$0\" -o disk/out.txt many.txt; status=$?; "
+      "cat disk/out.txt > after.txt; ls -A disk > listing.txt; exit $status";
+  const RunResult run =
+      runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
+                 {.program = "/usr/bin/unshare"});
+  EXPECT_EQ(run.out, kBanner +
+                         "Creating output symbols file: disk/out.txt\n"
+                         "Output symbols file error\n");
+  EXPECT_EQ(run.err, "symlist: disk/out.txt: No space left on device\n");
+  EXPECT_EQ(run.status, 1);
+  const std::string after = readFile(dir.file("after.txt"));
+  EXPECT_TRUE(after == kExisting) << after.size() << " bytes: "
+                                  << after.substr(0, 60);
+  EXPECT_EQ(readFile(dir.file("listing.txt")), "out.txt\n");
+}
+
+// After SIGKILL, nothing can clean up: the old list is still whole, and what
+// is left is one hidden file beside it, named after it.
+TEST(FaultMatrixTest, SigkillLeavesTheOldListAndAHiddenFile) {
+  TempDir dir;
+  writeSymbols(dir, "big.txt", 3'000'000);
+  writeFile(dir.file("out.txt"), kExisting);
+  const RunResult run = runSymlist(
+      {"-o", "out.txt", "big.txt"}, dir.path(),
+      {.signal = SIGKILL, .signalAfter = "Creating output symbols file"});
+  EXPECT_EQ(run.status, 128 + SIGKILL);
+  EXPECT_EQ(readFile(dir.file("out.txt")), kExisting);
+  const std::vector<std::string> names = listDir(dir.path());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_TRUE(boost::regex_match(names[0],
+                                 boost::regex("\\.out\\.txt\\.[0-9a-z]{6}")))
+      << names[0];
 }
 
 // Ten million one-byte symbols fit in 150 MB of address space (about 50 MB
@@ -453,6 +610,22 @@ TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
             .wantErr = "symlist: out.txt: out of memory\n",
             .answers = {{kNasdaqPath, Answer(200, text)}},
             .options = {.memoryLimitKb = 150'000}});
+}
+
+// Out of memory while the files are read: no part of symlist's own, so the
+// run reports it as it is.
+TEST(FaultMatrixTest, OutOfMemoryWhileReading) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers need more address space than the limit";
+#endif
+  runFault({.fault = "out of memory while reading",
+            .args = {"-o", "out.txt", "many.txt"},
+            .wantOut = "Unexpected error: std::bad_alloc\n",
+            .wantErr = "symlist: std::bad_alloc\n",
+            .options = {.memoryLimitKb = 60'000},
+            .setup = [](const TempDir& dir) {
+              writeSymbols(dir, "many.txt", 1'000'000);
+            }});
 }
 
 TEST(FaultMatrixTest, CommandLines) {

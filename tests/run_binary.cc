@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,15 +47,21 @@ RunResult runSymlist(const std::vector<std::string>& args,
     setup += "ulimit -v " + std::to_string(options.memoryLimitKb) + " && ";
   }
   if (options.fileSizeLimitBlocks >= 0) {
-    setup += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) +
-             " && trap '' XFSZ && ";
+    setup += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
   }
+  if (options.ignoreXfsz) setup += "trap '' XFSZ && ";
   if (!options.umask.empty()) setup += "umask " + options.umask + " && ";
   if (options.hideProc) setup = "mount -t tmpfs none /proc && " + setup;
   std::vector<std::string> argStrings{options.program};
-  if (!setup.empty()) {
-    argStrings = {"/bin/sh", "-c", setup + "exec \"$0\" \"$@\"",
+  if (!setup.empty() || !options.redirect.empty()) {
+    argStrings = {"/bin/sh", "-c",
+                  setup + "exec \"$0\" \"$@\" " + options.redirect,
                   options.program};
+  }
+  if (options.unprivileged && geteuid() == 0) {
+    argStrings.insert(argStrings.begin(),
+                      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                       "--clear-groups", "--"});
   }
   if (options.hideProc) {
     argStrings.insert(argStrings.begin(), {"/usr/bin/unshare", "-m", "--"});
@@ -73,8 +80,11 @@ RunResult runSymlist(const std::vector<std::string>& args,
   envp.push_back(nullptr);
 
   int outPipe[2], errPipe[2];
-  if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
-    throw std::runtime_error("pipe");
+  const bool outMade =
+      options.stdoutSocket
+          ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, outPipe) == 0
+          : pipe(outPipe) == 0;
+  if (!outMade || pipe(errPipe) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -128,6 +138,14 @@ RunResult runSymlist(const std::vector<std::string>& args,
   result.status =
       WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
+}
+
+bool canDropPrivileges() {
+  if (geteuid() != 0) return true;
+  static const bool possible =
+      std::system("/usr/bin/setpriv --reuid=65534 --regid=65534 "
+                  "--clear-groups -- /bin/true 2>/dev/null") == 0;
+  return possible;
 }
 
 std::vector<std::string> listDir(const std::string& dir) {

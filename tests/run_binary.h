@@ -21,12 +21,24 @@ struct RunOptions {
   int timeoutSeconds = 180;              // then the run is killed
   long memoryLimitKb = 0;                // above 0: the address space limit
   long fileSizeLimitBlocks = -1;         // 0 and above: the file size limit in
-                                  // 512-byte blocks, with SIGXFSZ ignored
+                                         // 512-byte blocks
+  bool ignoreXfsz = false;               // started with SIGXFSZ ignored
   std::string umask = "";  // set when not empty, e.g. "027"
   bool hideProc = false;   // in a mount namespace with an empty /proc
-  int signal = 0;          // sent once stdout holds `signalAfter`
+  // As the user nobody (65534) when the tests run as root, so that folder
+  // permissions count; see canDropPrivileges().
+  bool unprivileged = false;
+  // Shell redirections for the run, such as ">> log.txt"; what they take
+  // away from the pipes is not in RunResult.
+  std::string redirect = "";
+  bool stdoutSocket = false;  // stdout is a socket instead of a pipe
+  int signal = 0;             // sent once stdout holds `signalAfter`
   std::string signalAfter = "";
 };
+
+// True iff runs with `unprivileged` set can be made: as root, through
+// setpriv; as any other user, as that user.
+bool canDropPrivileges();
 
 // Runs symlist with `args` in directory `dir`.
 RunResult runSymlist(const std::vector<std::string>& args,

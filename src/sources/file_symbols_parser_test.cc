@@ -78,6 +78,8 @@ TEST(FileSymbolsParserTest, PiecesCutAnywhereGiveTheSymbolsOfTheWholeText) {
       "AAA, BBB;;CCC\r\n# list\r\n  DDD\tEEE\r\n",
       "// x y\n/A /\n#z\n/\n//\r\nQ\r\r\n  # k\nEND",
       "A\r\n\r\nb a B\rc\r",
+      // An empty line right at a cut must not glue its LF to the next token.
+      "AB\n\nCD",
   };
   for (const char* text : kTexts) {
     const std::string whole(text);

@@ -109,6 +109,11 @@ TEST(DirectoryScannerTest, RejectedFiles) {
       {"a short row", kNasdaqListedFile,
        lines({kNasdaqListedHeader, "AAPL|Apple|Q|N|N|100|N", kDirectoryFooter}),
        "line 2: 7 fields where the header names 8"},
+      // Its Test Issue and Exchange would be read from shifted columns.
+      {"a long row", kNasdaqListedFile,
+       lines({kNasdaqListedHeader, "AAPL|Apple|Q|N|N|100|N|N|X",
+              kDirectoryFooter}),
+       "line 2: 9 fields where the header names 8"},
       {"rows after the footer", kNasdaqListedFile,
        lines({kNasdaqListedHeader, kDirectoryFooter, kNasdaqListedRows[0]}),
        "line 3: rows after the \"File Creation Time:\" line"},
