@@ -16,6 +16,7 @@
 #include "http_test_server.h"
 #include "listings.h"
 #include "run_binary.h"
+#include "test_certificates.h"
 
 namespace {
 
@@ -33,16 +34,21 @@ struct Case {
   std::string wantFile;  // out.txt afterwards
   std::vector<std::string> wantRequests = {};
   bool outExists = false;  // out.txt holds kUntouched first
+  bool tls = false;  // the server speaks TLS, its CA in CURL_CA_BUNDLE
 };
 
 void runCase(const Case& c) {
   SCOPED_TRACE(c.name);
-  HttpTestServer server;
+  HttpTestServer server(c.tls);
   for (const auto& [target, answer] : c.answers) server.serve(target, answer);
-  TempDir dir;
+  TempDir dir, caDir;
   for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
   if (c.outExists) writeFile(dir.file("out.txt"), kUntouched);
   RunOptions options;
+  if (c.tls) {
+    writeFile(caDir.file("ca.pem"), testCertificates().caPem);
+    options.env["CURL_CA_BUNDLE"] = caDir.file("ca.pem");
+  }
   std::string shownHost = server.url();
   if (c.source == Source::kListingHost) {
     options.env["SYMLIST_LISTING_HOST"] = server.url();
@@ -138,6 +144,21 @@ TEST(EndToEndTest, ListingHost) {
        .wantOut = kProgressAll + std::string(kCreated),
        .wantFile = "AAPL MSFT BRK-B GLD SPY-PC IBM T-PW msft ZZZ gld ",
        .wantRequests = allThree},
+      {.name = "over https, the private CA in CURL_CA_BUNDLE",
+       .args = {"mine.txt", "-n", "-a", "-o", "out.txt", "-q"},
+       .files = {{"mine.txt", "msft IBM ZZZ gld\n"}},
+       .answers = all,
+       .wantOut = kProgressAll + std::string(kCreated),
+       .wantFile = "AAPL MSFT BRK-B GLD SPY-PC IBM T-PW msft ZZZ gld ",
+       .wantRequests = allThree,
+       .tls = true},
+      {.name = "a gzip-compressed listing",
+       .args = {"-q", "-o", "out.txt"},
+       .answers = {{kNasdaqPath,
+                    {200, listing({"AAPL", "BRK/B"}), Fault::kGzip}}},
+       .wantOut = std::string("Downoading NASDAQ symbols...\n") + kCreated,
+       .wantFile = "AAPL BRK-B ",
+       .wantRequests = {kNasdaqPath}},
       {.name = "all three with duplicates allowed",
        .args = {"-nqad", "-o", "out.txt"},
        .answers = all,

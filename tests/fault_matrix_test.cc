@@ -19,6 +19,7 @@
 #include "http_test_server.h"
 #include "listings.h"
 #include "run_binary.h"
+#include "test_certificates.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ enum class Host {
   kUnresolvable,    // a name that never resolves
   kTlsOnPlainPort,  // https to the plain-HTTP server
   kValue,           // SYMLIST_LISTING_HOST=`hostValue`, <url> replaced
+  kTls,             // SYMLIST_LISTING_HOST=<tls>, the TLS server's URL
 };
 
 struct FaultCase {
@@ -68,6 +70,10 @@ struct FaultCase {
   Host host = Host::kServer;
   std::map<std::string, Answer> answers =
       hostAnswers(Answer(200, listing("AMX")));
+  // Served by a second server, over TLS. In both maps, <url> and <tls> in a
+  // Location stand for the two servers' URLs.
+  std::map<std::string, Answer> tlsAnswers = {};
+  bool trustTestCa = true;  // CURL_CA_BUNDLE names the test CA
   std::string hostValue = "";
   RunOptions options = {};
   // Makes more files in the run directory.
@@ -107,8 +113,18 @@ void runFault(const FaultCase& c) {
     if ((c.once || c.inPlace) && !existing) continue;
     SCOPED_TRACE(std::string(c.fault) +
                  (existing ? ", output exists" : ", no output"));
-    HttpTestServer server;
-    for (const auto& [target, answer] : c.answers) server.serve(target, answer);
+    HttpTestServer server, tls(true);
+    const auto serve = [&](HttpTestServer& to,
+                           const std::map<std::string, Answer>& answers) {
+      for (auto [target, answer] : answers) {
+        answer.location = replaceAll(replaceAll(answer.location, "<url>",
+                                                server.url()),
+                                     "<tls>", tls.url());
+        to.serve(target, answer);
+      }
+    };
+    serve(server, c.answers);
+    serve(tls, c.tlsAnswers);
     std::string host = server.url();
     if (c.host == Host::kUnresolvable) {
       host = "http://listings.symlist-test.invalid";
@@ -118,8 +134,15 @@ void runFault(const FaultCase& c) {
       host = server.url() + "/SymDir";
     } else if (c.host == Host::kValue) {
       host = replaceAll(c.hostValue, "<url>", server.url());
+    } else if (c.host == Host::kTls) {
+      host = tls.url();
     }
+    TempDir caDir;
     RunOptions options = c.options;
+    if (c.trustTestCa) {
+      writeFile(caDir.file("ca.pem"), testCertificates().caPem);
+      options.env["CURL_CA_BUNDLE"] = caDir.file("ca.pem");
+    }
     options.env[c.host == Host::kDirectory ? "SYMLIST_SYMBOL_DIRECTORY"
                                            : "SYMLIST_LISTING_HOST"] = host;
     TempDir dir;
@@ -140,8 +163,9 @@ void runFault(const FaultCase& c) {
     const std::string err = withoutVaryingParts(run.err);
     EXPECT_EQ(run.out,
               kBanner + replaceAll(c.wantOut, "<help>", helpFor(host)));
-    EXPECT_EQ(err, replaceAll(replaceAll(c.wantErr, "<host>", host), "<url>",
-                              server.url()));
+    EXPECT_EQ(err, replaceAll(replaceAll(replaceAll(c.wantErr, "<host>", host),
+                                         "<url>", server.url()),
+                              "<tls>", tls.url()));
     EXPECT_EQ(run.status, c.wantStatus);
     EXPECT_EQ(readFile(dir.file("out.txt")), existing ? kExisting : "<absent>");
     EXPECT_EQ(listDir(dir.path()), before);
@@ -206,9 +230,22 @@ TEST(FaultMatrixTest, Downloads) {
        .args = kAll,
        .wantOut = kMiddleFails,
        .wantErr = "symlist: <host>" + kA +
-                  ": Error while processing content unencoding: incorrect "
-                  "header check\n",
+                  ": gzip body is corrupt: incorrect header check\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kFakeGzip))},
+      // Each announces the length of the cut stream: only the stream's end
+      // marker can tell.
+      {.fault = "gzip stream cut short",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": gzip body cut short: its stream did not end\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kGzipCut))},
+      {.fault = "deflate stream cut short",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": deflate body cut short: its stream did not end\n",
+       .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kDeflateCut))},
       {.fault = "announced length above 1 GiB",
        .args = kAll,
        .wantOut = kMiddleFails,
@@ -221,6 +258,43 @@ TEST(FaultMatrixTest, Downloads) {
        .wantOut = kMiddleFails,
        .wantErr = "symlist: <host>" + kA + ": HTTP status 500\n",
        .answers = hostAnswers(Answer(500, listing("ERR")))},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+// Once a hop of a redirect chain was https, a later one may not be plain
+// http; a listing host over https is trusted through CURL_CA_BUNDLE.
+TEST(FaultMatrixTest, Https) {
+  const std::map<std::string, Answer> tlsHost = {
+      {kNasdaqPath, Answer(200, listing("NAS"))},
+      {kAmexPath, Answer(302, "", Fault::kNone, "<url>/amex")}};
+  const FaultCase kCases[] = {
+      {.fault = "a redirect from https to http",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": refused a redirect from https to <url>/amex\n",
+       .host = Host::kTls,
+       .answers = {{"/amex", Answer(200, listing("AMX"))}},
+       .tlsAnswers = tlsHost},
+      {.fault = "a redirect from http to https to http",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA +
+                  ": refused a redirect from https to <url>/amex\n",
+       .answers = {{kNasdaqPath, Answer(200, listing("NAS"))},
+                   {kAmexPath, Answer(302, "", Fault::kNone, "<tls>/amex")},
+                   {"/amex", Answer(200, listing("AMX"))}},
+       .tlsAnswers = {{"/amex", Answer(302, "", Fault::kNone, "<url>/amex")}}},
+      {.fault = "a certificate from a CA that is not trusted",
+       .args = kAll,
+       .wantOut = kFirstFails,
+       .wantErr = "symlist: <host>" + kQ +
+                  ": SSL certificate problem: unable to get local issuer "
+                  "certificate\n",
+       .host = Host::kTls,
+       .tlsAnswers = tlsHost,
+       .trustTestCa = false},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }
@@ -287,19 +361,48 @@ TEST(FaultMatrixTest, ListingSourceSettings) {
   for (const FaultCase& c : kCases) runFault(c);
 }
 
-TEST(FaultMatrixTest, PasswordInTheListingHostIsNeverShown) {
+// A password in a source setting never reaches the console: not in the help
+// text, not after a command-line error, not in a download's reason; with or
+// without a scheme, and with a '/' inside it.
+TEST(FaultMatrixTest, PasswordsAreNeverShown) {
   HttpTestServer server;
   server.serve(kQ, Answer(404, ""));
+  server.serve("/SymDir/nasdaqlisted.txt", Answer(404, ""));
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
-  TempDir dir;
-  const RunResult run = runSymlist(
-      {"-q", "-o", "out.txt"}, dir.path(),
-      {.env = {{"SYMLIST_LISTING_HOST", "http://me:secret@" + hostPort}}});
-  EXPECT_EQ(run.out, kBanner +
-                         "Downoading NASDAQ symbols...\n"
-                         "Symbols downloading error\n");
-  EXPECT_EQ(run.err,
-            "symlist: http://me:***@" + hostPort + kQ + ": HTTP status 404\n");
+  static const struct {
+    const char* setting;
+    std::string value;
+    std::string shown;  // in the help text
+  } kValues[] = {
+      {"SYMLIST_LISTING_HOST", "http://me:s3cret@" + hostPort,
+       "http://me:***@" + hostPort},
+      {"SYMLIST_LISTING_HOST", "me:s3cret@" + hostPort, "me:***@" + hostPort},
+      {"SYMLIST_LISTING_HOST", "http://me:s3c/ret@" + hostPort,
+       "http://me:***@" + hostPort},
+      {"SYMLIST_SYMBOL_DIRECTORY", "http://me:s3cret@" + hostPort + "/SymDir",
+       hostPort},
+      {"SYMLIST_SYMBOL_DIRECTORY", "http://me:s3c/ret@" + hostPort + "/SymDir",
+       hostPort},
+  };
+  for (const auto& v : kValues) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-?"}, {"-x", "-o", "out.txt"},
+          {"-q", "-o", "out.txt"}}) {
+      SCOPED_TRACE(v.value + " " + args[0]);
+      TempDir dir;
+      const RunResult run =
+          runSymlist(args, dir.path(), {.env = {{v.setting, v.value}}});
+      EXPECT_EQ(run.out.find("s3c"), std::string::npos) << run.out;
+      EXPECT_EQ(run.err.find("s3c"), std::string::npos) << run.err;
+      if (args[0] != "-q") {
+        EXPECT_NE(run.out.find(helpFor(v.shown)), std::string::npos)
+            << run.out;
+      } else {
+        EXPECT_EQ(run.out, kBanner + kFirstFails);
+        EXPECT_NE(run.err.find(":***@"), std::string::npos) << run.err;
+      }
+    }
+  }
 }
 
 TEST(FaultMatrixTest, SymbolDirectory) {

@@ -6,9 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
 #include <chrono>
 #include <stdexcept>
 #include <string_view>
+
+#include "compress.h"
+#include "test_certificates.h"
 
 namespace {
 
@@ -18,14 +25,38 @@ bool waitReadable(int fd, int ms) {
   return poll(&p, 1, ms) > 0;
 }
 
-void sendAll(int fd, std::string_view data) {
-  size_t sent = 0;
-  while (sent < data.size()) {
-    ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return;
-    sent += static_cast<size_t>(n);
+}  // namespace
+
+// One accepted connection, plain or TLS.
+struct HttpTestServer::Conn {
+  int fd;
+  SSL* ssl = nullptr;
+
+  // Waits up to `ms` for something to read.
+  bool readable(int ms) const {
+    return (ssl != nullptr && SSL_pending(ssl) > 0) || waitReadable(fd, ms);
   }
-}
+  ssize_t receive(char* buffer, size_t size) {
+    if (ssl == nullptr) return recv(fd, buffer, size, 0);
+    const int n = SSL_read(ssl, buffer, static_cast<int>(size));
+    return n > 0 ? n : -1;
+  }
+  ssize_t sendSome(const char* data, size_t size) {
+    if (ssl == nullptr) return send(fd, data, size, MSG_NOSIGNAL);
+    const int n = SSL_write(ssl, data, static_cast<int>(size));
+    return n > 0 ? n : -1;
+  }
+  void sendAll(std::string_view data) {
+    size_t sent = 0;
+    while (sent < data.size()) {
+      const ssize_t n = sendSome(data.data() + sent, data.size() - sent);
+      if (n <= 0) return;
+      sent += static_cast<size_t>(n);
+    }
+  }
+};
+
+namespace {
 
 const char* reason(int status) {
   switch (status) {
@@ -81,9 +112,34 @@ const std::string& gzipBomb() {
   return bomb;
 }
 
+// A server context with the test certificate and key.
+SSL_CTX* newTlsContext() {
+  const TestCertificates& certificates = testCertificates();
+  SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+  BIO* certBio = BIO_new_mem_buf(certificates.serverCertPem.data(),
+                                 static_cast<int>(certificates.serverCertPem.size()));
+  BIO* keyBio = BIO_new_mem_buf(certificates.serverKeyPem.data(),
+                                static_cast<int>(certificates.serverKeyPem.size()));
+  X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+  EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+  const bool ok = ctx != nullptr && cert != nullptr && key != nullptr &&
+                  SSL_CTX_use_certificate(ctx, cert) == 1 &&
+                  SSL_CTX_use_PrivateKey(ctx, key) == 1;
+  X509_free(cert);
+  EVP_PKEY_free(key);
+  BIO_free(certBio);
+  BIO_free(keyBio);
+  if (!ok) {
+    SSL_CTX_free(ctx);
+    throw std::runtime_error("cannot set up TLS");
+  }
+  return ctx;
+}
+
 }  // namespace
 
-HttpTestServer::HttpTestServer() {
+HttpTestServer::HttpTestServer(bool tls) {
+  if (tls) tls_ = newTlsContext();
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("socket");
   sockaddr_in addr{};
@@ -105,10 +161,12 @@ HttpTestServer::~HttpTestServer() {
   stop_ = true;
   thread_.join();
   close(listener_);
+  SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
 std::string HttpTestServer::url() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") +
+         std::to_string(port_);
 }
 
 void HttpTestServer::serve(const std::string& target, Answer answer) {
@@ -134,27 +192,44 @@ void HttpTestServer::loop() {
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     ++connections_;
-    while (answerOne(fd)) {
+    Conn conn{fd};
+    bool open = true;
+    if (tls_ != nullptr) {
+      // A handshake that does not come within 5 s is given up.
+      timeval timeout{5, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+      conn.ssl = SSL_new(static_cast<SSL_CTX*>(tls_));
+      SSL_set_fd(conn.ssl, fd);
+      open = SSL_accept(conn.ssl) == 1;
+      ERR_clear_error();
+    }
+    while (open && answerOne(conn)) {
+    }
+    if (conn.ssl != nullptr) {
+      SSL_shutdown(conn.ssl);
+      SSL_free(conn.ssl);
+      ERR_clear_error();
     }
     close(fd);
   }
 }
 
-bool HttpTestServer::answerOne(int fd) {
+bool HttpTestServer::answerOne(Conn& conn) {
+  const int fd = conn.fd;
   // Read the request head; give up on a silent or endless one.
   std::string head;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
     if (stop_ || std::chrono::steady_clock::now() > deadline) return false;
-    if (!waitReadable(fd, 50)) continue;
+    if (!conn.readable(50)) continue;
     char buffer[4096];
-    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    ssize_t n = conn.receive(buffer, sizeof buffer);
     if (n <= 0) return false;
     head.append(buffer, static_cast<size_t>(n));
     // Not HTTP (a TLS handshake, say): answer in plain HTTP and hang up.
     if (head[0] < 'A' || head[0] > 'Z') {
-      sendAll(fd, "HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+      conn.sendAll("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
       return false;
     }
   }
@@ -192,18 +267,18 @@ bool HttpTestServer::answerOne(int fd) {
         response += "Content-Encoding: gzip\r\n";
       }
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response);
-      sendAll(fd, body);
+      conn.sendAll(response);
+      conn.sendAll(body);
       break;
     case Fault::kShortBody:
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response);
-      sendAll(fd, half);
+      conn.sendAll(response);
+      conn.sendAll(half);
       break;
     case Fault::kResetMidBody: {
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response);
-      sendAll(fd, half);
+      conn.sendAll(response);
+      conn.sendAll(half);
       // Closing with a zero linger time sends a reset instead of a FIN.
       linger reset{1, 0};
       setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
@@ -213,49 +288,75 @@ bool HttpTestServer::answerOne(int fd) {
       char size[32];
       snprintf(size, sizeof size, "%zx\r\n", half.size());
       response += "Transfer-Encoding: chunked\r\n\r\n";
-      sendAll(fd, response + size);
-      sendAll(fd, half);
-      sendAll(fd, "\r\n");
+      conn.sendAll(response + size);
+      conn.sendAll(half);
+      conn.sendAll("\r\n");
       break;
     }
     case Fault::kDrip:
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response);
+      conn.sendAll(response);
       for (char c : body) {
         if (stop_) break;
-        if (send(fd, &c, 1, MSG_NOSIGNAL) <= 0) break;
-        if (waitReadable(fd, 100)) {
+        if (conn.sendSome(&c, 1) <= 0) break;
+        if (conn.readable(100)) {
           char buffer[256];
-          if (recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+          if (conn.receive(buffer, sizeof buffer) <= 0) break;
         }
       }
       break;
     case Fault::kEndless:
-      sendAll(fd, response + "\r\n");
+      conn.sendAll(response + "\r\n");
       while (!stop_ && !body.empty()) {
-        if (send(fd, body.data(), body.size(), MSG_NOSIGNAL) <= 0) break;
+        if (conn.sendSome(body.data(), body.size()) <= 0) break;
       }
       break;
     case Fault::kGzipBomb:
       response += "Content-Encoding: gzip\r\nContent-Length: " +
                   std::to_string(gzipBomb().size()) + "\r\n\r\n";
-      sendAll(fd, response);
-      sendAll(fd, gzipBomb());
+      conn.sendAll(response);
+      conn.sendAll(gzipBomb());
       break;
     case Fault::kHugeLength:
       response += "Content-Length: 2000000000\r\n\r\n";
-      sendAll(fd, response);
-      sendAll(fd, body);
+      conn.sendAll(response);
+      conn.sendAll(body);
       break;
     case Fault::kStall:
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      sendAll(fd, response);
-      sendAll(fd, half);
+      conn.sendAll(response);
+      conn.sendAll(half);
       // Silence until the client gives up or the server stops.
       while (!stop_) {
-        if (waitReadable(fd, 50)) {
+        if (conn.readable(50)) {
           char buffer[256];
-          if (recv(fd, buffer, sizeof buffer, 0) <= 0) break;
+          if (conn.receive(buffer, sizeof buffer) <= 0) break;
+        }
+      }
+      break;
+    case Fault::kGzip:
+    case Fault::kGzipCut:
+    case Fault::kDeflateCut: {
+      const bool gzip = answer.fault != Fault::kDeflateCut;
+      std::string sent =
+          compress(body, gzip ? Compression::kGzip : Compression::kZlib);
+      if (answer.fault != Fault::kGzip) sent.resize(sent.size() / 2);
+      response += std::string("Content-Encoding: ") +
+                  (gzip ? "gzip" : "deflate") +
+                  "\r\nContent-Length: " + std::to_string(sent.size()) +
+                  "\r\n\r\n";
+      conn.sendAll(response);
+      conn.sendAll(sent);
+      break;
+    }
+    case Fault::kSlow:
+      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+      conn.sendAll(response);
+      for (std::size_t at = 0; at < body.size() && !stop_; at += 300) {
+        conn.sendAll(body.substr(at, 300));
+        if (conn.readable(100)) {
+          char buffer[256];
+          if (conn.receive(buffer, sizeof buffer) <= 0) break;
         }
       }
       break;

@@ -1,7 +1,8 @@
-// A small HTTP/1.1 server on 127.0.0.1 for the download tests. It serves
-// fixed answers by request target, records every target it was asked for,
-// and can misbehave in the ways a real server or network does. It serves one
-// connection at a time and closes each after one answer.
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests, plain or over
+// TLS with a certificate from testCertificates(). It serves fixed answers by
+// request target, records every target it was asked for, and can misbehave
+// in the ways a real server or network does. It serves one connection at a
+// time, and keeps it open after a whole answer.
 #ifndef SYMLIST_TESTS_HTTP_TEST_SERVER_H_
 #define SYMLIST_TESTS_HTTP_TEST_SERVER_H_
 
@@ -25,6 +26,10 @@ enum class Fault {
                 // peer leaves
   kGzipBomb,    // a valid gzip stream of about 13 MB that inflates to 2 GiB
   kHugeLength,  // announces 2 GB, sends the body and closes
+  kGzip,        // the body gzip-compressed, as Content-Encoding: gzip
+  kGzipCut,     // half of the gzip stream, its length announced as the half
+  kDeflateCut,  // the same with deflate
+  kSlow,        // the body at about 3 KB/s: 300 bytes every 100 ms
 };
 
 struct Answer {
@@ -43,15 +48,16 @@ struct Answer {
 
 class HttpTestServer {
  public:
-  // Starts listening on an ephemeral port of 127.0.0.1.
-  HttpTestServer();
+  // Starts listening on an ephemeral port of 127.0.0.1, speaking TLS when
+  // `tls` is true.
+  explicit HttpTestServer(bool tls = false);
   // Stops the server; a stalled answer ends too.
   ~HttpTestServer();
 
   HttpTestServer(const HttpTestServer&) = delete;
   HttpTestServer& operator=(const HttpTestServer&) = delete;
 
-  // "http://127.0.0.1:PORT"
+  // "http://127.0.0.1:PORT", or "https://..." over TLS
   std::string url() const;
   int port() const { return port_; }
 
@@ -67,10 +73,12 @@ class HttpTestServer {
 
  private:
   void loop();
-  // Reads one request on `fd` and answers it. Returns true iff the
+  struct Conn;
+  // Reads one request on `conn` and answers it. Returns true iff the
   // connection may carry another request.
-  bool answerOne(int fd);
+  bool answerOne(Conn& conn);
 
+  void* tls_ = nullptr;  // the SSL_CTX, when serving TLS
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

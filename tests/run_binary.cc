@@ -30,7 +30,10 @@ bool isDroppedVariable(const std::string& entry) {
                                          "all_proxy=",
                                          "ALL_PROXY=",
                                          "no_proxy=",
-                                         "NO_PROXY="};
+                                         "NO_PROXY=",
+                                         "CURL_CA_BUNDLE=",
+                                         "SSL_CERT_FILE=",
+                                         "SSL_CERT_DIR="};
   for (const char* prefix : kDropped) {
     if (entry.rfind(prefix, 0) == 0) return true;
   }

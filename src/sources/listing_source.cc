@@ -46,12 +46,7 @@ const char* ListingSource::settingName() const {
 
 std::string ListingSource::shownHost() const {
   if (kind_ == Kind::kListingHost) return redactUrl(value_);
-  std::string_view host = value_;
-  if (hasScheme(host)) host.remove_prefix(host.find("://") + 3);
-  host = host.substr(0, host.find_first_of("/?#"));
-  const std::size_t at = host.rfind('@');
-  if (at != std::string_view::npos) host.remove_prefix(at + 1);
-  return std::string(host);
+  return urlHost(value_);
 }
 
 std::string ListingSource::prefix() const {

@@ -6,6 +6,7 @@
 #include "sources/listing_parser.h"
 #include "sources/symbol_directory.h"
 #include "support/http_request.h"
+#include "support/text.h"
 
 namespace {
 

@@ -3,11 +3,13 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
 #include <new>
 
+#include "support/content_decoder.h"
 #include "support/text.h"
 
 namespace {
@@ -21,19 +23,38 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kTooLarge[] = "body larger than 1 GiB";
 
-// The state of one transfer, shared with curl's callbacks.
+bool isHttps(std::string_view url) { return startsWithNoCase(url, "https://"); }
+
+// The state of one request, across every hop of its redirects, shared with
+// curl's callbacks.
 struct Transfer {
   CURL* curl = nullptr;
   const CHTTPRequest::Sink* sink = nullptr;
-  std::int64_t bodyBytes = 0;
-  bool statusChecked = false;
   std::string failure;        // why a callback ended the transfer
   std::exception_ptr thrown;  // what the sink threw
 
-  // The rate floor: (time, bytes received) samples covering the window.
+  // The answer of the current hop.
+  std::string encoding;  // its Content-Encoding, if any
+  bool statusChecked = false;
+  bool redirect = false;  // a 3xx: its body is read and dropped
+  std::unique_ptr<ContentDecoder> decoder;
+  std::int64_t hopBytes = 0;
+
+  // Counted over every hop: the rate floor's samples of (time, bytes
+  // received) covering the window, and the bytes received in all.
+  std::int64_t received = 0;
   Clock::duration window;
   Clock::time_point start;
-  std::deque<std::pair<Clock::time_point, curl_off_t>> samples;
+  std::deque<std::pair<Clock::time_point, std::int64_t>> samples;
+  std::int64_t bodyBytes = 0;  // of the document, after decoding
+
+  void startHop() {
+    encoding.clear();
+    statusChecked = false;
+    redirect = false;
+    decoder.reset();
+    hopBytes = 0;
+  }
 };
 
 std::string statusFailure(long status) {
@@ -44,28 +65,70 @@ bool acceptedStatus(long status) {
   return status >= 200 && status <= 299 && status != 206;
 }
 
-// Hands each received piece to the sink. Returning less than was given makes
-// curl end the transfer with an error.
+bool redirectStatus(long status) { return status >= 300 && status <= 399; }
+
+// Notes the Content-Encoding of each answer; a status line starts a new one
+// (an interim 1xx answer comes before the real one).
+size_t onHeader(char* data, size_t size, size_t count, void* target) {
+  auto* transfer = static_cast<Transfer*>(target);
+  const size_t bytes = size * count;
+  const std::string_view line(data, bytes);
+  constexpr std::string_view kEncoding = "content-encoding:";
+  if (line.substr(0, 5) == "HTTP/") {
+    transfer->encoding.clear();
+  } else if (startsWithNoCase(line, kEncoding)) {
+    if (!transfer->encoding.empty()) transfer->encoding += ",";
+    std::string_view value = line.substr(kEncoding.size());
+    while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) {
+      value.remove_suffix(1);
+    }
+    transfer->encoding += value;
+  }
+  return bytes;
+}
+
+// Hands each received piece, decoded, to the sink; a redirect's body is
+// dropped. Returning less than was given makes curl end the transfer with
+// an error.
 size_t receive(char* data, size_t size, size_t count, void* target) {
   auto* transfer = static_cast<Transfer*>(target);
   const size_t bytes = size * count;
-  if (!transfer->statusChecked) {
-    // A body that is not the document (an error page) never reaches the sink.
-    transfer->statusChecked = true;
-    long status = 0;
-    curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
-    if (!acceptedStatus(status)) {
-      transfer->failure = statusFailure(status);
-      return 0;
-    }
-  }
-  transfer->bodyBytes += static_cast<std::int64_t>(bytes);
-  if (transfer->bodyBytes > CHTTPRequest::kMaxBodyBytes) {
-    transfer->failure = kTooLarge;
-    return 0;
-  }
+  transfer->received += static_cast<std::int64_t>(bytes);
+  transfer->hopBytes += static_cast<std::int64_t>(bytes);
   try {
-    (*transfer->sink)(std::string_view(data, bytes));
+    if (!transfer->statusChecked) {
+      // A body that is not the document (an error page) never reaches the
+      // sink.
+      transfer->statusChecked = true;
+      long status = 0;
+      curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+      if (redirectStatus(status)) {
+        transfer->redirect = true;
+      } else if (!acceptedStatus(status)) {
+        transfer->failure = statusFailure(status);
+        return 0;
+      } else {
+        transfer->decoder = std::make_unique<ContentDecoder>(
+            transfer->encoding, [transfer](std::string_view piece) {
+              transfer->bodyBytes += static_cast<std::int64_t>(piece.size());
+              if (transfer->bodyBytes > CHTTPRequest::kMaxBodyBytes) {
+                throw ContentDecodingError(kTooLarge);
+              }
+              (*transfer->sink)(piece);
+            });
+      }
+    }
+    if (transfer->redirect) {
+      if (transfer->hopBytes > CHTTPRequest::kMaxBodyBytes) {
+        transfer->failure = kTooLarge;
+        return 0;
+      }
+      return bytes;
+    }
+    transfer->decoder->feed(std::string_view(data, bytes));
+  } catch (const ContentDecodingError& e) {
+    transfer->failure = e.reason();
+    return 0;
   } catch (...) {
     transfer->thrown = std::current_exception();
     return 0;
@@ -74,11 +137,11 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
 }
 
 // Fails the transfer when fewer than kRateFloorBytes arrived in the last
-// window, counted from the start of the request.
-int watchRate(void* target, curl_off_t, curl_off_t received, curl_off_t,
-              curl_off_t) {
+// window, counted from the start of the request over all its hops.
+int watchRate(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(target);
   const Clock::time_point now = Clock::now();
+  const std::int64_t received = transfer->received;
   auto& samples = transfer->samples;
   // One sample per 1/32 of the window keeps the queue short.
   if (samples.empty() || now - samples.back().first >= transfer->window / 32) {
@@ -128,9 +191,6 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
     if (!curl_->handle) fail("cannot start a transfer");
   }
   CURL* c = curl_->handle.get();
-  // A reset keeps the open connections, so the next listing from the same
-  // host skips the connection and TLS handshake.
-  curl_easy_reset(c);
 
   const long connectTimeout =
       timeoutSeconds ? timeoutSeconds : kDefaultConnectTimeoutSeconds;
@@ -141,58 +201,84 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
   transfer.sink = &sink;
   transfer.window = std::chrono::seconds(window);
   transfer.start = Clock::now();
+  // A CA file for a private CA or a company proxy, as curl's own tool takes.
+  const char* caBundle = std::getenv("CURL_CA_BUNDLE");
 
-  char error[CURL_ERROR_SIZE] = "";
-  // Once on https, a redirect may not fall back to plain http.
-  const char* redirectProtocols =
-      startsWithNoCase(url, "https://") ? "https" : "http,https";
-  const auto set = [&](CURLcode code) {
-    if (code != CURLE_OK) fail(curl_easy_strerror(code));
-  };
-  set(curl_easy_setopt(c, CURLOPT_URL, url.c_str()));
-  set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error));
-  set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
-  set(curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocols));
-  set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L));
-  set(curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects));
-  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
-  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
-  // An empty list accepts every encoding this libcurl can decode.
-  set(curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, ""));
-  set(curl_easy_setopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
-  set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeout));
-  // An announced length above the cap fails before the body is read.
-  set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                       static_cast<curl_off_t>(kMaxBodyBytes)));
-  set(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchRate));
-  set(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer));
-  set(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
-  set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
-  // Big receive pieces: fewer calls for a listing of a hundred megabytes.
-  set(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024));
-  set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receive));
-  set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer));
+  // Redirects are followed here rather than by curl, so that each hop is
+  // checked: once any hop was https, no later one may be plain http.
+  std::string hop = url;
+  bool sawHttps = false;
+  for (long redirects = 0;; ++redirects) {
+    sawHttps = sawHttps || isHttps(hop);
+    transfer.startHop();
+    // A reset keeps the open connections, so the next listing from the same
+    // host skips the connection and TLS handshake.
+    curl_easy_reset(c);
+    char error[CURL_ERROR_SIZE] = "";
+    const auto set = [&](CURLcode code) {
+      if (code != CURLE_OK) fail(curl_easy_strerror(code));
+    };
+    set(curl_easy_setopt(c, CURLOPT_URL, hop.c_str()));
+    set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error));
+    set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
+    set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
+    set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
+    set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
+    if (caBundle != nullptr && *caBundle != '\0') {
+      set(curl_easy_setopt(c, CURLOPT_CAINFO, caBundle));
+    }
+    // Bodies are decoded here, so that a compressed stream cut short fails.
+    set(curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
+    set(curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
+    set(curl_easy_setopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
+    set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeout));
+    // An announced length above the cap fails before the body is read.
+    set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(kMaxBodyBytes)));
+    set(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchRate));
+    set(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer));
+    set(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
+    set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
+    // Big receive pieces: fewer calls for a listing of a hundred megabytes.
+    set(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024));
+    set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader));
+    set(curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer));
+    set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receive));
+    set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer));
 
-  const CURLcode result = curl_easy_perform(c);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-  if (transfer.thrown) std::rethrow_exception(transfer.thrown);
-  if (!transfer.failure.empty()) fail(transfer.failure);
-  if (result == CURLE_FILESIZE_EXCEEDED) fail(kTooLarge);
-  if (result != CURLE_OK) fail(*error ? error : curl_easy_strerror(result));
-  long status = 0;
-  set(curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status));
-  if (!acceptedStatus(status)) fail(statusFailure(status));
-}
-
-std::string redactUrl(std::string_view url) {
-  const std::size_t scheme = url.find("://");
-  if (scheme == std::string_view::npos) return std::string(url);
-  const std::size_t authority = scheme + 3;
-  const std::size_t authorityEnd = url.find_first_of("/?#", authority);
-  const std::size_t at = url.substr(0, authorityEnd).rfind('@');
-  if (at == std::string_view::npos || at < authority) return std::string(url);
-  const std::size_t colon = url.substr(0, at).find(':', authority);
-  if (colon == std::string_view::npos) return std::string(url);
-  return std::string(url.substr(0, colon + 1)) + "***" +
-         std::string(url.substr(at));
+    const CURLcode result = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    if (transfer.thrown) std::rethrow_exception(transfer.thrown);
+    if (!transfer.failure.empty()) fail(transfer.failure);
+    if (result == CURLE_FILESIZE_EXCEEDED) fail(kTooLarge);
+    if (result != CURLE_OK) fail(*error ? error : curl_easy_strerror(result));
+    long status = 0;
+    set(curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status));
+    char* location = nullptr;
+    if (redirectStatus(status)) {
+      set(curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location));
+    }
+    if (location != nullptr) {
+      if (redirects == kMaxRedirects) {
+        fail("Maximum (" + std::to_string(kMaxRedirects) +
+             ") redirects followed");
+      }
+      if (sawHttps && !isHttps(location)) {
+        fail("refused a redirect from https to " + redactUrl(location));
+      }
+      hop = location;
+      continue;
+    }
+    if (!acceptedStatus(status)) fail(statusFailure(status));
+    try {
+      if (transfer.decoder) transfer.decoder->finish();
+      // An empty body never reached receive(): it still must decode.
+      if (!transfer.statusChecked) {
+        ContentDecoder(transfer.encoding, [](std::string_view) {}).finish();
+      }
+    } catch (const ContentDecodingError& e) {
+      fail(e.reason());
+    }
+    return;
+  }
 }

@@ -20,8 +20,8 @@
 
 #include "support/error.h"
 
-// A failed request. The reason names the URL (password hidden) and says what
-// went wrong: the HTTP status or the transfer error.
+// A failed request. The reason names the URL (password hidden, see
+// redactUrl) and says what went wrong: the HTTP status or the transfer error.
 class InternetException : public Failure {
  public:
   using Failure::Failure;
@@ -57,8 +57,5 @@ class CHTTPRequest {
   struct Curl;
   std::unique_ptr<Curl> curl_;
 };
-
-// `url` with the password of its user information, if any, shown as "***".
-std::string redactUrl(std::string_view url);
 
 #endif  // SYMLIST_SUPPORT_HTTP_REQUEST_H_

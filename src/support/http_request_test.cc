@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "http_test_server.h"
+#include "run_binary.h"
+#include "test_certificates.h"
 
 namespace {
 
@@ -67,6 +69,29 @@ TEST(HttpRequestTest, FollowsARedirect) {
   EXPECT_EQ(server.requests(), (std::vector<std::string>{"/old", "/new"}));
 }
 
+TEST(HttpRequestTest, DecodesACompressedBody) {
+  HttpTestServer server;
+  const std::string body(500'000, 'z');
+  server.serve("/gz", {200, body, Fault::kGzip});
+  EXPECT_TRUE(fetch(server.url() + "/gz") == body);
+  EXPECT_NE(server.lastRequestHeaders().find(
+                "Accept-Encoding: gzip, deflate\r\n"),
+            std::string::npos)
+      << server.lastRequestHeaders();
+}
+
+// The rate floor counts what arrived over every hop: a listing that comes at
+// 3 KB/s after a redirect whose body came at 3 KB/s is well above 1024 bytes
+// a window, and must not be taken for a stall because the count of the new
+// hop starts again from zero.
+TEST(HttpRequestTest, TheRateFloorCountsBytesAcrossARedirect) {
+  HttpTestServer server;
+  server.serve("/old", {302, std::string(6000, 'r'), Fault::kSlow, "/new"});
+  const std::string listing(6000, 'L');
+  server.serve("/new", {200, listing, Fault::kSlow});
+  EXPECT_EQ(fetch(server.url() + "/old", 1), listing);
+}
+
 TEST(HttpRequestTest, EmptyBodyIsAnEmptyText) {
   HttpTestServer server;
   server.serve("/empty", {200, ""});
@@ -101,7 +126,7 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
        "transfer closed with outstanding read data remaining"},
       {"gzip that is not",
        {200, listing, Fault::kFakeGzip},
-       "Error while processing content unencoding: incorrect header check"},
+       "gzip body is corrupt: incorrect header check"},
       {"stalled body",
        {200, listing, Fault::kStall},
        "fewer than 1024 bytes received in 1 s"},
@@ -111,6 +136,14 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
       {"announced length above 1 GiB",
        {200, listing, Fault::kHugeLength},
        "body larger than 1 GiB"},
+      // The length announced is that of the cut stream, so only the
+      // stream itself can tell.
+      {"gzip stream cut short",
+       {200, listing, Fault::kGzipCut},
+       "gzip body cut short: its stream did not end"},
+      {"deflate stream cut short",
+       {200, listing, Fault::kDeflateCut},
+       "deflate body cut short: its stream did not end"},
   };
   for (const auto& c : kCases) {
     HttpTestServer server;
@@ -165,6 +198,73 @@ TEST(HttpRequestTest, RedirectLoopStopsAfterFiveRedirects) {
   EXPECT_EQ(server.requests().size(), 6u);
 }
 
+// Sets CURL_CA_BUNDLE to a file holding the test CA while it lives.
+class TrustTheTestCa {
+ public:
+  TrustTheTestCa() {
+    writeFile(dir_.file("ca.pem"), testCertificates().caPem);
+    setenv("CURL_CA_BUNDLE", dir_.file("ca.pem").c_str(), 1);
+  }
+  ~TrustTheTestCa() { unsetenv("CURL_CA_BUNDLE"); }
+
+ private:
+  TempDir dir_;
+};
+
+TEST(HttpRequestTest, HttpsIsVerifiedAgainstCurlCaBundle) {
+  HttpTestServer tls(true);
+  tls.serve("/a", {200, "over TLS"});
+  EXPECT_EQ(failureOf(tls.url() + "/a"),
+            tls.url() +
+                "/a: SSL certificate problem: unable to get local issuer "
+                "certificate");
+  TrustTheTestCa trust;
+  EXPECT_EQ(fetch(tls.url() + "/a"), "over TLS");
+}
+
+// Once a hop of a redirect chain was https, no later hop may be plain http;
+// http to https is an upgrade and is followed.
+TEST(HttpRequestTest, RedirectsNeverFallBackFromHttpsToHttp) {
+  TrustTheTestCa trust;
+  HttpTestServer plain, tls(true);
+  plain.serve("/doc", {200, "plain document"});
+  tls.serve("/doc", {200, "tls document"});
+  plain.serve("/to-tls", {302, "", Fault::kNone, tls.url() + "/doc"});
+  tls.serve("/to-plain", {302, "", Fault::kNone, plain.url() + "/doc"});
+  plain.serve("/to-tls-to-plain",
+              {302, "", Fault::kNone, tls.url() + "/to-plain"});
+  tls.serve("/to-tls", {302, "", Fault::kNone, "/doc"});
+  static const struct {
+    const char* name;
+    bool startTls;
+    const char* path;
+    const char* want;  // the body, or the failure after "URL: "
+  } kCases[] = {
+      {"http to https", false, "/to-tls", "tls document"},
+      {"https to https", true, "/to-tls", "tls document"},
+      {"https to http", true, "/to-plain",
+       "refused a redirect from https to <plain>/doc"},
+      {"http to https to http", false, "/to-tls-to-plain",
+       "refused a redirect from https to <plain>/doc"},
+  };
+  for (const auto& c : kCases) {
+    const std::string url = (c.startTls ? tls.url() : plain.url()) + c.path;
+    std::string got;
+    try {
+      got = fetch(url);
+    } catch (const InternetException& e) {
+      got = e.reason();
+    }
+    std::string want = c.want;
+    if (want.rfind("refused", 0) == 0) {
+      want = url + ": " + want.replace(want.find("<plain>"), 7, plain.url());
+    }
+    EXPECT_EQ(got, want) << c.name;
+  }
+  EXPECT_EQ(plain.requests(),
+            (std::vector<std::string>{"/to-tls", "/to-tls-to-plain"}));
+}
+
 TEST(HttpRequestTest, RefusedConnectionAndOtherSchemesFail) {
   std::string url;
   { url = HttpTestServer().url(); }  // nothing listens there any more
@@ -174,20 +274,6 @@ TEST(HttpRequestTest, RefusedConnectionAndOtherSchemesFail) {
       failureOf("file:///etc/hostname"),
       "file:///etc/hostname: Protocol \"file\" not supported or disabled in "
       "libcurl");
-}
-
-TEST(RedactUrlTest, HidesThePasswordOnly) {
-  static const struct {
-    const char* url;
-    const char* want;
-  } kCases[] = {
-      {"http://user:secret@h:80/p", "http://user:***@h:80/p"},
-      {"https://user@h/p", "https://user@h/p"},
-      {"http://h/p@q:r", "http://h/p@q:r"},
-      {"http://a:b:c@h", "http://a:***@h"},
-      {"h:8080", "h:8080"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(redactUrl(c.url), c.want) << c.url;
 }
 
 }  // namespace

@@ -22,3 +22,43 @@ std::string toLower(std::string_view text) {
   toLowerInto(text, out);
   return out;
 }
+
+namespace {
+
+// `url` after its scheme and "://", if it has one.
+std::string_view afterScheme(std::string_view url) {
+  const std::size_t scheme = url.find("://");
+  const std::size_t firstSpecial = url.find_first_of("/?#@");
+  if (scheme == std::string_view::npos || scheme > firstSpecial) return url;
+  return url.substr(scheme + 3);
+}
+
+// The length of the user information at the start of `rest`, its '@'
+// included, or 0 when there is none.
+std::size_t userInfoLength(std::string_view rest) {
+  const std::size_t at = rest.substr(0, rest.find_first_of("?#")).rfind('@');
+  if (at == std::string_view::npos) return 0;
+  const std::string_view info = rest.substr(0, at);
+  const std::size_t slash = info.find('/');
+  const std::size_t colon = info.find(':');
+  if (slash == std::string_view::npos || colon < slash) return at + 1;
+  return 0;
+}
+
+}  // namespace
+
+std::string redactUrl(std::string_view url) {
+  const std::string_view rest = afterScheme(url);
+  const std::size_t length = userInfoLength(rest);
+  const std::size_t colon = rest.substr(0, length).find(':');
+  if (length == 0 || colon == std::string_view::npos) return std::string(url);
+  const std::size_t start = url.size() - rest.size();
+  return std::string(url.substr(0, start + colon + 1)) + "***" +
+         std::string(rest.substr(length - 1));
+}
+
+std::string urlHost(std::string_view url) {
+  std::string_view rest = afterScheme(url);
+  rest.remove_prefix(userInfoLength(rest));
+  return std::string(rest.substr(0, rest.find_first_of("/?#")));
+}

@@ -17,4 +17,15 @@ void toLowerInto(std::string_view text, std::string& out);
 // case already ("HTTPS://x" starts with "https://").
 bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix);
 
+// `url`, with or without a scheme, with the password of its user
+// information shown as "***". The user information ends at the last '@'
+// before any '?' or '#'; it may hold a '/' only after its ':', so that an
+// '@' in a path ("h/p@x") is no user information. Where a port and a path
+// cannot be told from a password, the text is masked.
+std::string redactUrl(std::string_view url);
+
+// The host (and port) of `url`, with or without a scheme, without its user
+// information and path.
+std::string urlHost(std::string_view url);
+
 #endif  // SYMLIST_SUPPORT_TEXT_H_

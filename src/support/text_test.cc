@@ -37,4 +37,34 @@ TEST(StartsWithNoCaseTest, FoldsOnlyTheTextsAsciiLetters) {
   }
 }
 
+// Passwords are hidden wherever a source is shown: with or without a scheme,
+// and with a '/' inside. An '@' in a path is no user information.
+TEST(RedactUrlTest, HidesThePasswordOnly) {
+  static const struct {
+    const char* url;
+    const char* redacted;
+    const char* host;
+  } kCases[] = {
+      {"http://user:secret@h:80/p", "http://user:***@h:80/p", "h:80"},
+      {"https://user@h/p", "https://user@h/p", "h"},
+      {"http://h/p@q:r", "http://h/p@q:r", "h"},
+      {"http://a:b:c@h", "http://a:***@h", "h"},
+      {"h:8080", "h:8080", "h:8080"},
+      // No scheme.
+      {"user:s3cret@host:9", "user:***@host:9", "host:9"},
+      {"user:s3cret@host:9/base", "user:***@host:9/base", "host:9"},
+      // A '/' in the password.
+      {"http://u:s3c/ret@host", "http://u:***@host", "host"},
+      {"u:s3c/ret@host/dir", "u:***@host/dir", "host"},
+      {"HTTPS://u:p@w@h:1/x", "HTTPS://u:***@h:1/x", "h:1"},
+      // A scheme only counts at the start: this is a host name.
+      {"127.0.0.1:9/x=http://y", "127.0.0.1:9/x=http://y", "127.0.0.1:9"},
+      {"", "", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(redactUrl(c.url), c.redacted) << c.url;
+    EXPECT_EQ(urlHost(c.url), c.host) << c.url;
+  }
+}
+
 }  // namespace
