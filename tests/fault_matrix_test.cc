@@ -682,9 +682,11 @@ TEST(FaultMatrixTest, SigkillLeavesTheOldListAndAHiddenFile) {
   TempDir dir;
   writeSymbols(dir, "big.txt", 3'000'000);
   writeFile(dir.file("out.txt"), kExisting);
-  const RunResult run = runSymlist(
-      {"-o", "out.txt", "big.txt"}, dir.path(),
-      {.signal = SIGKILL, .signalAfter = "Creating output symbols file"});
+  const auto hiddenFileMade = [&dir] { return listDir(dir.path()).size() > 2; };
+  const RunResult run = runSymlist({"-o", "out.txt", "big.txt"}, dir.path(),
+                                   {.signal = SIGKILL,
+                                    .signalAfter = "Creating output symbols file",
+                                    .signalWhen = hiddenFileMade});
   EXPECT_EQ(run.status, 128 + SIGKILL);
   EXPECT_EQ(readFile(dir.file("out.txt")), kExisting);
   const std::vector<std::string> names = listDir(dir.path());

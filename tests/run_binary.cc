@@ -117,14 +117,20 @@ RunResult runSymlist(const std::vector<std::string>& args,
       kill(pid, SIGKILL);
       killed = true;
     }
-    if (poll(fds, 2, 200) < 0) break;
+    const bool waiting = !signalled && options.signalWhen != nullptr &&
+                         result.out.find(options.signalAfter) != std::string::npos;
+    if (waiting && options.signalWhen()) {
+      kill(pid, options.signal);
+      signalled = true;
+    }
+    if (poll(fds, 2, waiting ? 2 : 200) < 0) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[65536];
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<size_t>(n));
-        if (!signalled &&
+        if (!signalled && options.signalWhen == nullptr &&
             result.out.find(options.signalAfter) != std::string::npos) {
           kill(pid, options.signal);
           signalled = true;

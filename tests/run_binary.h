@@ -2,6 +2,7 @@
 #ifndef SYMLIST_TESTS_RUN_BINARY_H_
 #define SYMLIST_TESTS_RUN_BINARY_H_
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ struct RunOptions {
   bool stdoutSocket = false;  // stdout is a socket instead of a pipe
   int signal = 0;             // sent once stdout holds `signalAfter`
   std::string signalAfter = "";
+  // When set, the signal also waits until this returns true (asked every
+  // few milliseconds).
+  std::function<bool()> signalWhen = nullptr;
 };
 
 // True iff runs with `unprivileged` set can be made: as root, through
