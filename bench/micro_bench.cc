@@ -7,7 +7,6 @@
 
 #include <boost/regex.hpp>
 #include <cstring>
-#include <iostream>
 #include <sstream>
 #include <string>
 
@@ -123,12 +122,9 @@ void BM_WriteStep(benchmark::State& state) {
   vorlan::ManagedPtr<SymbolList> fromFiles = parser.takeSymbols();
   const std::size_t symbols = downloaded.size() + fromFiles->size();
   const std::string path = "/tmp/symlist-bench-out.txt";
-  std::streambuf* console = std::cout.rdbuf(nullptr);  // silence the step
   for (auto _ : state) {
     writeSymbolsFile(path, downloaded, *fromFiles, false);
   }
-  std::cout.rdbuf(console);
-  std::cout.clear();
   std::remove(path.c_str());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
 }

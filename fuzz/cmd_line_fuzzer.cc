@@ -3,7 +3,7 @@
 // split into words at NUL bytes; its first byte picks the program title.
 #include <cstdint>
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -17,14 +17,13 @@ class NullBuffer : public std::streambuf {
  protected:
   int overflow(int c) override { return c; }
 };
+NullBuffer nullBuffer;
+std::ostream nullStream(&nullBuffer);
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  static NullBuffer null;
-  static std::streambuf* const console = std::cout.rdbuf(&null);
-  (void)console;
   if (size == 0) return 0;
   const std::string title = data[0] % 2 ? "symlist" : "";
   std::vector<std::string> words;
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   words.push_back(word);
-  CmdLine cmdLine;
+  CmdLine cmdLine(nullStream);
   try {
     cmdLine.parse(words, title);
   } catch (const CmdLineException&) {
@@ -47,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // A help request reads nothing else.
   if (cmdLine.help() &&
       (!cmdLine.outputFile().empty() || !cmdLine.symbolsFiles().empty() ||
-       cmdLine.nyse() || cmdLine.nasdaq() || cmdLine.amex() ||
+       !cmdLine.exchanges().empty() || cmdLine.excludeEtfs() ||
        cmdLine.allowDupes() || !cmdLine.transform())) {
     std::abort();
   }

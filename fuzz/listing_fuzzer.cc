@@ -1,9 +1,10 @@
 // Fuzzes the two listing scanners, each fed in pieces cut where the input's
-// first byte says:
+// first byte says (its top bit: whether ETFs are left out):
 //  - the listing format: exactly the symbols that the regular-expression form
 //    finds, none holding a double quote, rewritten as transformSymbol says;
 //  - the symbol directory: the outcome of a plain whole-text reading, the
-//    symbols or the rejection, for both files.
+//    symbols of every exchange or the rejection, for both files.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,7 +25,7 @@ void inPieces(const std::string& text, std::size_t step, Feed feed) {
 
 void checkListing(const std::string& text, std::size_t step) {
   SymbolList plain;
-  ListingScanner scanner(false, plain);
+  ListingScanner scanner({.transform = false}, plain);
   inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });
   const std::vector<std::string> symbols = plain.toVector();
   if (symbols != scanListingWithRegex(text)) std::abort();
@@ -41,12 +42,17 @@ void checkListing(const std::string& text, std::size_t step) {
   }
 }
 
-void checkDirectory(const std::string& text, std::size_t step, bool other) {
+void checkDirectory(const std::string& text, std::size_t step, bool other,
+                    bool excludeEtfs) {
   DirectorySymbols want;
-  const bool valid = readDirectoryPlainly(text, other, want);
-  SymbolList nasdaq, amex, nyse;
-  DirectoryScanner scanner(other ? kOtherListedFile : kNasdaqListedFile, false,
-                           {.nasdaq = &nasdaq, .amex = &amex, .nyse = &nyse});
+  const bool valid = readDirectoryPlainly(text, other, excludeEtfs, want);
+  const DirectoryFile file =
+      other ? DirectoryFile::kOtherListed : DirectoryFile::kNasdaqListed;
+  std::array<SymbolList, kExchangeCount> lists;
+  DirectoryScanner::Targets targets;
+  for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
+  DirectoryScanner scanner(
+      file, {.transform = false, .excludeEtfs = excludeEtfs}, targets);
   bool accepted = true;
   try {
     inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });
@@ -55,9 +61,18 @@ void checkDirectory(const std::string& text, std::size_t step, bool other) {
     accepted = false;
   }
   if (accepted != valid) std::abort();
-  if (valid && (nasdaq.toVector() != want.nasdaq ||
-                amex.toVector() != want.amex || nyse.toVector() != want.nyse)) {
-    std::abort();
+  if (!valid) return;
+  for (const Exchange& row : kExchanges) {
+    const SymbolList& got = lists[static_cast<std::size_t>(row.id)];
+    if (row.file != file) {
+      if (!got.empty()) std::abort();
+      continue;
+    }
+    const auto found = want.find(other ? row.directoryCode : "");
+    const std::vector<std::string> none;
+    if (got.toVector() != (found == want.end() ? none : found->second)) {
+      std::abort();
+    }
   }
 }
 
@@ -70,14 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
   checkListing(text, step);
   // Directory files are mostly rows under a real header.
+  const bool excludeEtfs = data[0] & 0x80;
   for (bool other : {false, true}) {
-    checkDirectory(text, step, other);
+    checkDirectory(text, step, other, excludeEtfs);
     const std::string header =
         other ? "ACT Symbol|Security Name|Exchange|CQS Symbol|ETF|"
                 "Round Lot Size|Test Issue|NASDAQ Symbol\n"
               : "Symbol|Security Name|Market Category|Test Issue|"
                 "Financial Status|Round Lot Size|ETF|NextShares\n";
-    checkDirectory(header + text, step, other);
+    checkDirectory(header + text, step, other, excludeEtfs);
   }
   return 0;
 }

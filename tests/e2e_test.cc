@@ -25,7 +25,7 @@ const std::string kUntouched = "existing output, never to be touched";
 enum class Source { kListingHost, kSymbolDirectory };
 
 struct Case {
-  const char* name;
+  std::string name;
   std::vector<std::string> args;
   std::map<std::string, std::string> files = {};  // made in the run directory
   std::map<std::string, Answer> answers = {};     // served by the test server
@@ -188,43 +188,105 @@ TEST(EndToEndTest, ListingHost) {
   for (const Case& c : kCases) runCase(c);
 }
 
+// What each exchange gives from the directory fixtures (listings.h), with
+// and without ETFs, rewritten and in the listing notation.
+struct ExchangeWant {
+  std::string option;
+  const char* progress;
+  const char* all;
+  const char* withoutEtfs;
+  const char* allUntransformed;
+  const char* withoutEtfsUntransformed;
+};
+
+const std::vector<ExchangeWant> kDirectoryWants = {
+    {"-q", "Downoading NASDAQ symbols...",
+     "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ", "AAPL GOOGL ACAHW ACAHU ACAHR ",
+     "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ", "AAPL GOOGL ACAHW ACAHU ACAHR "},
+    {"-a", "Downloading AMEX symbols...", "AA-P IMO XYZ-R AETF ",
+     "AA-P IMO XYZ-R ", "AA^ IMO XYZ/R AETF ", "AA^ IMO XYZ/R "},
+    {"-n", "Downloading NYSE symbols...", "BRK-B ABR-PD AIG-W XYZ-U GE NETF ",
+     "BRK-B ABR-PD AIG-W XYZ-U GE ", "BRK/B ABR^D AIG/W XYZ/U GE NETF ",
+     "BRK/B ABR^D AIG/W XYZ/U GE "},
+    {"--arca", "Downloading NYSE Arca symbols...", "GLD SPY ARCX-W ",
+     "ARCX-W ", "GLD SPY ARCX/W ", "ARCX/W "},
+    {"--cboe", "Downloading Cboe BZX symbols...", "CBOE CETF ", "CBOE ",
+     "CBOE CETF ", "CBOE "},
+    {"--iex", "Downloading IEX symbols...", "IEXG IEXE-PA ", "IEXG IEXE-PA ",
+     "IEXG IEXE^A ", "IEXG IEXE^A "},
+};
+
+// Every exchange alone, mixes and all six, each plain, without ETFs, in the
+// listing notation and both: the progress lines in the order of work, each
+// directory file fetched once, the symbols one exchange after another.
 TEST(EndToEndTest, SymbolDirectory) {
   const std::string nasdaqFile = "/SymDir/nasdaqlisted.txt";
   const std::string otherFile = "/SymDir/otherlisted.txt";
   const std::map<std::string, Answer> both = {
       {nasdaqFile, {200, nasdaqListed()}}, {otherFile, {200, otherListed()}}};
+  // Exchanges by their index in kDirectoryWants, in the order given on the
+  // command line.
+  static const std::vector<std::vector<std::size_t>> kChoices = {
+      {0}, {1}, {2}, {3}, {4}, {5}, {5, 3, 1}, {4, 0}, {5, 4, 3, 2, 1, 0},
+  };
+  static const struct {
+    std::vector<std::string> args;
+    bool etfs, transformed;
+  } kRules[] = {
+      {{}, true, true},
+      {{"--excludeetfs"}, false, true},
+      {{"-t"}, true, false},
+      {{"-t", "--excludeetfs"}, false, false},
+  };
+  for (const auto& choice : kChoices) {
+    for (const auto& rules : kRules) {
+      std::vector<std::string> args = {"-o", "out.txt"};
+      for (std::size_t i : choice) args.push_back(kDirectoryWants[i].option);
+      args.insert(args.end(), rules.args.begin(), rules.args.end());
+      std::string progress, file;
+      std::vector<std::string> requests;
+      for (std::size_t i = 0; i < kDirectoryWants.size(); ++i) {
+        if (std::find(choice.begin(), choice.end(), i) == choice.end()) {
+          continue;
+        }
+        const ExchangeWant& want = kDirectoryWants[i];
+        progress += want.progress + std::string("\n");
+        file += rules.transformed
+                    ? (rules.etfs ? want.all : want.withoutEtfs)
+                    : (rules.etfs ? want.allUntransformed
+                                  : want.withoutEtfsUntransformed);
+        const std::string& request = i == 0 ? nasdaqFile : otherFile;
+        if (std::find(requests.begin(), requests.end(), request) ==
+            requests.end()) {
+          requests.push_back(request);
+        }
+      }
+      runCase({.name = testing::PrintToString(args).c_str(),
+               .args = args,
+               .answers = both,
+               .source = Source::kSymbolDirectory,
+               .wantOut = progress + kCreated,
+               .wantFile = file,
+               .wantRequests = requests});
+    }
+  }
+}
+
+TEST(EndToEndTest, SymbolDirectoryWithFilesAndHelp) {
+  const std::string nasdaqFile = "/SymDir/nasdaqlisted.txt";
+  const std::string otherFile = "/SymDir/otherlisted.txt";
+  const std::map<std::string, Answer> both = {
+      {nasdaqFile, {200, nasdaqListed()}}, {otherFile, {200, otherListed()}}};
   const Case kCases[] = {
-      {.name = "all three, the other file fetched once",
+      {.name = "all three, then the files",
        .args = {"-nqa", "-o", "out.txt", "mine.txt"},
        .files = {{"mine.txt", "brk-b ZZZ GE\n"}},
        .answers = both,
        .source = Source::kSymbolDirectory,
        .wantOut = kProgressAll + std::string(kCreated),
-       .wantFile = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR AA-P IMO XYZ-R BRK-B "
-                   "ABR-PD AIG-W XYZ-U GE brk-b ZZZ ",
+       .wantFile = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR AA-P IMO XYZ-R AETF BRK-B "
+                   "ABR-PD AIG-W XYZ-U GE NETF brk-b ZZZ ",
        .wantRequests = {nasdaqFile, otherFile}},
-      {.name = "AMEX and NYSE: one request, AMEX first",
-       .args = {"-n", "-a", "-o", "out.txt"},
-       .answers = both,
-       .source = Source::kSymbolDirectory,
-       .wantOut = "Downloading AMEX symbols...\nDownloading NYSE symbols...\n" +
-                  std::string(kCreated),
-       .wantFile = "AA-P IMO XYZ-R BRK-B ABR-PD AIG-W XYZ-U GE ",
-       .wantRequests = {otherFile}},
-      {.name = "NYSE only, untransformed",
-       .args = {"-nt", "-o", "out.txt"},
-       .answers = both,
-       .source = Source::kSymbolDirectory,
-       .wantOut = "Downloading NYSE symbols...\n" + std::string(kCreated),
-       .wantFile = "BRK/B ABR^D AIG/W XYZ/U GE ",
-       .wantRequests = {otherFile}},
-      {.name = "NASDAQ only",
-       .args = {"-q", "-o", "out.txt"},
-       .answers = both,
-       .source = Source::kSymbolDirectory,
-       .wantOut = "Downoading NASDAQ symbols...\n" + std::string(kCreated),
-       .wantFile = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
-       .wantRequests = {nasdaqFile}},
       {.name = "help names the directory's host",
        .args = {"-?"},
        .source = Source::kSymbolDirectory,

@@ -81,6 +81,7 @@ struct FaultCase {
   // Checks more of the run directory afterwards.
   std::function<void(const TempDir&)> check = nullptr;
   bool once = false;  // only with an existing output file
+  bool noRequests = false;  // the server is never asked
   // The output is written in place: the run directory takes no new file
   // (mode 0555) but out.txt may be written (0666), and symlist runs as a
   // user that the permissions bind. Implies `once`.
@@ -170,6 +171,9 @@ void runFault(const FaultCase& c) {
     EXPECT_EQ(readFile(dir.file("out.txt")), existing ? kExisting : "<absent>");
     EXPECT_EQ(listDir(dir.path()), before);
     if (c.check) c.check(dir);
+    if (c.noRequests) {
+      EXPECT_EQ(server.requests(), std::vector<std::string>{});
+    }
   }
 }
 
@@ -295,6 +299,27 @@ TEST(FaultMatrixTest, Https) {
        .host = Host::kTls,
        .tlsAnswers = tlsHost,
        .trustTestCa = false},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+// The listing format has three exchanges and no ETF mark: asking a listing
+// host for more fails before any request, and before any file is read.
+TEST(FaultMatrixTest, WhatAListingHostCannotServe) {
+  const auto refused = [](const char* option, const char* why) {
+    return FaultCase{
+        .fault = option,
+        .args = {"-q", option, "-o", "out.txt", "good.txt", "missing.txt"},
+        .wantOut = "Symbols downloading error\n",
+        .wantErr = std::string("symlist: ") + option + ": " + why +
+                   " (SYMLIST_LISTING_HOST is set)\n",
+        .noRequests = true};
+  };
+  const FaultCase kCases[] = {
+      refused("--arca", "NYSE Arca is not served by a listing host"),
+      refused("--cboe", "Cboe BZX is not served by a listing host"),
+      refused("--iex", "IEX is not served by a listing host"),
+      refused("--excludeetfs", "a listing host's listings do not mark ETFs"),
   };
   for (const FaultCase& c : kCases) runFault(c);
 }

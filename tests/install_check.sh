@@ -31,13 +31,16 @@ warnings=$(groff -ww -man -z "$stage/share/man/man1/symlist.1" 2>&1)
 page=$(mandoc -T ascii "$stage/share/man/man1/symlist.1" | sed 's/.\x08//g')
 grep -q 'EXIT STATUS' <<<"$page" || fail "manual page does not render"
 
-# The completion offers options, and file names after -o.
+# The completion offers the options that the binary's help text lists, every
+# exchange among them, and file names after -o.
 completions=$(cd "$source_dir/examples" && bash -c '
   source "$1"
-  COMP_WORDS=(symlist --all); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
-  COMP_WORDS=(symlist -o wat); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
-' _ "$stage/share/bash-completion/completions/symlist")
-[ "$completions" = $'--allowdupes\nwatchlist.txt' ] ||
+  COMP_WORDS=("$2" --all); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --a); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --ex); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" -o wat); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+' _ "$stage/share/bash-completion/completions/symlist" "$stage/bin/symlist")
+[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt' ] ||
   fail "completion gave: $completions"
 
 # The staged binary runs.

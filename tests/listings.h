@@ -72,9 +72,14 @@ inline std::string nasdaqListed() {
   return directoryFile(kNasdaqListedHeader, kNasdaqListedRows, "\r\n");
 }
 
-// otherlisted.txt, LF: every exchange code. AMEX (A) gives AA-P IMO XYZ-R,
-// NYSE (N) gives BRK-B ABR-PD AIG-W XYZ-U GE; P, Z and V rows and the test
-// issue are skipped.
+// otherlisted.txt: every exchange code, with ETFs and test issues among
+// them, and a code no exchange has. By exchange, transformed:
+//   AMEX (A)      AA-P IMO XYZ-R AETF(ETF)
+//   NYSE (N)      BRK-B ABR-PD AIG-W XYZ-U GE NETF(ETF)
+//   Arca (P)      GLD(ETF) SPY(ETF) ARCX-W
+//   Cboe BZX (Z)  CBOE CETF(ETF)
+//   IEX (V)       IEXG IEXE-PA
+// ZVZZT and ZTEST are test issues; XOTH has the unknown code X.
 inline const std::vector<std::string> kOtherListedRows = {
     "BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|BRK.B",
     "AA$|Alcoa Corp., Preferred|A|AA-|N|100|N|AA-",
@@ -90,9 +95,17 @@ inline const std::vector<std::string> kOtherListedRows = {
     "XYZ.U|XYZ Acquisition Corp, Units|N|XYZ.U|N|100|N|XYZ=",
     "XYZ.R|XYZ Acquisition Corp, Rights|A|XYZ.R|N|100|N|XYZ^",
     "GE|General Electric Company|N|GE|N|100|N|GE",
+    "SPY|SPDR S&P 500 ETF Trust|P|SPY|Y|100|N|SPY",
+    "ARCX.W|Arca Listed Co, Warrants|P|ARCX.W|N|100|N|ARCX/WS",
+    "ZTEST|CBOE TEST STOCK|Z|ZTEST|N|100|Y|ZTEST",
+    "CETF|Cboe Listed Fund ETF|Z|CETF|Y|100|N|CETF",
+    "IEXE$A|IEX Listed Co, Series A Preferred|V|IEXE-A|N|100|N|IEXE-A",
+    "AETF|American Listed Fund ETF|A|AETF|Y|100|N|AETF",
+    "NETF|NYSE Listed Fund ETF|N|NETF|Y|100|N|NETF",
+    "XOTH|Other Exchange Co|X|XOTH|N|100|N|XOTH",
 };
-inline std::string otherListed() {
-  return directoryFile(kOtherListedHeader, kOtherListedRows, "\n");
+inline std::string otherListed(const std::string& eol = "\r\n") {
+  return directoryFile(kOtherListedHeader, kOtherListedRows, eol);
 }
 
 #endif  // SYMLIST_TESTS_LISTINGS_H_

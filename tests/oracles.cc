@@ -77,7 +77,7 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 }  // namespace
 
 bool readDirectoryPlainly(const std::string& text, bool other,
-                          DirectorySymbols& symbols) {
+                          bool excludeEtfs, DirectorySymbols& symbols) {
   std::vector<std::string> lines = splitAt(text, '\n');
   if (lines.back().empty()) lines.pop_back();  // the last line end
   for (std::string& line : lines) {
@@ -114,16 +114,11 @@ bool readDirectoryPlainly(const std::string& text, bool other,
     const std::vector<std::string> fields = splitAt(line, '|');
     if (fields.size() != header.size()) return false;
     if (fields[column("Test Issue")] == "Y") continue;
+    if (excludeEtfs && fields[column("ETF")] == "Y") continue;
     std::string symbol = fields[column(other ? "ACT Symbol" : "Symbol")];
     std::replace(symbol.begin(), symbol.end(), '.', '/');
     std::replace(symbol.begin(), symbol.end(), '$', '^');
-    if (!other) {
-      symbols.nasdaq.push_back(symbol);
-    } else if (fields[column("Exchange")] == "A") {
-      symbols.amex.push_back(symbol);
-    } else if (fields[column("Exchange")] == "N") {
-      symbols.nyse.push_back(symbol);
-    }
+    symbols[other ? fields[column("Exchange")] : ""].push_back(symbol);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #ifndef SYMLIST_TESTS_ORACLES_H_
 #define SYMLIST_TESTS_ORACLES_H_
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,12 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
                                             bool unique);
 
 // The symbols of a symbol directory file read whole, line by line, in the
-// listing notation and untransformed: NASDAQ rows (nasdaqlisted.txt) or AMEX
-// and NYSE rows (otherlisted.txt, when `other`). Returns false when the file
-// is not in the directory's shape.
-struct DirectorySymbols {
-  std::vector<std::string> nasdaq, amex, nyse;
-};
+// listing notation and untransformed, by the value of their "Exchange"
+// column (otherlisted.txt, when `other`), or all under "" (nasdaqlisted.txt).
+// Test issues are left out, and ETFs when `excludeEtfs`. Returns false when
+// the file is not in the directory's shape.
+using DirectorySymbols = std::map<std::string, std::vector<std::string>>;
 bool readDirectoryPlainly(const std::string& text, bool other,
-                          DirectorySymbols& symbols);
+                          bool excludeEtfs, DirectorySymbols& symbols);
 
 #endif  // SYMLIST_TESTS_ORACLES_H_

@@ -3,8 +3,9 @@
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/variables_map.hpp>
+#include <algorithm>
 #include <exception>
-#include <iostream>
+#include <sstream>
 
 #include "sources/listing_source.h"
 #include "support/text.h"
@@ -50,7 +51,8 @@ std::string unescapePercent(const std::string& text) {
 
 }  // namespace
 
-CmdLine::CmdLine() : options_("Command line options") {}
+CmdLine::CmdLine(std::ostream& out)
+    : options_("Command line options"), out_(out) {}
 
 void removeOwnName(std::vector<std::string>& words, const std::string& title) {
   const std::string lowerTitle = toLower(title);
@@ -83,26 +85,39 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
 void CmdLine::parseWords(std::vector<std::string> words,
                          const std::string& title) {
   const std::string from =
-      " from " + ListingSource::fromEnvironment().shownHost();
+      " symbols from " + ListingSource::fromEnvironment().shownHost();
+  options_.add_options()("help,?", "shows this help message")(
+      "symbolsfile", po::value<std::vector<std::string>>()->multitoken(),
+      "input file(s) containing symbols")(
+      "output,o", po::value<std::string>(),
+      "specifies the output file that will contain the resulting symbols");
+  std::vector<const Exchange*> byHelpRank;
+  for (const Exchange& row : kExchanges) byHelpRank.push_back(&row);
+  std::sort(byHelpRank.begin(), byHelpRank.end(),
+            [](const Exchange* a, const Exchange* b) {
+              return a->helpRank < b->helpRank;
+            });
+  for (const Exchange* row : byHelpRank) {
+    std::string name = row->option;
+    if (row->shortOption != 0) name += std::string(",") + row->shortOption;
+    options_.add_options()(
+        name.c_str(),
+        ("optional, if present will download " + std::string(row->name) + from)
+            .c_str());
+  }
   // clang-format off
   options_.add_options()
-      ("help,?", "shows this help message")
-      ("symbolsfile", po::value<std::vector<std::string>>()->multitoken(),
-       "input file(s) containing symbols")
-      ("output,o", po::value<std::string>(),
-       "specifies the output file that will contain the resulting symbols")
-      ("nyse,n", ("optional, if present will download NYSE symbols" + from).c_str())
-      ("nasdaq,q", ("optional, if present will download NASDAQ symbols" + from).c_str())
-      ("amex,a", ("optional, if present will download AMEX symbols" + from).c_str())
       ("allowdupes,d",
        "optional, if present duplicate symbols will be kept in the final "
        "symbols list")
       // "optionsl" is misspelt on purpose: scripts match the help text.
       ("notransform,t",
        "optionsl, if present will prevent downloaded symbols from being "
-       "transformed");
+       "transformed")
+      ("excludeetfs",
+       "optional, if present will leave exchange traded funds out of the "
+       "downloaded symbols");
   // clang-format on
-
   po::positional_options_description positional;
   positional.add("symbolsfile", -1);
 
@@ -129,11 +144,18 @@ void CmdLine::parseWords(std::vector<std::string> words,
   }
   if (!vm.count("output")) throw CmdLineException("No output file specified");
   outputFile_ = unescapePercent(vm["output"].as<std::string>());
-  nyse_ = vm.count("nyse") > 0;
-  nasdaq_ = vm.count("nasdaq") > 0;
-  amex_ = vm.count("amex") > 0;
+  for (const Exchange& row : kExchanges) {
+    if (vm.count(row.option)) exchanges_.add(row.id);
+  }
+  excludeEtfs_ = vm.count("excludeetfs") > 0;
   allowDupes_ = vm.count("allowdupes") > 0;
   transform_ = vm.count("notransform") == 0;
 }
 
-void CmdLine::printHelp() const { std::cout << options_ << std::endl; }
+void CmdLine::printHelp() const { out_ << helpText() << std::endl; }
+
+std::string CmdLine::helpText() const {
+  std::ostringstream text;
+  text << options_;
+  return text.str();
+}

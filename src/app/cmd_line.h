@@ -1,14 +1,18 @@
 // CmdLine learns what the user wants from the command line: which symbols
-// files to read, which file to write, which exchange listings to download,
+// files to read, which file to write, which exchange listings to download
+// (one option for each row of kExchanges), whether ETFs are left out,
 // whether duplicates may stay and whether downloaded symbols are rewritten.
 // Every parse failure reaches the caller as a CmdLineException.
 #ifndef SYMLIST_APP_CMD_LINE_H_
 #define SYMLIST_APP_CMD_LINE_H_
 
 #include <boost/program_options/options_description.hpp>
+#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "sources/exchanges.h"
 #include "support/error.h"
 
 // A command-line error with the text to show the user. Not a std::exception,
@@ -21,7 +25,8 @@ class CmdLineException : public Failure {
 
 class CmdLine {
  public:
-  CmdLine();
+  // Prints the help text to `out`.
+  explicit CmdLine(std::ostream& out = std::cout);
 
   CmdLine(const CmdLine&) = delete;
   CmdLine& operator=(const CmdLine&) = delete;
@@ -33,14 +38,20 @@ class CmdLine {
   // CmdLineException on any error. Call once.
   void parse(std::vector<std::string> words, const std::string& title);
 
-  // Writes the options description and an end of line to standard output.
+  // Writes the options description and an end of line to the output.
   void printHelp() const;
+  // The options description, the help text.
+  std::string helpText() const;
 
   std::vector<std::string> symbolsFiles() const { return symbolsFiles_; }
   const std::string& outputFile() const { return outputFile_; }
-  bool nyse() const { return nyse_; }
-  bool nasdaq() const { return nasdaq_; }
-  bool amex() const { return amex_; }
+  // The exchanges whose listings are asked for.
+  const ExchangeSet& exchanges() const { return exchanges_; }
+  bool nyse() const { return exchanges_.contains(ExchangeId::kNyse); }
+  bool nasdaq() const { return exchanges_.contains(ExchangeId::kNasdaq); }
+  bool amex() const { return exchanges_.contains(ExchangeId::kAmex); }
+  // True when --excludeetfs was given: ETFs are left out of the downloads.
+  bool excludeEtfs() const { return excludeEtfs_; }
   bool allowDupes() const { return allowDupes_; }
   bool help() const { return help_; }
   // True unless --notransform was given: downloaded symbols are rewritten.
@@ -51,13 +62,13 @@ class CmdLine {
 
   std::vector<std::string> symbolsFiles_;
   std::string outputFile_;
-  bool nyse_ = false;
-  bool nasdaq_ = false;
-  bool amex_ = false;
+  ExchangeSet exchanges_;
+  bool excludeEtfs_ = false;
   bool allowDupes_ = false;
   bool help_ = false;
   bool transform_ = true;
   boost::program_options::options_description options_;
+  std::ostream& out_;
 };
 
 // Removes the first word that contains `title`, ignoring ASCII letter case.

@@ -14,10 +14,17 @@ using Words = std::vector<std::string>;
 std::string settings(const CmdLine& c) {
   std::string files;
   for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
+  std::string others;
+  for (ExchangeId id : {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex}) {
+    if (c.exchanges().contains(id)) {
+      others += "[" + std::string(exchange(id).option) + "]";
+    }
+  }
   return "files=" + files + " output=[" + c.outputFile() + "] " +
          (c.nyse() ? "n" : "") + (c.nasdaq() ? "q" : "") +
-         (c.amex() ? "a" : "") + (c.allowDupes() ? "d" : "") +
-         (c.transform() ? "" : "t") + (c.help() ? " help" : "");
+         (c.amex() ? "a" : "") + others + (c.allowDupes() ? "d" : "") +
+         (c.transform() ? "" : "t") + (c.excludeEtfs() ? "[excludeetfs]" : "") +
+         (c.help() ? " help" : "");
 }
 
 struct Outcome {
@@ -68,6 +75,18 @@ TEST(CmdLineTest, AcceptedCommandLines) {
        "files=[symlist-watch.txt] output=[x] "},
       // A first word without the title stays and becomes an input file.
       {{"runner", "-o", "x", "my-symlist.txt"}, "files=[runner] output=[x] "},
+      // The exchanges without a short name, and ETFs left out.
+      {{"symlist", "--arca", "--cboe", "--iex", "-o", "x"},
+       "files= output=[x] [arca][cboe][iex]"},
+      {{"symlist", "--excludeetfs", "-nqa", "--iex", "-o", "x"},
+       "files= output=[x] nqa[iex][excludeetfs]"},
+      // Prefixes that name one option.
+      {{"symlist", "--ar", "--cb", "--ie", "--ex", "-o", "x"},
+       "files= output=[x] [arca][cboe][iex][excludeetfs]"},
+      // Every prefix that worked before still names the same option.
+      {{"symlist", "--no", "--ny", "--na", "--am", "--al", "--s", "a.txt",
+        "--o", "x"},
+       "files=[a.txt] output=[x] nqadt"},
   };
   for (const auto& c : kCases) {
     Outcome got = parse(c.words);
@@ -110,8 +129,15 @@ TEST(CmdLineTest, RejectedCommandLines) {
       {{"symlist", "--nyse=yes", "-o", "x"},
        "error: option '--nyse' does not take any arguments"},
       {{"symlist", "--a", "-o", "x"},
-       "error: option '--a' is ambiguous and matches '--allowdupes', and "
-       "'--amex'"},
+       "error: option '--a' is ambiguous and matches '--allowdupes', "
+       "'--amex', and '--arca'"},
+      {{"symlist", "--arca", "--arca", "-o", "x"},
+       "error: option '--arca' cannot be specified more than once"},
+      {{"symlist", "--excludeetfs", "--ex", "-o", "x"},
+       "error: option '--excludeetfs' cannot be specified more than once"},
+      {{"symlist", "--iex=yes", "-o", "x"},
+       "error: option '--iex' does not take any arguments"},
+      {{"symlist", "-e", "-o", "x"}, "error: unrecognised option '-e'"},
       {{"symlist", "-O", "x"}, "error: unrecognised option '-O'"},
   };
   for (const auto& c : kCases) {
@@ -196,7 +222,8 @@ TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
   for (const char* text :
        {"Command line options:", "-? [ --help ]", "--symbolsfile arg",
         "-o [ --output ] arg", "-n [ --nyse ]", "-q [ --nasdaq ]",
-        "-a [ --amex ]", "-d [ --allowdupes ]", "-t [ --notransform ]",
+        "-a [ --amex ]", "--arca", "--cboe", "--iex", "-d [ --allowdupes ]",
+        "-t [ --notransform ]", "--excludeetfs",
         "optionsl, if present will prevent downloaded symbols",
         "NYSE symbols from \n                        http://127.0.0.1:9\n"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;

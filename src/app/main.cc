@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "app/cmd_line.h"
+#include "app/console.h"
 #include "app/run.h"
 
 // The words come from argv, which every platform and sandbox provides, and
 // argv[0] is the program as the user invoked it (perhaps through a link of
 // another name): the own-name rule must remove that word and no other.
 int main(int argc, char** argv) {
+  const Console console(std::cout, std::cerr);
   try {
     std::vector<std::string> words(argv, argv + argc);
-    CmdLine cmdLine;
-    return run(cmdLine, std::move(words));
+    CmdLine cmdLine(console.out());
+    return run(console, cmdLine, std::move(words));
   } catch (const std::exception& e) {
-    std::cout << "Unexpected error: " << e.what() << std::endl;
-    std::cerr << "symlist: " << e.what() << std::endl;
+    console.unexpectedError(e.what());
   } catch (...) {
-    std::cout << "Unexpected error: unknown exception" << std::endl;
-    std::cerr << "symlist: unknown exception" << std::endl;
+    console.unexpectedError("unknown exception");
   }
   return kExitFailure;
 }

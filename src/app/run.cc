@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <exception>
-#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -16,31 +15,6 @@
 #include "support/symbols.h"
 
 namespace {
-
-constexpr char kFrame[] =
-    "********************************************************";
-constexpr char kTitle[] =
-    "** Symbols list downloading and preprocessing utility **";
-constexpr char kNotice[] =
-    "**  symlist " SYMLIST_VERSION " - one list from files and listings  **";
-static_assert(sizeof(kFrame) == 57 && sizeof(kTitle) == 57 &&
-                  sizeof(kNotice) == 57,
-              "banner lines are 56 characters wide");
-
-void printBanner() {
-  std::cout << std::endl
-            << kFrame << std::endl
-            << kTitle << std::endl
-            << kNotice << std::endl
-            << kFrame << std::endl
-            << std::endl;
-}
-
-// The fixed line on standard output, which scripts match, then the reason.
-void report(const char* line, const Failure& failure) {
-  std::cout << line << std::endl;
-  std::cerr << "symlist: " << failure.reason() << std::endl;
-}
 
 // Reads the regular files at the front of `files` on a thread of its own,
 // while the listings download. It stops at the first file that is not a
@@ -86,52 +60,57 @@ class ReadAhead {
   std::thread thread_;  // last: starts once the members above are ready
 };
 
-int gatherAndWrite(const CmdLine& cmdLine) {
+int gatherAndWrite(const Console& console, const CmdLine& cmdLine) {
   if (cmdLine.help()) return kExitOk;
-  const ExchangeChoice choice{.nasdaq = cmdLine.nasdaq(),
-                              .amex = cmdLine.amex(),
-                              .nyse = cmdLine.nyse()};
+  const ExchangeSet& choice = cmdLine.exchanges();
+  const ListingRules rules{.transform = cmdLine.transform(),
+                           .excludeEtfs = cmdLine.excludeEtfs()};
+  const ListingSource source = ListingSource::fromEnvironment();
+  // What the source cannot serve fails before any file is read.
+  checkServable(source, choice, rules);
   const std::vector<std::string> files = cmdLine.symbolsFiles();
   FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
   // Files are read ahead only while there are downloads to wait for. Their
   // symbols count only once every download has succeeded: a failed download
   // is reported, and whatever the files held is dropped.
   std::optional<ReadAhead> readAhead;
-  if (choice.any()) readAhead.emplace(parser, files);
-  const SymbolsDownloader downloader(ListingSource::fromEnvironment(), choice,
-                                     cmdLine.transform());
+  if (!choice.empty()) readAhead.emplace(parser, files);
+  const SymbolsDownloader downloader(
+      source, choice, rules,
+      [&console](const Exchange& exchange) { console.progress(exchange); });
   std::size_t filesRead = readAhead ? readAhead->finish() : 0;
   for (; filesRead < files.size(); ++filesRead) {
     parser.parseFile(files[filesRead]);
   }
   vorlan::ManagedPtr<SymbolList> fileSymbols = parser.takeSymbols();
   if (downloader.symbols().empty() && fileSymbols->empty()) {
-    std::cout << "No input symbols, nothing to do" << std::endl;
+    console.nothingToDo();
     return kExitOk;
   }
+  console.creatingOutput(cmdLine.outputFile());
   writeSymbolsFile(cmdLine.outputFile(), downloader.symbols(), *fileSymbols,
                    cmdLine.allowDupes());
+  console.outputComplete();
   return kExitOk;
 }
 
 }  // namespace
 
-int run(CmdLine& cmdLine, std::vector<std::string> words) {
+int run(const Console& console, CmdLine& cmdLine,
+        std::vector<std::string> words) {
   try {
-    printBanner();
+    console.banner();
     const std::string title = programTitle(words.empty() ? "" : words[0]);
     cmdLine.parse(std::move(words), title);
-    return gatherAndWrite(cmdLine);
+    return gatherAndWrite(console, cmdLine);
   } catch (const InternetException& e) {
-    report("Symbols downloading error", e);
+    console.downloadFailed(e.reason());
   } catch (const vorlan::FileSymbolsParserException& e) {
-    report("Input symbols file error", e);
+    console.inputFailed(e.reason());
   } catch (const SymbolsFileWriterException& e) {
-    report("Output symbols file error", e);
+    console.outputFailed(e.reason());
   } catch (const CmdLineException& e) {
-    std::cout << e.message() << std::endl;
-    cmdLine.printHelp();
-    std::cerr << "symlist: " << e.message() << std::endl;
+    console.commandLineError(e.message(), cmdLine.helpText());
     return kExitUsage;
   }
   return kExitFailure;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/cmd_line.h"
+#include "app/console.h"
 
 // Exit statuses of a run.
 enum ExitStatus {
@@ -17,8 +18,9 @@ enum ExitStatus {
 };
 
 // Runs symlist on the command-line `words` (argv: the first is the program
-// as invoked) with `cmdLine`, not yet parsed, and returns the exit status.
-// Exceptions other than symlist's own pass through.
-int run(CmdLine& cmdLine, std::vector<std::string> words);
+// as invoked) with `cmdLine`, not yet parsed, printing on `console`, and
+// returns the exit status. Exceptions other than symlist's own pass through.
+int run(const Console& console, CmdLine& cmdLine,
+        std::vector<std::string> words);
 
 #endif  // SYMLIST_APP_RUN_H_

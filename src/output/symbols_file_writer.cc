@@ -1,12 +1,10 @@
 #include "output/symbols_file_writer.h"
 
-#include <iostream>
 #include <new>
 
 #include "output/first_occurrences.h"
 
 SymbolsFileWriter::SymbolsFileWriter(const std::string& name) : name_(name) {
-  std::cout << "Creating output symbols file: " << name << std::endl;
   try {
     file_.emplace(name);
   } catch (const ReplaceFileError& e) {
@@ -47,5 +45,4 @@ void writeSymbolsFile(const std::string& outputFile,
   } catch (const std::bad_alloc&) {
     throw SymbolsFileWriterException(outputFile + ": out of memory");
   }
-  std::cout << "Symbols file generation complete" << std::endl;
 }

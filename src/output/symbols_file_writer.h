@@ -24,8 +24,8 @@ class SymbolsFileWriterException : public Failure {
 
 class SymbolsFileWriter {
  public:
-  // Announces the file `name` on standard output, then opens it for writing.
-  // Throws SymbolsFileWriterException if it cannot be opened.
+  // Opens the file `name` for writing. Throws SymbolsFileWriterException if
+  // it cannot be opened.
   explicit SymbolsFileWriter(const std::string& name);
 
   SymbolsFileWriter(const SymbolsFileWriter&) = delete;
@@ -50,9 +50,9 @@ class SymbolsFileWriter {
 };
 
 // Writes `downloaded` and then `fromFiles` to the file `outputFile` under the
-// duplicate rule, announcing the file and, once it is in place, its
-// completion on standard output. Throws SymbolsFileWriterException when the
-// file cannot be written, also for lack of memory while writing.
+// duplicate rule; on return the file is in place. Throws
+// SymbolsFileWriterException when the file cannot be written, also for lack
+// of memory while writing.
 void writeSymbolsFile(const std::string& outputFile,
                       const SymbolList& downloaded, const SymbolList& fromFiles,
                       bool allowDupes);

@@ -35,32 +35,29 @@ TEST(WriteSymbolsFileTest, DuplicateRule) {
     TempDir dir;
     const std::string path = dir.file("out.txt");
     writeFile(path, "old content that is longer than the new one");
-    testing::internal::CaptureStdout();
     writeSymbolsFile(path, listOf(c.downloaded), listOf(c.fromFiles),
                      c.allowDupes);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Creating output symbols file: " + path +
-                  "\nSymbols file generation complete\n");
     EXPECT_EQ(readFile(path), c.want) << c.want;
   }
 }
 
-TEST(WriteSymbolsFileTest, UnopenableFileIsAnnouncedThenRaised) {
+TEST(WriteSymbolsFileTest, FailuresAreRaisedWithTheirReason) {
   TempDir dir;
-  const std::string path = dir.file("no/such/dir/out.txt");
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(writeSymbolsFile(path, listOf({"A"}), listOf({}), false),
-               SymbolsFileWriterException);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Creating output symbols file: " + path + "\n");
-}
-
-TEST(WriteSymbolsFileTest, FailedWriteIsNeverReportedComplete) {
-  testing::internal::CaptureStdout();
-  EXPECT_THROW(writeSymbolsFile("/dev/full", listOf({"A"}), listOf({}), false),
-               SymbolsFileWriterException);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Creating output symbols file: /dev/full\n");
+  const struct {
+    std::string path;
+    const char* reason;
+  } kCases[] = {
+      {dir.file("no/such/dir/out.txt"), "No such file or directory"},
+      {"/dev/full", "No space left on device"},
+  };
+  for (const auto& c : kCases) {
+    try {
+      writeSymbolsFile(c.path, listOf({"A"}), listOf({}), false);
+      ADD_FAILURE() << c.path << " was written";
+    } catch (const SymbolsFileWriterException& e) {
+      EXPECT_EQ(e.reason(), c.path + ": " + c.reason);
+    }
+  }
 }
 
 }  // namespace

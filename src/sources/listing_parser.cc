@@ -26,8 +26,8 @@ void transformSymbol(std::string& symbol) {
   replaceFirst(symbol, ':', true);
 }
 
-ListingScanner::ListingScanner(bool transform, SymbolList& symbols)
-    : transform_(transform), symbols_(symbols) {}
+ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols)
+    : transform_(rules.transform), symbols_(symbols) {}
 
 void ListingScanner::feed(std::string_view piece) {
   if (carry_.empty()) {
@@ -110,6 +110,6 @@ std::size_t ListingScanner::scan(std::string_view text) {
 }
 
 void parseListing(std::string_view text, bool transform, SymbolList& symbols) {
-  ListingScanner scanner(transform, symbols);
+  ListingScanner scanner({.transform = transform}, symbols);
   scanner.feed(text);
 }

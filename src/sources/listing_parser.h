@@ -15,6 +15,15 @@
 
 #include "support/symbols.h"
 
+// How downloaded symbols are taken; the defaults are those of a plain run.
+struct ListingRules {
+  // Symbols are rewritten by transformSymbol (off with --notransform).
+  bool transform = true;
+  // Rows that the symbol directory marks as ETFs are left out
+  // (--excludeetfs); the listing format has no such mark.
+  bool excludeEtfs = false;
+};
+
 // Scans one listing that arrives in pieces, as a download delivers it. A row
 // cut by a piece boundary is carried over to the next piece, so the symbols
 // are those of the whole text, whatever the cuts. Time is linear in the text;
@@ -22,8 +31,8 @@
 class ListingScanner {
  public:
   // Appends the symbol of every row from the third on to `symbols`, in text
-  // order, rewritten by transformSymbol when `transform` is true.
-  ListingScanner(bool transform, SymbolList& symbols);
+  // order, under `rules`.
+  ListingScanner(const ListingRules& rules, SymbolList& symbols);
 
   ListingScanner(const ListingScanner&) = delete;
   ListingScanner& operator=(const ListingScanner&) = delete;

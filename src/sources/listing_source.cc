@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "sources/symbol_directory.h"
 #include "support/http_request.h"
 #include "support/text.h"
 
@@ -65,16 +66,13 @@ std::string ListingSource::prefix() const {
   return hasScheme(value_) ? value_ : "https://" + value_;
 }
 
-std::string ListingSource::listingUrl(Exchange exchange) const {
-  const char* path =
-      exchange == Exchange::kNasdaq ? "//asp/symbols.asp?exchange=Q&start=0"
-      : exchange == Exchange::kAmex ? "//asp/symbols.asp?exchange=1&start=0"
-                                    : "//asp/symbols.asp?exchange=N&start=0";
-  return prefix() + path;
+std::string ListingSource::listingUrl(const Exchange& exchange) const {
+  return prefix() + "//asp/symbols.asp?exchange=" + exchange.listingCode +
+         "&start=0";
 }
 
-std::string ListingSource::directoryUrl(std::string_view name) const {
+std::string ListingSource::directoryUrl(DirectoryFile file) const {
   std::string url = prefix();
   if (url.empty() || url.back() != '/') url += '/';
-  return url + std::string(name);
+  return url + directoryFileName(file);
 }

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-enum class Exchange { kNasdaq, kAmex, kNyse };
+#include "sources/exchanges.h"
 
 class ListingSource {
  public:
@@ -34,17 +34,17 @@ class ListingSource {
   std::string shownHost() const;
 
   // The URL of the listing of `exchange` on the listing host.
-  // REQUIRES: kind() == kListingHost.
-  std::string listingUrl(Exchange exchange) const;
+  // REQUIRES: kind() == kListingHost and exchange.listingCode.
+  std::string listingUrl(const Exchange& exchange) const;
 
-  // The URL of the symbol directory's file `name`.
+  // The URL of the symbol directory's file `file`.
   // REQUIRES: kind() == kSymbolDirectory.
-  std::string directoryUrl(std::string_view name) const;
+  std::string directoryUrl(DirectoryFile file) const;
 
- private:
   // The setting's variable name.
   const char* settingName() const;
 
+ private:
   // The value as a URL prefix. Throws InternetException naming the setting
   // when the value holds a query, a fragment, a blank or a control character.
   std::string prefix() const;

@@ -44,15 +44,15 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
   for (const auto& c : kCases) {
     const ListingSource source(c.kind, c.value);
     const std::string url = c.kind == Kind::kListingHost
-                                ? source.listingUrl(Exchange::kNasdaq)
-                                : source.directoryUrl("otherlisted.txt");
+                                ? source.listingUrl(exchange(ExchangeId::kNasdaq))
+                                : source.directoryUrl(DirectoryFile::kOtherListed);
     EXPECT_EQ(url, c.wantUrl) << c.value;
     EXPECT_EQ(source.shownHost(), c.wantShown) << c.value;
   }
   const ListingSource host(Kind::kListingHost, "h");
-  EXPECT_EQ(host.listingUrl(Exchange::kAmex),
+  EXPECT_EQ(host.listingUrl(exchange(ExchangeId::kAmex)),
             "https://h//asp/symbols.asp?exchange=1&start=0");
-  EXPECT_EQ(host.listingUrl(Exchange::kNyse),
+  EXPECT_EQ(host.listingUrl(exchange(ExchangeId::kNyse)),
             "https://h//asp/symbols.asp?exchange=N&start=0");
 }
 
@@ -81,9 +81,9 @@ TEST(ListingSourceTest, UnusableValuesAreDownloadErrorsNamingTheSetting) {
     const ListingSource source(c.kind, c.value);
     try {
       if (c.kind == Kind::kListingHost) {
-        source.listingUrl(Exchange::kNasdaq);
+        source.listingUrl(exchange(ExchangeId::kNasdaq));
       } else {
-        source.directoryUrl("nasdaqlisted.txt");
+        source.directoryUrl(DirectoryFile::kNasdaqListed);
       }
       ADD_FAILURE() << c.value << " was accepted";
     } catch (const InternetException& e) {

@@ -34,11 +34,23 @@ void directoryToListingNotation(std::string& symbol) {
   std::replace(symbol.begin(), symbol.end(), '$', '^');
 }
 
-DirectoryScanner::DirectoryScanner(std::string_view file, bool transform,
-                                   Targets targets)
-    : other_(file == kOtherListedFile),
-      transform_(transform),
-      targets_(targets) {}
+const char* directoryFileName(DirectoryFile file) {
+  return file == DirectoryFile::kNasdaqListed ? "nasdaqlisted.txt"
+                                              : "otherlisted.txt";
+}
+
+DirectoryScanner::DirectoryScanner(DirectoryFile file,
+                                   const ListingRules& rules, Targets targets)
+    : other_(file == DirectoryFile::kOtherListed),
+      rules_(rules),
+      targets_(targets) {
+  for (const Exchange& row : kExchanges) {
+    if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
+    if (row.file == DirectoryFile::kNasdaqListed && !other_) {
+      listed_ = targets_[static_cast<std::size_t>(row.id)];
+    }
+  }
+}
 
 void DirectoryScanner::feed(std::string_view piece) {
   if (!carry_.empty()) {
@@ -109,6 +121,7 @@ void DirectoryScanner::header(std::string_view text) {
   }
   symbolColumn_ = column(other_ ? "ACT Symbol" : "Symbol");
   testColumn_ = column("Test Issue");
+  etfColumn_ = column("ETF");
   if (other_) exchangeColumn_ = column("Exchange");
 }
 
@@ -121,16 +134,22 @@ void DirectoryScanner::row(std::string_view text) {
                                std::to_string(width_));
   }
   if (fields_[testColumn_] == "Y") return;
-  SymbolList* target = targets_.nasdaq;
+  if (rules_.excludeEtfs && fields_[etfColumn_] == "Y") return;
+  SymbolList* target = listed_;
   if (other_) {
-    const std::string_view exchange = fields_[exchangeColumn_];
-    target = exchange == "A"   ? targets_.amex
-             : exchange == "N" ? targets_.nyse
-                               : nullptr;
+    target = nullptr;
+    const std::string_view code = fields_[exchangeColumn_];
+    for (const Exchange& exchange : kExchanges) {
+      if (exchange.file == DirectoryFile::kOtherListed &&
+          code == exchange.directoryCode) {
+        target = targets_[static_cast<std::size_t>(exchange.id)];
+        break;
+      }
+    }
   }
   if (target == nullptr) return;
   symbol_.assign(fields_[symbolColumn_]);
   directoryToListingNotation(symbol_);
-  if (transform_) transformSymbol(symbol_);
+  if (rules_.transform) transformSymbol(symbol_);
   target->push_back(symbol_);
 }

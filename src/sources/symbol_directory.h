@@ -5,12 +5,14 @@
 // columns may come in any order. The last non-empty line starts with
 // "File Creation Time:"; without it the file was cut short.
 //  - nasdaqlisted.txt: every row is a NASDAQ listing, its symbol in "Symbol".
-//  - otherlisted.txt: the symbol is in "ACT Symbol", and "Exchange" says
-//    where it is listed: A is NYSE American (AMEX), N is NYSE; the other
-//    codes belong to neither and are skipped.
-// Rows with "Test Issue" Y are skipped. Directory symbols write a class or
-// warrant with '.' and a preferred with '$'; these become '/' and '^', the
-// listing format's notation, and then the usual rewrite applies.
+//  - otherlisted.txt: the symbol is in "ACT Symbol", and "Exchange" holds
+//    the code of the exchange that lists it (kExchanges' directoryCode: A
+//    for NYSE American, formerly AMEX, N NYSE, P NYSE Arca, Z Cboe BZX, V
+//    IEX); a code that no row knows is skipped.
+// Rows with "Test Issue" Y are skipped, and so are rows with "ETF" Y when
+// ETFs are excluded. Directory symbols write a class or warrant with '.' and
+// a preferred with '$'; these become '/' and '^', the listing format's
+// notation, and then the usual rewrite applies.
 #ifndef SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 #define SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 
@@ -19,11 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "sources/exchanges.h"
+#include "sources/listing_parser.h"
 #include "support/error.h"
 #include "support/symbols.h"
 
-inline constexpr char kNasdaqListedFile[] = "nasdaqlisted.txt";
-inline constexpr char kOtherListedFile[] = "otherlisted.txt";
+// The name of a directory file: "nasdaqlisted.txt" or "otherlisted.txt".
+const char* directoryFileName(DirectoryFile file);
 
 // A directory file that is not in the expected shape: a missing header or
 // column, a row of the wrong width, or no "File Creation Time:" line.
@@ -34,18 +38,13 @@ class DirectoryFormatError : public Failure {
 
 class DirectoryScanner {
  public:
-  // Where each row's symbol goes: nasdaqlisted.txt rows to `nasdaq`,
-  // otherlisted.txt rows to `amex` or `nyse` by exchange code. A null target
-  // drops those rows. Symbols are rewritten by transformSymbol when
-  // `transform` is true.
-  struct Targets {
-    SymbolList* nasdaq = nullptr;
-    SymbolList* amex = nullptr;
-    SymbolList* nyse = nullptr;
-  };
+  // Where the symbols of each exchange go, by ExchangeId; a null target
+  // drops that exchange's rows.
+  using Targets = std::array<SymbolList*, kExchangeCount>;
 
-  // `file` is kNasdaqListedFile or kOtherListedFile.
-  DirectoryScanner(std::string_view file, bool transform, Targets targets);
+  // Scans directory file `file`, taking symbols under `rules`.
+  DirectoryScanner(DirectoryFile file, const ListingRules& rules,
+                   Targets targets);
 
   DirectoryScanner(const DirectoryScanner&) = delete;
   DirectoryScanner& operator=(const DirectoryScanner&) = delete;
@@ -62,14 +61,16 @@ class DirectoryScanner {
   void row(std::string_view text);
 
   bool other_;
-  bool transform_;
+  ListingRules rules_;
   Targets targets_;
+  SymbolList* listed_ = nullptr;  // nasdaqlisted.txt: every row's target
   bool headerSeen_ = false;
   bool footerSeen_ = false;
   std::size_t lineNumber_ = 0;
   std::size_t width_ = 0;  // fields per row
   std::size_t symbolColumn_ = 0;
   std::size_t testColumn_ = 0;
+  std::size_t etfColumn_ = 0;
   std::size_t exchangeColumn_ = 0;
   std::string carry_;  // an unfinished line
   std::vector<std::string_view> fields_;

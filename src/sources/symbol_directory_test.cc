@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,78 +13,113 @@ namespace {
 
 using Symbols = std::vector<std::string>;
 
-struct Scanned {
-  Symbols nasdaq, amex, nyse;
-  bool operator==(const Scanned&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Scanned& s) {
-  return out << testing::PrintToString(s.nasdaq) << " "
-             << testing::PrintToString(s.amex) << " "
-             << testing::PrintToString(s.nyse);
-}
+// The symbols of each exchange that has any, by its option name.
+using Scanned = std::map<std::string, Symbols>;
 
 // Scans `text` as directory file `file`, fed in two pieces cut at `cut`.
-Scanned scan(const char* file, const std::string& text, bool transform = true,
-             std::size_t cut = 0) {
-  SymbolList nasdaq, amex, nyse;
-  DirectoryScanner scanner(file, transform,
-                           {.nasdaq = &nasdaq, .amex = &amex, .nyse = &nyse});
+Scanned scan(DirectoryFile file, const std::string& text,
+             ListingRules rules = {}, std::size_t cut = 0) {
+  std::array<SymbolList, kExchangeCount> lists;
+  DirectoryScanner::Targets targets;
+  for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
+  DirectoryScanner scanner(file, rules, targets);
   scanner.feed(std::string_view(text).substr(0, cut));
   scanner.feed(std::string_view(text).substr(cut));
   scanner.finish();
-  return {nasdaq.toVector(), amex.toVector(), nyse.toVector()};
+  Scanned scanned;
+  for (const Exchange& row : kExchanges) {
+    const SymbolList& list = lists[static_cast<std::size_t>(row.id)];
+    if (!list.empty()) scanned[row.option] = list.toVector();
+  }
+  return scanned;
 }
 
-const Scanned kNasdaqWant = {
-    {"AAPL", "GOOGL", "QQQ", "ACAHW", "ACAHU", "ACAHR"}, {}, {}};
-const Scanned kOtherWant = {
-    {}, {"AA-P", "IMO", "XYZ-R"}, {"BRK-B", "ABR-PD", "AIG-W", "XYZ-U", "GE"}};
+constexpr DirectoryFile kNasdaqListed = DirectoryFile::kNasdaqListed;
+constexpr DirectoryFile kOtherListed = DirectoryFile::kOtherListed;
 
 TEST(DirectoryScannerTest, AcceptedFiles) {
   static const struct {
     const char* name;
-    const char* file;
+    DirectoryFile file;
     std::string text;
-    bool transform;
+    ListingRules rules;
     Scanned want;
   } kCases[] = {
-      {"nasdaqlisted, CR LF", kNasdaqListedFile, nasdaqListed(), true,
-       kNasdaqWant},
-      {"otherlisted, LF", kOtherListedFile, otherListed(), true, kOtherWant},
-      {"untransformed: the listing notation",
-       kOtherListedFile,
+      {"nasdaqlisted, CR LF",
+       kNasdaqListed,
+       nasdaqListed(),
+       {},
+       {{"nasdaq", {"AAPL", "GOOGL", "QQQ", "ACAHW", "ACAHU", "ACAHR"}}}},
+      {"nasdaqlisted without ETFs",
+       kNasdaqListed,
+       nasdaqListed(),
+       {.excludeEtfs = true},
+       {{"nasdaq", {"AAPL", "GOOGL", "ACAHW", "ACAHU", "ACAHR"}}}},
+      {"otherlisted, every exchange code, LF",
+       kOtherListed,
+       otherListed("\n"),
+       {},
+       {{"amex", {"AA-P", "IMO", "XYZ-R", "AETF"}},
+        {"nyse", {"BRK-B", "ABR-PD", "AIG-W", "XYZ-U", "GE", "NETF"}},
+        {"arca", {"GLD", "SPY", "ARCX-W"}},
+        {"cboe", {"CBOE", "CETF"}},
+        {"iex", {"IEXG", "IEXE-PA"}}}},
+      {"otherlisted without ETFs, CR LF",
+       kOtherListed,
        otherListed(),
-       false,
-       {{},
-        {"AA^", "IMO", "XYZ/R"},
-        {"BRK/B", "ABR^D", "AIG/W", "XYZ/U", "GE"}}},
+       {.excludeEtfs = true},
+       {{"amex", {"AA-P", "IMO", "XYZ-R"}},
+        {"nyse", {"BRK-B", "ABR-PD", "AIG-W", "XYZ-U", "GE"}},
+        {"arca", {"ARCX-W"}},
+        {"cboe", {"CBOE"}},
+        {"iex", {"IEXG", "IEXE-PA"}}}},
+      {"untransformed: the listing notation",
+       kOtherListed,
+       otherListed(),
+       {.transform = false},
+       {{"amex", {"AA^", "IMO", "XYZ/R", "AETF"}},
+        {"nyse", {"BRK/B", "ABR^D", "AIG/W", "XYZ/U", "GE", "NETF"}},
+        {"arca", {"GLD", "SPY", "ARCX/W"}},
+        {"cboe", {"CBOE", "CETF"}},
+        {"iex", {"IEXG", "IEXE^A"}}}},
       {"columns in another order, empty lines before the footer",
-       kOtherListedFile,
+       kOtherListed,
        lines({"Test Issue|Exchange|ACT Symbol|Security Name|CQS Symbol|ETF|"
               "Round Lot Size|NASDAQ Symbol|Extra",
               "N|N|BRK.B|Berkshire|BRK.B|N|100|BRK.B|x",
               "Y|N|TEST|Test|TEST|N|100|TEST|x",
+              "N|P|SPY|SPDR|SPY|Y|100|SPY|x",
               "N|A|AA$|Alcoa|AA-|N|100|AA-|x", "", kDirectoryFooter, ""}),
-       true,
-       {{}, {"AA-P"}, {"BRK-B"}}},
+       {.excludeEtfs = true},
+       {{"amex", {"AA-P"}}, {"nyse", {"BRK-B"}}}},
       {"header and footer only",
-       kNasdaqListedFile,
+       kNasdaqListed,
        lines({kNasdaqListedHeader, kDirectoryFooter}),
-       true,
+       {},
        {}},
       {"footer without a line end",
-       kNasdaqListedFile,
+       kNasdaqListed,
        kNasdaqListedHeader + "\nAAPL|A|Q|N|N|100|N|N\n" + kDirectoryFooter,
-       true,
-       {{"AAPL"}, {}, {}}},
+       {},
+       {{"nasdaq", {"AAPL"}}}},
   };
   for (const auto& c : kCases) {
     for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
-      ASSERT_EQ(scan(c.file, c.text, c.transform, cut), c.want)
+      ASSERT_EQ(scan(c.file, c.text, c.rules, cut), c.want)
           << c.name << ", cut at " << cut;
     }
   }
+}
+
+// Only the chosen exchanges' lists are filled; a null target drops rows.
+TEST(DirectoryScannerTest, NullTargetsDropTheirRows) {
+  SymbolList arca;
+  DirectoryScanner::Targets targets{};
+  targets[static_cast<std::size_t>(ExchangeId::kArca)] = &arca;
+  DirectoryScanner scanner(kOtherListed, {}, targets);
+  scanner.feed(otherListed());
+  scanner.finish();
+  EXPECT_EQ(arca.toVector(), (Symbols{"GLD", "SPY", "ARCX-W"}));
 }
 
 // A file that is not in the directory's shape must never pass for a short
@@ -92,29 +129,29 @@ TEST(DirectoryScannerTest, RejectedFiles) {
   renamed.replace(renamed.find("Test Issue"), 10, "Test Issues");
   static const struct {
     const char* name;
-    const char* file;
+    DirectoryFile file;
     std::string text;
     std::string want;
   } kCases[] = {
-      {"empty file", kNasdaqListedFile, "", "empty file, no header line"},
-      {"no footer: a cut transfer", kNasdaqListedFile,
+      {"empty file", kNasdaqListed, "", "empty file, no header line"},
+      {"no footer: a cut transfer", kNasdaqListed,
        lines({kNasdaqListedHeader, kNasdaqListedRows[0]}),
        "no \"File Creation Time:\" line: the file was cut short"},
-      {"a column renamed", kNasdaqListedFile, renamed,
+      {"a column renamed", kNasdaqListed, renamed,
        "no column \"Test Issue\" in the header line"},
-      {"the other file's header", kNasdaqListedFile, otherListed(),
+      {"the other file's header", kNasdaqListed, otherListed(),
        "no column \"Symbol\" in the header line"},
-      {"an HTML page", kOtherListedFile, "<html>maintenance</html>\n",
+      {"an HTML page", kOtherListed, "<html>maintenance</html>\n",
        "no column \"ACT Symbol\" in the header line"},
-      {"a short row", kNasdaqListedFile,
+      {"a short row", kNasdaqListed,
        lines({kNasdaqListedHeader, "AAPL|Apple|Q|N|N|100|N", kDirectoryFooter}),
        "line 2: 7 fields where the header names 8"},
       // Its Test Issue and Exchange would be read from shifted columns.
-      {"a long row", kNasdaqListedFile,
+      {"a long row", kNasdaqListed,
        lines({kNasdaqListedHeader, "AAPL|Apple|Q|N|N|100|N|N|X",
               kDirectoryFooter}),
        "line 2: 9 fields where the header names 8"},
-      {"rows after the footer", kNasdaqListedFile,
+      {"rows after the footer", kNasdaqListed,
        lines({kNasdaqListedHeader, kDirectoryFooter, kNasdaqListedRows[0]}),
        "line 3: rows after the \"File Creation Time:\" line"},
   };

@@ -1,30 +1,21 @@
 #include "sources/symbols_downloader.h"
 
-#include <iostream>
+#include <array>
 #include <string>
 
-#include "sources/listing_parser.h"
 #include "sources/symbol_directory.h"
 #include "support/http_request.h"
 #include "support/text.h"
 
 namespace {
 
-// The progress lines. "Downoading" is misspelt on purpose: scripts match
-// these console bytes, so they must not change.
-constexpr char kNasdaqProgress[] = "Downoading NASDAQ symbols...";
-constexpr char kAmexProgress[] = "Downloading AMEX symbols...";
-constexpr char kNyseProgress[] = "Downloading NYSE symbols...";
-
-void announce(const char* line) { std::cout << line << std::endl; }
-
 // Fetches one directory file into `targets`. A file that is not in the
 // directory's shape is a failed download.
 void fetchDirectoryFile(CHTTPRequest& request, const ListingSource& source,
-                        const char* file, bool transform,
-                        DirectoryScanner::Targets targets) {
+                        DirectoryFile file, const ListingRules& rules,
+                        const DirectoryScanner::Targets& targets) {
   const std::string url = source.directoryUrl(file);
-  DirectoryScanner scanner(file, transform, targets);
+  DirectoryScanner scanner(file, rules, targets);
   try {
     request.get(url,
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
@@ -36,52 +27,78 @@ void fetchDirectoryFile(CHTTPRequest& request, const ListingSource& source,
 
 }  // namespace
 
+void checkServable(const ListingSource& source, const ExchangeSet& choice,
+                   const ListingRules& rules) {
+  if (source.kind() != ListingSource::Kind::kListingHost) return;
+  const std::string setting =
+      " (" + std::string(source.settingName()) + " is set)";
+  if (rules.excludeEtfs) {
+    throw InternetException(
+        "--excludeetfs: a listing host's listings do not mark ETFs" + setting);
+  }
+  for (ExchangeId id : choice.ids()) {
+    if (exchange(id).listingCode == nullptr) {
+      throw InternetException("--" + std::string(exchange(id).option) + ": " +
+                              exchange(id).name +
+                              " is not served by a listing host" + setting);
+    }
+  }
+}
+
 SymbolsDownloader::SymbolsDownloader(const ListingSource& source,
-                                     ExchangeChoice choice, bool transform) {
+                                     const ExchangeSet& choice,
+                                     const ListingRules& rules,
+                                     const Announce& announce) {
+  checkServable(source, choice, rules);
   if (source.kind() == ListingSource::Kind::kListingHost) {
-    fromListingHost(source, choice, transform);
+    fromListingHost(source, choice, rules, announce);
   } else {
-    fromDirectory(source, choice, transform);
+    fromDirectory(source, choice, rules, announce);
   }
 }
 
 void SymbolsDownloader::fromListingHost(const ListingSource& source,
-                                        ExchangeChoice choice, bool transform) {
-  const struct {
-    bool on;
-    const char* progress;
-    Exchange exchange;
-  } rows[] = {
-      {choice.nasdaq, kNasdaqProgress, Exchange::kNasdaq},
-      {choice.amex, kAmexProgress, Exchange::kAmex},
-      {choice.nyse, kNyseProgress, Exchange::kNyse},
-  };
+                                        const ExchangeSet& choice,
+                                        const ListingRules& rules,
+                                        const Announce& announce) {
   CHTTPRequest request;
-  for (const auto& row : rows) {
-    if (!row.on) continue;
-    announce(row.progress);
-    ListingScanner scanner(transform, symbols_);
-    request.get(source.listingUrl(row.exchange),
+  for (ExchangeId id : choice.ids()) {
+    announce(exchange(id));
+    ListingScanner scanner(rules, symbols_);
+    request.get(source.listingUrl(exchange(id)),
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
   }
 }
 
-// otherlisted.txt holds both AMEX and NYSE, so it is fetched once: its NYSE
-// symbols wait in a list of their own until the AMEX ones are in.
+// otherlisted.txt holds several exchanges, so it is fetched once, for the
+// first of them; the symbols of the others wait in lists of their own until
+// their turn.
 void SymbolsDownloader::fromDirectory(const ListingSource& source,
-                                      ExchangeChoice choice, bool transform) {
+                                      const ExchangeSet& choice,
+                                      const ListingRules& rules,
+                                      const Announce& announce) {
   CHTTPRequest request;
-  if (choice.nasdaq) {
-    announce(kNasdaqProgress);
-    fetchDirectoryFile(request, source, kNasdaqListedFile, transform,
-                       {.nasdaq = &symbols_});
+  std::array<SymbolList, kExchangeCount> waiting;
+  bool fetched[2] = {false, false};
+  for (ExchangeId id : choice.ids()) {
+    const Exchange& row = exchange(id);
+    announce(row);
+    bool& done = fetched[static_cast<int>(row.file)];
+    if (!done) {
+      DirectoryScanner::Targets targets{};
+      for (ExchangeId other : choice.ids()) {
+        targets[static_cast<std::size_t>(other)] =
+            &waiting[static_cast<std::size_t>(other)];
+      }
+      fetchDirectoryFile(request, source, row.file, rules, targets);
+      done = true;
+    }
+    SymbolList& mine = waiting[static_cast<std::size_t>(id)];
+    if (symbols_.empty()) {
+      symbols_ = std::move(mine);
+    } else {
+      for (std::string_view symbol : mine) symbols_.push_back(symbol);
+    }
+    mine = SymbolList();
   }
-  if (!choice.amex && !choice.nyse) return;
-  announce(choice.amex ? kAmexProgress : kNyseProgress);
-  SymbolList nyse;
-  fetchDirectoryFile(request, source, kOtherListedFile, transform,
-                     {.amex = choice.amex ? &symbols_ : nullptr,
-                      .nyse = choice.nyse ? &nyse : nullptr});
-  if (choice.amex && choice.nyse) announce(kNyseProgress);
-  for (std::string_view symbol : nyse) symbols_.push_back(symbol);
 }

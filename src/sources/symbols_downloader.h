@@ -1,42 +1,48 @@
-// SymbolsDownloader fetches the requested exchange listings and collects
+// SymbolsDownloader fetches the listings of the chosen exchanges and collects
 // their symbols. All its work is done while it is constructed: the listings
-// are fetched in the fixed order NASDAQ, AMEX, NYSE, each announced by a
-// progress line on standard output, and scanned as they arrive.
+// are fetched in the order of work (kExchanges), each announced before its
+// symbols, and scanned as they arrive.
 #ifndef SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
+#include <functional>
+
+#include "sources/exchanges.h"
+#include "sources/listing_parser.h"
 #include "sources/listing_source.h"
 #include "support/symbols.h"
 
-// Which exchange listings to download, in the order of work.
-struct ExchangeChoice {
-  bool nasdaq = false;
-  bool amex = false;
-  bool nyse = false;
-
-  bool any() const { return nasdaq || amex || nyse; }
-};
+// Throws InternetException, naming the option and the setting, when
+// `source` cannot serve `choice` under `rules`: a listing host knows three
+// exchanges and does not mark ETFs.
+void checkServable(const ListingSource& source, const ExchangeSet& choice,
+                   const ListingRules& rules);
 
 class SymbolsDownloader {
  public:
-  // Downloads the chosen listings from `source`; downloaded symbols are
-  // rewritten by transformSymbol when `transform` is true. Throws
-  // InternetException when a download fails or a listing is not in its
-  // format; nothing downloaded survives.
-  SymbolsDownloader(const ListingSource& source, ExchangeChoice choice,
-                    bool transform);
+  // Called before the request for an exchange's listing, or, where one
+  // directory file serves several exchanges, before each one's symbols.
+  using Announce = std::function<void(const Exchange& exchange)>;
+
+  // Downloads the listings of `choice` from `source` and takes their symbols
+  // under `rules`. Throws InternetException when a download fails, when a
+  // listing is not in its format, or, before any request, as checkServable
+  // does; nothing downloaded survives.
+  SymbolsDownloader(const ListingSource& source, const ExchangeSet& choice,
+                    const ListingRules& rules, const Announce& announce);
 
   SymbolsDownloader(const SymbolsDownloader&) = delete;
   SymbolsDownloader& operator=(const SymbolsDownloader&) = delete;
 
-  // The NASDAQ symbols, then the AMEX ones, then the NYSE ones.
+  // The symbols of the chosen exchanges, one exchange after another in the
+  // order of work.
   const SymbolList& symbols() const { return symbols_; }
 
  private:
-  void fromListingHost(const ListingSource& source, ExchangeChoice choice,
-                       bool transform);
-  void fromDirectory(const ListingSource& source, ExchangeChoice choice,
-                     bool transform);
+  void fromListingHost(const ListingSource& source, const ExchangeSet& choice,
+                       const ListingRules& rules, const Announce& announce);
+  void fromDirectory(const ListingSource& source, const ExchangeSet& choice,
+                     const ListingRules& rules, const Announce& announce);
 
   SymbolList symbols_;
 };

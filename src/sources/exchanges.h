@@ -1,0 +1,97 @@
+// The exchanges whose listings symlist downloads: one row each, read by the
+// command line (options and help text), the downloader (order of work,
+// progress lines, listing host paths), the symbol directory scanner (which
+// file, which code), the bash completion (through the help text) and the
+// tests. Adding an exchange is one row here.
+#ifndef SYMLIST_SOURCES_EXCHANGES_H_
+#define SYMLIST_SOURCES_EXCHANGES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+// In the order of work and of the output.
+enum class ExchangeId : std::uint8_t { kNasdaq, kAmex, kNyse, kArca, kCboe, kIex };
+
+// The two files of NASDAQ's symbol directory.
+enum class DirectoryFile { kNasdaqListed, kOtherListed };
+
+struct Exchange {
+  ExchangeId id;
+  const char* option;       // the long option, "nasdaq"
+  char shortOption;         // its one-letter form, or 0 for none
+  int helpRank;             // its place among the exchanges in the help text
+  const char* name;         // as the help text names it, "NASDAQ"
+  const char* progress;     // the line printed before its symbols
+  const char* listingCode;  // "exchange=" on a listing host, or null
+  DirectoryFile file;       // the directory file that lists it
+  const char* directoryCode;  // its "Exchange" code in otherlisted.txt
+};
+
+// "Downoading" is misspelt on purpose: scripts match these console bytes.
+inline constexpr std::array<Exchange, 6> kExchanges = {{
+    {ExchangeId::kNasdaq, "nasdaq", 'q', 1, "NASDAQ",
+     "Downoading NASDAQ symbols...", "Q", DirectoryFile::kNasdaqListed, ""},
+    {ExchangeId::kAmex, "amex", 'a', 2, "AMEX", "Downloading AMEX symbols...",
+     "1", DirectoryFile::kOtherListed, "A"},
+    {ExchangeId::kNyse, "nyse", 'n', 0, "NYSE", "Downloading NYSE symbols...",
+     "N", DirectoryFile::kOtherListed, "N"},
+    {ExchangeId::kArca, "arca", 0, 3, "NYSE Arca",
+     "Downloading NYSE Arca symbols...", nullptr, DirectoryFile::kOtherListed,
+     "P"},
+    {ExchangeId::kCboe, "cboe", 0, 4, "Cboe BZX",
+     "Downloading Cboe BZX symbols...", nullptr, DirectoryFile::kOtherListed,
+     "Z"},
+    {ExchangeId::kIex, "iex", 0, 5, "IEX", "Downloading IEX symbols...",
+     nullptr, DirectoryFile::kOtherListed, "V"},
+}};
+
+inline constexpr std::size_t kExchangeCount = kExchanges.size();
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kExchangeCount; ++i) {
+        if (static_cast<std::size_t>(kExchanges[i].id) != i) return false;
+      }
+      return true;
+    }(),
+    "kExchanges stands in the order of ExchangeId");
+
+// The row of `id`.
+constexpr const Exchange& exchange(ExchangeId id) {
+  return kExchanges[static_cast<std::size_t>(id)];
+}
+
+// A set of exchanges, walked in the order of work.
+class ExchangeSet {
+ public:
+  constexpr ExchangeSet() = default;
+  constexpr ExchangeSet(std::initializer_list<ExchangeId> ids) {
+    for (ExchangeId id : ids) add(id);
+  }
+
+  constexpr void add(ExchangeId id) { bits_ |= bit(id); }
+  constexpr bool contains(ExchangeId id) const { return bits_ & bit(id); }
+  constexpr bool empty() const { return bits_ == 0; }
+
+  // The members, in the order of work.
+  std::vector<ExchangeId> ids() const {
+    std::vector<ExchangeId> members;
+    for (const Exchange& row : kExchanges) {
+      if (contains(row.id)) members.push_back(row.id);
+    }
+    return members;
+  }
+
+  constexpr bool operator==(const ExchangeSet&) const = default;
+
+ private:
+  static constexpr std::uint32_t bit(ExchangeId id) {
+    return std::uint32_t{1} << static_cast<unsigned>(id);
+  }
+  std::uint32_t bits_ = 0;
+};
+
+#endif  // SYMLIST_SOURCES_EXCHANGES_H_
