@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/regex.hpp>
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -14,6 +15,9 @@
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_parser.h"
+#include "support/sip_hash.h"
+#include "support/symbol_table.h"
+#include "support/text.h"
 #include "workload.h"
 
 namespace {
@@ -130,79 +134,206 @@ void BM_WriteStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStep)->Unit(benchmark::kMillisecond);
 
-// The keys of the write step's set: three listings' symbols and the file
-// symbols, 4.4 million in all, 1.4 million of them distinct.
-const SymbolList& setKeys() {
+// ---- Each hand-written table against absl::flat_hash_set, on its keys ----
+//
+// absl::flat_hash_set holds 32-bit indexes into one arena of the keys (a
+// SymbolList), with a hash and an equality that take either an index or a
+// key whose hash was computed ahead: it allocates nothing per key, hashes
+// each key once with the same SipHash, and its lookups are prefetched the
+// same way, a few keys ahead in batches of 256.
+
+struct HashedKey {
+  std::string_view key;
+  std::uint64_t hash;
+};
+
+struct ArenaHash {
+  using is_transparent = void;
+  const SymbolList* arena;
+  SipKey key;
+  std::size_t operator()(std::uint32_t i) const {
+    return symbolHash((*arena)[i], key);
+  }
+  std::size_t operator()(const HashedKey& k) const { return k.hash; }
+};
+
+struct ArenaEq {
+  using is_transparent = void;
+  const SymbolList* arena;
+  bool operator()(std::uint32_t a, std::uint32_t b) const { return a == b; }
+  bool operator()(std::uint32_t a, const HashedKey& b) const {
+    return (*arena)[a] == b.key;
+  }
+  bool operator()(const HashedKey& a, std::uint32_t b) const {
+    return a.key == (*arena)[b];
+  }
+};
+
+using ArenaSet = absl::flat_hash_set<std::uint32_t, ArenaHash, ArenaEq>;
+
+// Calls visit(i, hash) for keys 0..count-1 in order, after hashing them in
+// batches and calling prefetch(hash) a few keys ahead.
+template <typename KeyAt, typename Prefetch, typename Visit>
+void inBatches(std::size_t count, KeyAt keyAt, Prefetch prefetch,
+               Visit visit) {
+  constexpr std::size_t kBatch = 256, kAhead = 8;
+  const SipKey& key = runSipKey();
+  std::uint64_t hashes[kBatch];
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t n = std::min(kBatch, count - first);
+    for (std::size_t i = 0; i < n; ++i) {
+      hashes[i] = symbolHash(keyAt(first + i), key);
+      if (i < kAhead) prefetch(first + i, hashes[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) prefetch(first + i + kAhead, hashes[i + kAhead]);
+      visit(first + i, hashes[i]);
+    }
+  }
+}
+
+// The unique rule's keys: every token of the symbols file, lower-cased, 5
+// million of them, 1.38 million distinct.
+const SymbolList& uniqueRuleKeys() {
+  static const SymbolList keys = [] {
+    FileSymbolsParser parser(false, nullptr);
+    feedInBlocks(parser, symbolsFile());
+    const vorlan::ManagedPtr<SymbolList> tokens = parser.takeSymbols();
+    SymbolList lowered;
+    for (std::string_view token : *tokens) lowered.push_back(toLower(token));
+    return lowered;
+  }();
+  return keys;
+}
+
+// The unique rule's set, grown from empty as the file reader grows it.
+void BM_UniqueRuleSet_HandWritten(benchmark::State& state) {
+  const SymbolList& keys = uniqueRuleKeys();
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    SymbolSet set;
+    kept = 0;
+    set.insertEach(
+        keys.size(), [&](std::size_t i) { return keys[i]; },
+        [&](std::size_t) { ++kept; });
+  }
+  state.counters["distinct"] = static_cast<double>(kept);
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(BM_UniqueRuleSet_HandWritten)->Unit(benchmark::kMillisecond);
+
+void BM_UniqueRuleSet_Abseil(benchmark::State& state) {
+  const SymbolList& keys = uniqueRuleKeys();
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    SymbolList arena;
+    ArenaSet set(0, ArenaHash{&arena, runSipKey()}, ArenaEq{&arena});
+    inBatches(
+        keys.size(), [&](std::size_t i) { return keys[i]; },
+        [&](std::size_t i, std::uint64_t h) { set.prefetch(HashedKey{keys[i], h}); },
+        [&](std::size_t i, std::uint64_t h) {
+          set.lazy_emplace(HashedKey{keys[i], h}, [&](const auto& make) {
+            make(static_cast<std::uint32_t>(arena.size()));
+            arena.push_back(keys[i]);
+          });
+        });
+    kept = set.size();
+  }
+  state.counters["distinct"] = static_cast<double>(kept);
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(BM_UniqueRuleSet_Abseil)->Unit(benchmark::kMillisecond);
+
+// The write step's keys: the three listings' symbols, inserted, and the file
+// symbols (distinct), looked up.
+const SymbolList& downloadKeys() {
   static const SymbolList keys = [] {
     SymbolList all;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       parseListing(generateListing(kRows, seed), true, all);
     }
-    FileSymbolsParser parser(false, nullptr);
-    feedInBlocks(parser, symbolsFile());
-    const vorlan::ManagedPtr<SymbolList> fromFiles = parser.takeSymbols();
-    for (std::string_view symbol : *fromFiles) all.push_back(symbol);
     return all;
   }();
   return keys;
 }
 
-// The hand-written set against absl::flat_hash_set on the same keys: every
-// key inserted in order (most are new, some repeat), then every key looked
-// up in the full set.
-struct HandWritten {
-  SymbolSet set;
-  bool insert(std::string_view key) { return set.insert(key); }
-  bool contains(std::string_view key) const { return set.contains(key); }
-};
-struct Abseil {
-  absl::flat_hash_set<std::string> set;
-  bool insert(std::string_view key) {
-    const absl::string_view k(key.data(), key.size());
-    bool added = false;
-    set.lazy_emplace(k, [&](const auto& make) {
-      added = true;
-      make(key);
-    });
-    return added;
-  }
-  bool contains(std::string_view key) const {
-    return set.contains(absl::string_view(key.data(), key.size()));
-  }
-};
-
-template <typename Set>
-void BM_SetInsert(benchmark::State& state) {
-  const SymbolList& keys = setKeys();
-  std::size_t added = 0;
-  for (auto _ : state) {
-    Set set;
-    added = 0;
-    for (std::string_view key : keys) added += set.insert(key);
-    benchmark::DoNotOptimize(set);
-  }
-  state.counters["distinct"] = static_cast<double>(added);
-  state.SetItemsProcessed(
-      static_cast<int64_t>(state.iterations() * keys.size()));
+const SymbolList& fileKeys() {
+  static const SymbolList keys = [] {
+    FileSymbolsParser parser(true, nullptr);
+    feedInBlocks(parser, symbolsFile());
+    const vorlan::ManagedPtr<SymbolList> symbols = parser.takeSymbols();
+    SymbolList copy;
+    for (std::string_view symbol : *symbols) copy.push_back(symbol);
+    return copy;
+  }();
+  return keys;
 }
-BENCHMARK(BM_SetInsert<HandWritten>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetInsert<Abseil>)->Unit(benchmark::kMillisecond);
 
-template <typename Set>
-void BM_SetLookup(benchmark::State& state) {
-  const SymbolList& keys = setKeys();
-  Set set;
-  for (std::string_view key : keys) set.insert(key);
+void BM_WriteStepTable_HandWritten(benchmark::State& state) {
+  const SymbolList& downloads = downloadKeys();
+  const SymbolList& files = fileKeys();
+  std::size_t kept = 0, found = 0;
   for (auto _ : state) {
-    std::size_t found = 0;
-    for (std::string_view key : keys) found += set.contains(key);
-    benchmark::DoNotOptimize(found);
+    const auto resolve = [&](std::uint32_t i) { return downloads[i]; };
+    SymbolTable<decltype(resolve)> table(resolve, runSipKey(),
+                                         downloads.size() / 4 * 5 + 16);
+    kept = found = 0;
+    inBatches(
+        downloads.size(), [&](std::size_t i) { return downloads[i]; },
+        [&](std::size_t, std::uint64_t h) { table.prefetch(h); },
+        [&](std::size_t i, std::uint64_t h) {
+          kept += table.insert(downloads[i], h, static_cast<std::uint32_t>(i));
+        });
+    inBatches(
+        files.size(), [&](std::size_t i) { return files[i]; },
+        [&](std::size_t, std::uint64_t h) { table.prefetch(h); },
+        [&](std::size_t i, std::uint64_t h) {
+          found += table.contains(files[i], h);
+        });
   }
-  state.SetItemsProcessed(
-      static_cast<int64_t>(state.iterations() * keys.size()));
+  state.counters["distinct"] = static_cast<double>(kept);
+  state.counters["found"] = static_cast<double>(found);
+  state.SetItemsProcessed(static_cast<int64_t>(
+      state.iterations() * (downloads.size() + files.size())));
 }
-BENCHMARK(BM_SetLookup<HandWritten>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetLookup<Abseil>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStepTable_HandWritten)->Unit(benchmark::kMillisecond);
+
+void BM_WriteStepTable_Abseil(benchmark::State& state) {
+  const SymbolList& downloads = downloadKeys();
+  const SymbolList& files = fileKeys();
+  std::size_t kept = 0, found = 0;
+  for (auto _ : state) {
+    ArenaSet set(0, ArenaHash{&downloads, runSipKey()}, ArenaEq{&downloads});
+    set.reserve(downloads.size());
+    kept = found = 0;
+    inBatches(
+        downloads.size(), [&](std::size_t i) { return downloads[i]; },
+        [&](std::size_t i, std::uint64_t h) {
+          set.prefetch(HashedKey{downloads[i], h});
+        },
+        [&](std::size_t i, std::uint64_t h) {
+          set.lazy_emplace(HashedKey{downloads[i], h}, [&](const auto& make) {
+            ++kept;
+            make(static_cast<std::uint32_t>(i));
+          });
+        });
+    inBatches(
+        files.size(), [&](std::size_t i) { return files[i]; },
+        [&](std::size_t i, std::uint64_t h) {
+          set.prefetch(HashedKey{files[i], h});
+        },
+        [&](std::size_t i, std::uint64_t h) {
+          found += set.contains(HashedKey{files[i], h});
+        });
+  }
+  state.counters["distinct"] = static_cast<double>(kept);
+  state.counters["found"] = static_cast<double>(found);
+  state.SetItemsProcessed(static_cast<int64_t>(
+      state.iterations() * (downloads.size() + files.size())));
+}
+BENCHMARK(BM_WriteStepTable_Abseil)->Unit(benchmark::kMillisecond);
 
 // Symbols crafted to collide under a mixing hash (craftedSymbols, 2^15 of
 // 240 bytes) against random symbols of the same count and length, through
@@ -236,7 +367,7 @@ void BM_HostileWriteStepRule(benchmark::State& state) {
   }
   const SymbolList none;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(firstOccurrences({&list, &none}));
+    benchmark::DoNotOptimize(symbolsToWrite(list, none));
   }
   state.SetLabel(state.range(0) ? "crafted" : "random");
 }

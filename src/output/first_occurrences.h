@@ -1,11 +1,18 @@
-// Finds the first occurrence of every distinct symbol in a sequence of
-// symbol lists, the duplicate rule of the output file, on both cores.
+// The duplicate rule of the output file, on both cores: which symbols of the
+// downloaded list and of the file list are written.
 //
-// The symbols are split into two shards by one bit of their hash; a symbol
-// and all its repeats fall into the same shard, so each shard, walked in list
-// order on a thread of its own, keeps the first occurrence of its symbols.
-// Each shard's table takes 8 bytes a slot: a symbol of up to 7 bytes whole,
-// a longer one as a hash tag and the index of its bytes in the lists.
+// A downloaded symbol is written where it first occurs; a file symbol is
+// written unless a downloaded symbol is equal to it. The file symbols are
+// distinct among themselves: the file reader's unique rule, which runs
+// exactly when this rule does, keeps one symbol of each spelling ignoring
+// case, so no two are equal exactly. So they are only looked up, and only
+// the downloaded symbols are filed.
+//
+// The symbols are split between two threads by a cheap function of their
+// bytes, so that a symbol and its repeats fall to the same thread and each
+// symbol is hashed once. The split only shares out the work: symbols crafted
+// to fall to one thread cost that thread's time, never more, since each
+// thread's table files by SipHash (support/symbol_table.h).
 #ifndef SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 #define SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 
@@ -14,11 +21,14 @@
 
 #include "support/symbols.h"
 
-// Returns one flag for each symbol of `lists`, taken one after another: 1 for
-// the first occurrence of its bytes, 0 for a repeat. Compares byte for byte.
-// Each shard's table starts with `slots` slots, or room for every symbol
-// when 0; it grows as needed. REQUIRES: fewer than 2^32 - 1 symbols in all.
-std::vector<std::uint8_t> firstOccurrences(
-    const std::vector<const SymbolList*>& lists, std::size_t slots = 0);
+// Returns one flag for each symbol of `downloaded` and then of `fromFiles`:
+// 1 for a symbol to write, 0 for a repeat. Compares byte for byte. Each
+// thread's table starts with `slots` slots, or room for half the downloaded
+// symbols when 0; it grows as needed.
+// REQUIRES: no two symbols of `fromFiles` are equal; fewer than 2^32
+// downloaded symbols.
+std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
+                                         const SymbolList& fromFiles,
+                                         std::size_t slots = 0);
 
 #endif  // SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_

@@ -9,47 +9,58 @@
 
 namespace {
 
-// The first occurrences found with a std::set, one symbol after another.
-std::vector<std::uint8_t> plainly(const std::vector<const SymbolList*>& lists) {
+SymbolList listOf(const std::vector<std::string>& symbols) {
+  SymbolList list;
+  for (const auto& s : symbols) list.push_back(s);
+  return list;
+}
+
+// The flags found with a std::set, one symbol after another.
+std::vector<std::uint8_t> plainly(const SymbolList& downloaded,
+                                  const SymbolList& fromFiles) {
   std::set<std::string_view> seen;
-  std::vector<std::uint8_t> first;
-  for (const SymbolList* list : lists) {
-    for (std::string_view symbol : *list) {
-      first.push_back(seen.insert(symbol).second ? 1 : 0);
-    }
+  std::vector<std::uint8_t> write;
+  for (std::string_view symbol : downloaded) {
+    write.push_back(seen.insert(symbol).second ? 1 : 0);
   }
-  return first;
+  for (std::string_view symbol : fromFiles) {
+    write.push_back(seen.count(symbol) ? 0 : 1);
+  }
+  return write;
 }
 
-TEST(FirstOccurrencesTest, KeepsTheFirstOfEachSymbolAcrossLists) {
-  SymbolList a, b;
-  for (const char* s :
-       {"AAA", "BBB", "AAA", "", "a long symbol of bytes", ""}) {
-    a.push_back(s);
-  }
-  for (const char* s : {"BBB", "CCC", "aaa", "a long symbol of bytes"}) {
-    b.push_back(s);
-  }
-  EXPECT_EQ(firstOccurrences({&a, &b}),
-            (std::vector<std::uint8_t>{1, 1, 0, 1, 1, 0, 0, 1, 1, 0}));
-  SymbolList none;
-  EXPECT_TRUE(firstOccurrences({&none, &none}).empty());
+TEST(SymbolsToWriteTest, FirstDownloadsAndFileSymbolsNotDownloaded) {
+  const SymbolList downloaded =
+      listOf({"AAA", "BBB", "AAA", "", "a long symbol of bytes", ""});
+  const SymbolList fromFiles =
+      listOf({"BBB", "CCC", "aaa", "a long symbol of bytes", "a long symbol"});
+  EXPECT_EQ(symbolsToWrite(downloaded, fromFiles),
+            (std::vector<std::uint8_t>{1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1}));
+  const SymbolList none;
+  EXPECT_TRUE(symbolsToWrite(none, none).empty());
+  EXPECT_EQ(symbolsToWrite(none, fromFiles),
+            (std::vector<std::uint8_t>{1, 1, 1, 1, 1}));
 }
 
-// Symbols of every length around the 7 bytes that a slot holds whole, with
-// many repeats; tables that start small must grow many times and still find
-// every repeat.
-TEST(FirstOccurrencesTest, AgreesWithASetOnManySymbols) {
+// Symbols of every length around the 7 bytes that a slot holds whole and the
+// 8 bytes that the split reads, with many repeats; tables that start small
+// must grow many times and still find every repeat.
+TEST(SymbolsToWriteTest, AgreesWithASetOnManySymbols) {
   std::mt19937 random(5);
-  SymbolList a, b;
-  for (int i = 0; i < 300'000; ++i) {
-    std::string symbol = std::to_string(random() % 60'000);
-    symbol += std::string(random() % 8, static_cast<char>('A' + random() % 3));
-    (i % 3 ? a : b).push_back(symbol);
+  const auto symbol = [&random] {
+    std::string s = std::to_string(random() % 60'000);
+    return s + std::string(random() % 12, static_cast<char>('A' + random() % 3));
+  };
+  SymbolList downloaded, fromFiles;
+  for (int i = 0; i < 300'000; ++i) downloaded.push_back(symbol());
+  std::set<std::string> distinct;
+  for (int i = 0; i < 100'000; ++i) {
+    const std::string s = symbol();
+    if (distinct.insert(s).second) fromFiles.push_back(s);
   }
-  const std::vector<std::uint8_t> want = plainly({&a, &b});
-  EXPECT_EQ(firstOccurrences({&a, &b}), want);
-  EXPECT_EQ(firstOccurrences({&a, &b}, 16), want);
+  const std::vector<std::uint8_t> want = plainly(downloaded, fromFiles);
+  EXPECT_EQ(symbolsToWrite(downloaded, fromFiles), want);
+  EXPECT_EQ(symbolsToWrite(downloaded, fromFiles, 1), want);
 }
 
 }  // namespace

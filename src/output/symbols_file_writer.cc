@@ -25,20 +25,21 @@ void writeSymbolsFile(const std::string& outputFile,
                       bool allowDupes) {
   try {
     SymbolsFileWriter writer(outputFile);
-    // Unless duplicates are allowed, one flag a symbol: whether it is the
-    // first of its bytes.
-    std::vector<std::uint8_t> first;
+    // Unless duplicates are allowed, one flag a symbol: whether to write
+    // it. The file symbols passed the unique rule, which runs whenever this
+    // rule does: no two of them are equal.
+    std::vector<std::uint8_t> write;
     if (!allowDupes) {
       if (downloaded.size() + fromFiles.size() >= UINT32_MAX) {
         throw SymbolsFileWriterException(outputFile +
                                          ": more than 4 billion symbols");
       }
-      first = firstOccurrences({&downloaded, &fromFiles});
+      write = symbolsToWrite(downloaded, fromFiles);
     }
     std::size_t index = 0;
     for (const SymbolList* list : {&downloaded, &fromFiles}) {
       for (std::string_view symbol : *list) {
-        if (allowDupes || first[index++]) writer.write(symbol);
+        if (allowDupes || write[index++]) writer.write(symbol);
       }
     }
     writer.finish();

@@ -53,6 +53,8 @@ class SymbolsFileWriter {
 // duplicate rule; on return the file is in place. Throws
 // SymbolsFileWriterException when the file cannot be written, also for lack
 // of memory while writing.
+// REQUIRES: unless `allowDupes`, no two symbols of `fromFiles` are equal, as
+// the file reader's unique rule leaves them.
 void writeSymbolsFile(const std::string& outputFile,
                       const SymbolList& downloaded, const SymbolList& fromFiles,
                       bool allowDupes);

@@ -101,7 +101,7 @@ inline std::uint64_t packShort(const char* p, std::size_t n) {
 // SipHash-c-d of `data` under `key`: `kCompression` rounds a word and
 // `kFinal` rounds at the end.
 template <int kCompression, int kFinal>
-std::uint64_t sipHash(const SipKey& key, std::string_view data) {
+[[gnu::always_inline]] inline std::uint64_t sipHash(const SipKey& key, std::string_view data) {
   sip_internal::State s{key.k0 ^ 0x736f6d6570736575ull,
                         key.k1 ^ 0x646f72616e646f6dull,
                         key.k0 ^ 0x6c7967656e657261ull,

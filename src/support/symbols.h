@@ -5,17 +5,13 @@
 // symbols costs little more than the symbols themselves; elements are read as
 // string_views that stay valid until the next append.
 //
-// SymbolSet is a set of byte strings compared exactly (case and blanks count).
-// It owns copies of its members and answers membership in constant time. It
-// files symbols by SipHash under a key drawn at random once per run (see
-// sip_hash.h), so that no symbols can be crafted to collide and every insert
-// stays cheap whatever the input.
-//
-// Why not absl::flat_hash_set: on the write step's 4.4 million keys
-// (bench/micro_bench.cc, BM_SetInsert and BM_SetLookup) this set inserts 3.0
-// times and looks up 2.4 times as fast as absl::flat_hash_set<std::string>,
-// mostly because it keeps symbols of up to eight bytes inside the slot and
-// the rest in one buffer instead of one heap block each.
+// SymbolSet is a set of byte strings compared exactly (case and blanks count):
+// the file reader's seen set. It keeps members of up to 7 bytes inside its
+// table's slots (support/symbol_table.h) and longer ones in a list of its
+// own, and answers membership in constant time. It files symbols by SipHash
+// under a key drawn at random once per run (see sip_hash.h), so that no
+// symbols can be crafted to collide and every insert stays cheap whatever
+// the input.
 #ifndef SYMLIST_SUPPORT_SYMBOLS_H_
 #define SYMLIST_SUPPORT_SYMBOLS_H_
 
@@ -32,6 +28,7 @@
 
 #include "support/huge_page_allocator.h"
 #include "support/sip_hash.h"
+#include "support/symbol_table.h"
 
 class SymbolList {
  public:
@@ -132,16 +129,26 @@ class SymbolSet {
   // A set whose hash is keyed with this run's random key.
   SymbolSet() : SymbolSet(runSipKey()) {}
   // A set whose hash is keyed with `key`.
-  explicit SymbolSet(const SipKey& key) : key_(key) {}
+  explicit SymbolSet(const SipKey& key)
+      : key_(key),
+        longKeys_(std::make_unique<SymbolList>()),
+        table_(LongKeys{longKeys_.get()}, key, 16) {}
 
   // Adds `symbol` unless it is already a member. Returns true iff it was added.
   bool insert(std::string_view symbol) { return insert(symbol, hash(symbol)); }
 
   // As above, for a `symbolHash` that is hash(symbol).
-  bool insert(std::string_view symbol, std::uint64_t symbolHash);
+  bool insert(std::string_view symbol, std::uint64_t symbolHash) {
+    const auto index = static_cast<std::uint32_t>(longKeys_->size());
+    if (!table_.insert(symbol, symbolHash, index)) return false;
+    if (symbol.size() > 7) longKeys_->push_back(symbol);
+    return true;
+  }
 
   // Returns true iff `symbol` is a member.
-  bool contains(std::string_view symbol) const;
+  bool contains(std::string_view symbol) const {
+    return table_.contains(symbol, hash(symbol));
+  }
 
   // Inserts keyAt(0), keyAt(1), ... keyAt(count - 1) in this order and calls
   // added(i) for each key that was not yet a member. Lookups are started a few
@@ -157,39 +164,23 @@ class SymbolSet {
   // Starts loading the memory that a later insert of a symbol with this hash
   // will touch first, so that several lookups can wait for memory at once.
   void prefetch(std::uint64_t symbolHash) const {
-    if (!slots_.empty()) {
-      __builtin_prefetch(&slots_[symbolHash & (slots_.size() - 1)]);
-    }
+    table_.prefetch(symbolHash);
   }
 
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return table_.size(); }
+  bool empty() const { return size() == 0; }
 
  private:
-  // Symbols of up to eight bytes are kept in the slot itself, longer ones in
-  // bytes_, so that most lookups touch one cache line.
-  struct Slot {
-    std::uint64_t word;    // the bytes, zero-padded, or an offset into bytes_
-    std::uint32_t length;  // kEmpty for a free slot
-    std::uint32_t hash;
+  // Members of more than 7 bytes are kept in longKeys_, which stays where it
+  // is when the set moves; the table refers to them by their place in it.
+  struct LongKeys {
+    const SymbolList* keys;
+    std::string_view operator()(std::uint32_t i) const { return (*keys)[i]; }
   };
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
-  static constexpr std::size_t kInline = 8;
-
-  // The first min(8, size) bytes of `s`, zero-padded.
-  static std::uint64_t firstWord(std::string_view s) {
-    return packShort(s.data(), s.size() < 8 ? s.size() : 8);
-  }
-
-  // Returns the slot that holds `symbol`, or the free slot where it belongs.
-  std::size_t find(std::string_view symbol, std::uint32_t hash,
-                   std::uint64_t word) const;
-  void grow();
 
   SipKey key_;
-  std::vector<Slot, HugePageAllocator<Slot>> slots_;
-  std::string bytes_;
-  std::size_t size_ = 0;
+  std::unique_ptr<SymbolList> longKeys_;
+  SymbolTable<LongKeys> table_;
 };
 
 template <typename KeyAt, typename Added>

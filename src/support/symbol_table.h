@@ -1,0 +1,137 @@
+// SymbolTable is the hash table under both duplicate rules: an open-addressing
+// table of byte strings, one 64-bit word a slot, that keeps no copy of the
+// strings it files:
+//  - 0: a free slot;
+//  - a string of up to 7 bytes, whole: its bytes above a low byte of
+//    0x80 | length, so that two such words are equal iff the strings are;
+//  - a longer string: its index (given by the caller) in the high half, 24
+//    bits of its hash and a low byte of 1. A word equal in its low half is
+//    confirmed against the string that `resolve(index)` gives.
+// Slots are picked by multiplying the low 32 bits of the hash into the
+// table's size, which need not be a power of two; runs are probed linearly.
+// Hashes are the caller's (symbolHash under one key), computed ahead so that
+// lookups can be prefetched; the table computes them again only to grow.
+#ifndef SYMLIST_SUPPORT_SYMBOL_TABLE_H_
+#define SYMLIST_SUPPORT_SYMBOL_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "support/huge_page_allocator.h"
+#include "support/sip_hash.h"
+
+template <typename Resolve>
+class SymbolTable {
+ public:
+  // A table of `slots` slots (at least one) whose long strings are read
+  // through `resolve`, a callable from an index to a std::string_view, and
+  // whose hashes are symbolHash under `key`.
+  SymbolTable(Resolve resolve, const SipKey& key, std::size_t slots)
+      : resolve_(resolve), key_(key) {
+    slots_.assign(slots == 0 ? 1 : slots, kFree);
+  }
+
+  // Files `symbol`, whose hash is `hash` and whose index is `index`, unless
+  // an equal string is filed. Returns true iff it was added.
+  bool insert(std::string_view symbol, std::uint64_t hash,
+              std::uint32_t index) {
+    if ((size_ + 1) * 5 > slots_.size() * 4) grow();
+    const std::uint64_t word = wordOf(symbol, hash, index);
+    const bool whole = symbol.size() <= kWhole;
+    for (std::size_t i = home(hash);; i = next(i)) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == kFree) {
+        slots_[i] = word;
+        ++size_;
+        return true;
+      }
+      if (whole ? slot == word : sameLong(slot, word, symbol)) return false;
+    }
+  }
+
+  // Returns true iff a string equal to `symbol`, whose hash is `hash`, is
+  // filed.
+  bool contains(std::string_view symbol, std::uint64_t hash) const {
+    const std::uint64_t word = wordOf(symbol, hash, 0);
+    const bool whole = symbol.size() <= kWhole;
+    for (std::size_t i = home(hash);; i = next(i)) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == kFree) return false;
+      if (whole ? slot == word : sameLong(slot, word, symbol)) return true;
+    }
+  }
+
+  // Starts loading the slot where a lookup of this hash begins.
+  void prefetch(std::uint64_t hash) const {
+    __builtin_prefetch(&slots_[home(hash)]);
+  }
+
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::uint64_t kFree = 0;
+  static constexpr std::size_t kWhole = 7;
+
+  static std::uint64_t wordOf(std::string_view symbol, std::uint64_t hash,
+                              std::uint32_t index) {
+    if (symbol.size() > kWhole) {
+      return (std::uint64_t{index} << 32) | ((hash >> 40) << 8) | 1;
+    }
+    return (packShort(symbol.data(), symbol.size()) << 8) | 0x80 |
+           symbol.size();
+  }
+
+  bool sameLong(std::uint64_t slot, std::uint64_t word,
+                std::string_view symbol) const {
+    return static_cast<std::uint32_t>(slot) ==
+               static_cast<std::uint32_t>(word) &&
+           resolve_(static_cast<std::uint32_t>(slot >> 32)) == symbol;
+  }
+
+  // The string that `slot` holds; a whole one is unpacked into `bytes`.
+  std::string_view stringOf(std::uint64_t slot, char (&bytes)[8]) const {
+    if ((slot & 0x80) == 0) {
+      return resolve_(static_cast<std::uint32_t>(slot >> 32));
+    }
+    const std::size_t length = slot & 0x7f;
+    for (std::size_t i = 0; i < length; ++i) {
+      bytes[i] = static_cast<char>(slot >> (8 * i + 8));
+    }
+    return std::string_view(bytes, length);
+  }
+
+  std::size_t home(std::uint64_t hash) const {
+    return static_cast<std::size_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) *
+         slots_.size()) >>
+        32);
+  }
+
+  std::size_t next(std::size_t i) const {
+    return i + 1 == slots_.size() ? 0 : i + 1;
+  }
+
+  // Doubles the table. A slot's home needs its string's whole hash, so it is
+  // computed again from the string.
+  void grow() {
+    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, kFree);
+    char bytes[8];
+    for (const std::uint64_t slot : old) {
+      if (slot == kFree) continue;
+      std::size_t i = home(symbolHash(stringOf(slot, bytes), key_));
+      while (slots_[i] != kFree) i = next(i);
+      slots_[i] = slot;
+    }
+  }
+
+  Resolve resolve_;
+  SipKey key_;
+  std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> slots_;
+  std::size_t size_ = 0;
+};
+
+#endif  // SYMLIST_SUPPORT_SYMBOL_TABLE_H_
