@@ -140,7 +140,9 @@ BENCHMARK(BM_WriteStep)->Unit(benchmark::kMillisecond);
 // SymbolList), with a hash and an equality that take either an index or a
 // key whose hash was computed ahead: it allocates nothing per key, hashes
 // each key once with the same SipHash, and its lookups are prefetched the
-// same way, a few keys ahead in batches of 256.
+// same way, a few keys ahead in batches of 256. Both are given the same
+// prepared keys (TableKey: the hash, and the packed bytes that only the
+// hand-written tables use).
 
 struct HashedKey {
   std::string_view key;
@@ -171,23 +173,23 @@ struct ArenaEq {
 
 using ArenaSet = absl::flat_hash_set<std::uint32_t, ArenaHash, ArenaEq>;
 
-// Calls visit(i, hash) for keys 0..count-1 in order, after hashing them in
-// batches and calling prefetch(hash) a few keys ahead.
-template <typename KeyAt, typename Prefetch, typename Visit>
-void inBatches(std::size_t count, KeyAt keyAt, Prefetch prefetch,
-               Visit visit) {
+// Calls visit(i, key) for keys 0..count-1 of `list` in order, each prepared
+// as a TableKey (its hash and packed bytes), in batches, after calling
+// prefetch(key) a few keys ahead.
+template <typename Prefetch, typename Visit>
+void inBatches(const SymbolList& list, Prefetch prefetch, Visit visit) {
   constexpr std::size_t kBatch = 256, kAhead = 8;
-  const SipKey& key = runSipKey();
-  std::uint64_t hashes[kBatch];
-  for (std::size_t first = 0; first < count; first += kBatch) {
-    const std::size_t n = std::min(kBatch, count - first);
+  const SipKey& sipKey = runSipKey();
+  TableKey keys[kBatch];
+  for (std::size_t first = 0; first < list.size(); first += kBatch) {
+    const std::size_t n = std::min(kBatch, list.size() - first);
     for (std::size_t i = 0; i < n; ++i) {
-      hashes[i] = symbolHash(keyAt(first + i), key);
-      if (i < kAhead) prefetch(first + i, hashes[i]);
+      keys[i] = tableKeyPadded(list[first + i], sipKey);
+      if (i < kAhead) prefetch(keys[i]);
     }
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) prefetch(first + i + kAhead, hashes[i + kAhead]);
-      visit(first + i, hashes[i]);
+      if (i + kAhead < n) prefetch(keys[i + kAhead]);
+      visit(first + i, keys[i]);
     }
   }
 }
@@ -213,7 +215,7 @@ void BM_UniqueRuleSet_HandWritten(benchmark::State& state) {
   for (auto _ : state) {
     SymbolSet set;
     kept = 0;
-    set.insertEach(
+    set.insertEach<true>(
         keys.size(), [&](std::size_t i) { return keys[i]; },
         [&](std::size_t) { ++kept; });
   }
@@ -230,12 +232,12 @@ void BM_UniqueRuleSet_Abseil(benchmark::State& state) {
     SymbolList arena;
     ArenaSet set(0, ArenaHash{&arena, runSipKey()}, ArenaEq{&arena});
     inBatches(
-        keys.size(), [&](std::size_t i) { return keys[i]; },
-        [&](std::size_t i, std::uint64_t h) { set.prefetch(HashedKey{keys[i], h}); },
-        [&](std::size_t i, std::uint64_t h) {
-          set.lazy_emplace(HashedKey{keys[i], h}, [&](const auto& make) {
+        keys,
+        [&](const TableKey& k) { set.prefetch(HashedKey{k.symbol, k.hash}); },
+        [&](std::size_t, const TableKey& k) {
+          set.lazy_emplace(HashedKey{k.symbol, k.hash}, [&](const auto& make) {
             make(static_cast<std::uint32_t>(arena.size()));
-            arena.push_back(keys[i]);
+            arena.push_back(k.symbol);
           });
         });
     kept = set.size();
@@ -280,18 +282,13 @@ void BM_WriteStepTable_HandWritten(benchmark::State& state) {
     SymbolTable<decltype(resolve)> table(resolve, runSipKey(),
                                          downloads.size() / 4 * 5 + 16);
     kept = found = 0;
-    inBatches(
-        downloads.size(), [&](std::size_t i) { return downloads[i]; },
-        [&](std::size_t, std::uint64_t h) { table.prefetch(h); },
-        [&](std::size_t i, std::uint64_t h) {
-          kept += table.insert(downloads[i], h, static_cast<std::uint32_t>(i));
-        });
-    inBatches(
-        files.size(), [&](std::size_t i) { return files[i]; },
-        [&](std::size_t, std::uint64_t h) { table.prefetch(h); },
-        [&](std::size_t i, std::uint64_t h) {
-          found += table.contains(files[i], h);
-        });
+    const auto prefetch = [&](const TableKey& k) { table.prefetch(k.hash); };
+    inBatches(downloads, prefetch, [&](std::size_t i, const TableKey& k) {
+      kept += table.insert(k, static_cast<std::uint32_t>(i));
+    });
+    inBatches(files, prefetch, [&](std::size_t, const TableKey& k) {
+      found += table.contains(k);
+    });
   }
   state.counters["distinct"] = static_cast<double>(kept);
   state.counters["found"] = static_cast<double>(found);
@@ -308,25 +305,18 @@ void BM_WriteStepTable_Abseil(benchmark::State& state) {
     ArenaSet set(0, ArenaHash{&downloads, runSipKey()}, ArenaEq{&downloads});
     set.reserve(downloads.size());
     kept = found = 0;
-    inBatches(
-        downloads.size(), [&](std::size_t i) { return downloads[i]; },
-        [&](std::size_t i, std::uint64_t h) {
-          set.prefetch(HashedKey{downloads[i], h});
-        },
-        [&](std::size_t i, std::uint64_t h) {
-          set.lazy_emplace(HashedKey{downloads[i], h}, [&](const auto& make) {
-            ++kept;
-            make(static_cast<std::uint32_t>(i));
-          });
-        });
-    inBatches(
-        files.size(), [&](std::size_t i) { return files[i]; },
-        [&](std::size_t i, std::uint64_t h) {
-          set.prefetch(HashedKey{files[i], h});
-        },
-        [&](std::size_t i, std::uint64_t h) {
-          found += set.contains(HashedKey{files[i], h});
-        });
+    const auto prefetch = [&](const TableKey& k) {
+      set.prefetch(HashedKey{k.symbol, k.hash});
+    };
+    inBatches(downloads, prefetch, [&](std::size_t i, const TableKey& k) {
+      set.lazy_emplace(HashedKey{k.symbol, k.hash}, [&](const auto& make) {
+        ++kept;
+        make(static_cast<std::uint32_t>(i));
+      });
+    });
+    inBatches(files, prefetch, [&](std::size_t, const TableKey& k) {
+      found += set.contains(HashedKey{k.symbol, k.hash});
+    });
   }
   state.counters["distinct"] = static_cast<double>(kept);
   state.counters["found"] = static_cast<double>(found);

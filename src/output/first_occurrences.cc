@@ -9,42 +9,41 @@
 namespace {
 
 // The thread, 0 or 1, that takes `symbol`: a bit of a cheap mix of its
-// first and last bytes and its length.
+// first and last bytes and its length. The 8 bytes at its start may be read,
+// since it comes from a SymbolList.
 unsigned threadOf(std::string_view symbol) {
   const std::size_t n = symbol.size();
-  const std::size_t head = n < 8 ? n : 8;
-  std::uint64_t x = packShort(symbol.data(), head) ^ n;
-  if (n > 8) x ^= packShort(symbol.data() + n - 8, 8) * 0xBF58476D1CE4E5B9ull;
+  std::uint64_t x = n;
+  if (n <= 7) {
+    x ^= packShortPadded(symbol.data(), n);
+  } else {
+    x ^= packShort(symbol.data(), 8) ^
+         packShort(symbol.data() + n - 8, 8) * 0xBF58476D1CE4E5B9ull;
+  }
   return static_cast<unsigned>((x * 0x9E3779B97F4A7C15ull) >> 63);
 }
 
-// Calls visit(index, symbol, hash) for the symbols of `list` that fall to
-// `thread`, in order, after hashing a batch of them and calling
-// prefetch(hash) a few symbols ahead, so that the tables' cache misses
-// overlap.
+// Calls visit(index, key) for the symbols of `list` that fall to `thread`,
+// in order, each prepared as a TableKey, after calling prefetch(hash) for a
+// batch of them, so that the tables' cache misses overlap.
 template <typename Prefetch, typename Visit>
 void forEachOfThread(const SymbolList& list, unsigned thread,
                      Prefetch prefetch, Visit visit) {
   constexpr std::size_t kBatch = 64;
-  const SipKey& key = runSipKey();
+  const SipKey& sipKey = runSipKey();
   std::uint32_t indexes[kBatch];
-  std::string_view symbols[kBatch];
-  std::uint64_t hashes[kBatch];
+  TableKey keys[kBatch];
   std::size_t pending = 0;
   const auto drain = [&] {
-    for (std::size_t i = 0; i < pending; ++i) {
-      visit(indexes[i], symbols[i], hashes[i]);
-    }
+    for (std::size_t i = 0; i < pending; ++i) visit(indexes[i], keys[i]);
     pending = 0;
   };
   std::uint32_t index = 0;
   for (std::string_view symbol : list) {
     if (threadOf(symbol) == thread) {
-      const std::uint64_t hash = symbolHash(symbol, key);
-      prefetch(hash);
+      keys[pending] = tableKeyPadded(symbol, sipKey);
+      prefetch(keys[pending].hash);
       indexes[pending] = index;
-      symbols[pending] = symbol;
-      hashes[pending] = hash;
       if (++pending == kBatch) drain();
     }
     ++index;
@@ -60,15 +59,13 @@ void markThread(const SymbolList& downloaded, const SymbolList& fromFiles,
   SymbolTable<decltype(resolve)> table(resolve, runSipKey(), slots);
   const auto prefetch = [&table](std::uint64_t hash) { table.prefetch(hash); };
   forEachOfThread(downloaded, thread, prefetch,
-                  [&](std::uint32_t i, std::string_view symbol,
-                      std::uint64_t hash) {
-                    if (table.insert(symbol, hash, i)) write[i] = 1;
+                  [&](std::uint32_t i, const TableKey& key) {
+                    if (table.insert(key, i)) write[i] = 1;
                   });
   const std::size_t base = downloaded.size();
   forEachOfThread(fromFiles, thread, prefetch,
-                  [&](std::uint32_t i, std::string_view symbol,
-                      std::uint64_t hash) {
-                    if (!table.contains(symbol, hash)) write[base + i] = 1;
+                  [&](std::uint32_t i, const TableKey& key) {
+                    if (!table.contains(key)) write[base + i] = 1;
                   });
 }
 

@@ -312,11 +312,13 @@ void FileSymbolsParser::parseLines(std::string_view text) {
 void FileSymbolsParser::storeTokens(std::string_view text) {
   if (unique_) {
     // The lower-cased text holds each token's lower-cased form at the same
-    // offset; the set keeps the tokens that are new.
+    // offset, and 8 bytes more, so that short keys load as one word; the
+    // set keeps the tokens that are new.
     toLowerInto(text, lowered_);
+    lowered_.append(8, '\0');
     const std::string_view lowered(lowered_);
     std::size_t kept = 0;
-    seen_.insertEach(
+    seen_.insertEach<true>(
         tokens_.size(),
         [&](std::size_t i) {
           return lowered.substr(

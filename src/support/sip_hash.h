@@ -98,6 +98,12 @@ inline std::uint64_t packShort(const char* p, std::size_t n) {
   return n == 1 ? static_cast<unsigned char>(*p) : 0;
 }
 
+// packShort for `n` <= 7 by one load of 8 bytes and a mask, without a branch
+// on the length. REQUIRES: the 8 bytes at `p` may be read.
+inline std::uint64_t packShortPadded(const char* p, std::size_t n) {
+  return sip_internal::load64(p) & ((std::uint64_t{1} << (8 * n)) - 1);
+}
+
 // SipHash-c-d of `data` under `key`: `kCompression` rounds a word and
 // `kFinal` rounds at the end.
 template <int kCompression, int kFinal>
@@ -120,8 +126,31 @@ template <int kCompression, int kFinal>
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
+// SipHash-1-3 of a message of `n` <= 7 bytes given as packShort gives them:
+// a message of one block.
+inline std::uint64_t symbolHashPacked(std::uint64_t packed, std::size_t n,
+                                      const SipKey& key) {
+  sip_internal::State s{key.k0 ^ 0x736f6d6570736575ull,
+                        key.k1 ^ 0x646f72616e646f6dull,
+                        key.k0 ^ 0x6c7967656e657261ull,
+                        key.k1 ^ 0x7465646279746573ull};
+  const std::uint64_t m = packed | (std::uint64_t{n} << 56);
+  s.v3 ^= m;
+  s.round();
+  s.v0 ^= m;
+  s.v2 ^= 0xff;
+  s.round();
+  s.round();
+  s.round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
 // The hash of the duplicate sets: SipHash-1-3.
 inline std::uint64_t symbolHash(std::string_view symbol, const SipKey& key) {
+  if (symbol.size() <= 7) {
+    return symbolHashPacked(packShort(symbol.data(), symbol.size()),
+                            symbol.size(), key);
+  }
   return sipHash<1, 3>(key, symbol);
 }
 

@@ -35,6 +35,18 @@ TEST(SipHashTest, MatchesThePapersVectors) {
   }
 }
 
+// The one-block form for short symbols is the same function.
+TEST(SipHashTest, ShortSymbolsHashAsTheGeneralForm) {
+  const SipKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
+  const std::string bytes = "\x01\xff" "ABCDEFGH";
+  for (std::size_t n = 0; n <= 7; ++n) {
+    const std::string_view symbol(bytes.data(), n);
+    EXPECT_EQ(symbolHash(symbol, key), (sipHash<1, 3>(key, symbol))) << n;
+    EXPECT_EQ(packShortPadded(symbol.data(), n), packShort(symbol.data(), n))
+        << n;
+  }
+}
+
 TEST(SipHashTest, PackShortPutsByteIAtBits8i) {
   const char bytes[] = "\x01\x02\x03\x04\x05\x06\x07\x08";
   static const std::uint64_t kWant[] = {

@@ -9,8 +9,9 @@
 //    confirmed against the string that `resolve(index)` gives.
 // Slots are picked by multiplying the low 32 bits of the hash into the
 // table's size, which need not be a power of two; runs are probed linearly.
-// Hashes are the caller's (symbolHash under one key), computed ahead so that
-// lookups can be prefetched; the table computes them again only to grow.
+// The caller prepares each string once as a TableKey (its hash, symbolHash
+// under the table's key, and its packed bytes), ahead of time, so that
+// lookups can be prefetched; the table hashes again only to grow.
 #ifndef SYMLIST_SUPPORT_SYMBOL_TABLE_H_
 #define SYMLIST_SUPPORT_SYMBOL_TABLE_H_
 
@@ -21,6 +22,29 @@
 
 #include "support/huge_page_allocator.h"
 #include "support/sip_hash.h"
+
+// A string prepared for a table.
+struct TableKey {
+  std::string_view symbol;
+  std::uint64_t hash;    // symbolHash(symbol, key)
+  std::uint64_t packed;  // packShort(symbol) when it has up to 7 bytes
+};
+
+// Prepares `symbol` for a table whose hashes are keyed with `key`.
+inline TableKey tableKey(std::string_view symbol, const SipKey& key) {
+  if (symbol.size() > 7) return {symbol, symbolHash(symbol, key), 0};
+  const std::uint64_t packed = packShort(symbol.data(), symbol.size());
+  return {symbol, symbolHashPacked(packed, symbol.size(), key), packed};
+}
+
+// The same, without a branch on the length of a short symbol.
+// REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
+// symbol read from a SymbolList.
+inline TableKey tableKeyPadded(std::string_view symbol, const SipKey& key) {
+  if (symbol.size() > 7) return {symbol, symbolHash(symbol, key), 0};
+  const std::uint64_t packed = packShortPadded(symbol.data(), symbol.size());
+  return {symbol, symbolHashPacked(packed, symbol.size(), key), packed};
+}
 
 template <typename Resolve>
 class SymbolTable {
@@ -33,33 +57,33 @@ class SymbolTable {
     slots_.assign(slots == 0 ? 1 : slots, kFree);
   }
 
-  // Files `symbol`, whose hash is `hash` and whose index is `index`, unless
-  // an equal string is filed. Returns true iff it was added.
-  bool insert(std::string_view symbol, std::uint64_t hash,
-              std::uint32_t index) {
+  // Files the string of `key`, whose index is `index`, unless an equal
+  // string is filed. Returns true iff it was added.
+  bool insert(const TableKey& key, std::uint32_t index) {
     if ((size_ + 1) * 5 > slots_.size() * 4) grow();
-    const std::uint64_t word = wordOf(symbol, hash, index);
-    const bool whole = symbol.size() <= kWhole;
-    for (std::size_t i = home(hash);; i = next(i)) {
+    const std::uint64_t word = wordOf(key, index);
+    const bool whole = key.symbol.size() <= kWhole;
+    for (std::size_t i = home(key.hash);; i = next(i)) {
       const std::uint64_t slot = slots_[i];
       if (slot == kFree) {
         slots_[i] = word;
         ++size_;
         return true;
       }
-      if (whole ? slot == word : sameLong(slot, word, symbol)) return false;
+      if (whole ? slot == word : sameLong(slot, word, key.symbol)) {
+        return false;
+      }
     }
   }
 
-  // Returns true iff a string equal to `symbol`, whose hash is `hash`, is
-  // filed.
-  bool contains(std::string_view symbol, std::uint64_t hash) const {
-    const std::uint64_t word = wordOf(symbol, hash, 0);
-    const bool whole = symbol.size() <= kWhole;
-    for (std::size_t i = home(hash);; i = next(i)) {
+  // Returns true iff a string equal to that of `key` is filed.
+  bool contains(const TableKey& key) const {
+    const std::uint64_t word = wordOf(key, 0);
+    const bool whole = key.symbol.size() <= kWhole;
+    for (std::size_t i = home(key.hash);; i = next(i)) {
       const std::uint64_t slot = slots_[i];
       if (slot == kFree) return false;
-      if (whole ? slot == word : sameLong(slot, word, symbol)) return true;
+      if (whole ? slot == word : sameLong(slot, word, key.symbol)) return true;
     }
   }
 
@@ -68,19 +92,19 @@ class SymbolTable {
     __builtin_prefetch(&slots_[home(hash)]);
   }
 
+  const SipKey& key() const { return key_; }
+
   std::size_t size() const { return size_; }
 
  private:
   static constexpr std::uint64_t kFree = 0;
   static constexpr std::size_t kWhole = 7;
 
-  static std::uint64_t wordOf(std::string_view symbol, std::uint64_t hash,
-                              std::uint32_t index) {
-    if (symbol.size() > kWhole) {
-      return (std::uint64_t{index} << 32) | ((hash >> 40) << 8) | 1;
+  static std::uint64_t wordOf(const TableKey& key, std::uint32_t index) {
+    if (key.symbol.size() > kWhole) {
+      return (std::uint64_t{index} << 32) | ((key.hash >> 40) << 8) | 1;
     }
-    return (packShort(symbol.data(), symbol.size()) << 8) | 0x80 |
-           symbol.size();
+    return (key.packed << 8) | 0x80 | key.symbol.size();
   }
 
   bool sameLong(std::uint64_t slot, std::uint64_t word,
@@ -90,16 +114,13 @@ class SymbolTable {
            resolve_(static_cast<std::uint32_t>(slot >> 32)) == symbol;
   }
 
-  // The string that `slot` holds; a whole one is unpacked into `bytes`.
-  std::string_view stringOf(std::uint64_t slot, char (&bytes)[8]) const {
+  // The hash of the string that `slot` holds.
+  std::uint64_t hashOf(std::uint64_t slot) const {
     if ((slot & 0x80) == 0) {
-      return resolve_(static_cast<std::uint32_t>(slot >> 32));
+      return symbolHash(resolve_(static_cast<std::uint32_t>(slot >> 32)),
+                        key_);
     }
-    const std::size_t length = slot & 0x7f;
-    for (std::size_t i = 0; i < length; ++i) {
-      bytes[i] = static_cast<char>(slot >> (8 * i + 8));
-    }
-    return std::string_view(bytes, length);
+    return symbolHashPacked(slot >> 8, slot & 0x7f, key_);
   }
 
   std::size_t home(std::uint64_t hash) const {
@@ -119,10 +140,9 @@ class SymbolTable {
     std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> old;
     old.swap(slots_);
     slots_.assign(old.size() * 2, kFree);
-    char bytes[8];
     for (const std::uint64_t slot : old) {
       if (slot == kFree) continue;
-      std::size_t i = home(symbolHash(stringOf(slot, bytes), key_));
+      std::size_t i = home(hashOf(slot));
       while (slots_[i] != kFree) i = next(i);
       slots_[i] = slot;
     }

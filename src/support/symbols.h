@@ -3,7 +3,9 @@
 // SymbolList is an ordered list of symbols, appended at the end, duplicates
 // allowed. It keeps all bytes in one buffer, so a list of millions of short
 // symbols costs little more than the symbols themselves; elements are read as
-// string_views that stay valid until the next append.
+// string_views that stay valid until the next append. The buffer ends with
+// kPadding bytes past the last symbol, so that the 8 bytes at the start of
+// any symbol read from a list may be read (packShortPadded).
 //
 // SymbolSet is a set of byte strings compared exactly (case and blanks count):
 // the file reader's seen set. It keeps members of up to 7 bytes inside its
@@ -67,10 +69,13 @@ class SymbolList {
   SymbolList(SymbolList&&) = default;
   SymbolList& operator=(SymbolList&&) = default;
 
+  // Bytes that may be read past the end of the last symbol.
+  static constexpr std::size_t kPadding = 8;
+
   // Throws std::length_error for a symbol of 4 GiB or more (more exactly,
   // when one chunk of 262,144 symbols would hold 4 GiB).
   void push_back(std::string_view symbol) {
-    const std::size_t begin = bytes_.size();
+    const std::size_t begin = bytes_.empty() ? 0 : bytes_.size() - kPadding;
     const bool newChunk = (size_ & kChunkMask) == 0;
     const std::size_t end =
         begin + symbol.size() - (newChunk ? begin : chunks_.back()->base);
@@ -79,7 +84,8 @@ class SymbolList {
       chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
       chunks_.back()->base = begin;
     }
-    bytes_.append(symbol);
+    bytes_.resize(begin + symbol.size() + kPadding);
+    std::memcpy(bytes_.data() + begin, symbol.data(), symbol.size());
     chunks_.back()->ends[size_ & kChunkMask] = static_cast<std::uint32_t>(end);
     ++size_;
   }
@@ -135,25 +141,20 @@ class SymbolSet {
         table_(LongKeys{longKeys_.get()}, key, 16) {}
 
   // Adds `symbol` unless it is already a member. Returns true iff it was added.
-  bool insert(std::string_view symbol) { return insert(symbol, hash(symbol)); }
-
-  // As above, for a `symbolHash` that is hash(symbol).
-  bool insert(std::string_view symbol, std::uint64_t symbolHash) {
-    const auto index = static_cast<std::uint32_t>(longKeys_->size());
-    if (!table_.insert(symbol, symbolHash, index)) return false;
-    if (symbol.size() > 7) longKeys_->push_back(symbol);
-    return true;
+  bool insert(std::string_view symbol) {
+    return insert(tableKey(symbol, key_));
   }
 
   // Returns true iff `symbol` is a member.
   bool contains(std::string_view symbol) const {
-    return table_.contains(symbol, hash(symbol));
+    return table_.contains(tableKey(symbol, key_));
   }
 
   // Inserts keyAt(0), keyAt(1), ... keyAt(count - 1) in this order and calls
   // added(i) for each key that was not yet a member. Lookups are started a few
-  // keys ahead, so that the cache misses of a big set overlap.
-  template <typename KeyAt, typename Added>
+  // keys ahead, so that the cache misses of a big set overlap. With `padded`,
+  // the 8 bytes at the start of each key may be read.
+  template <bool padded = false, typename KeyAt, typename Added>
   void insertEach(std::size_t count, KeyAt keyAt, Added added);
 
   // The hash under which `symbol` is filed.
@@ -171,6 +172,13 @@ class SymbolSet {
   bool empty() const { return size() == 0; }
 
  private:
+  bool insert(const TableKey& key) {
+    const auto index = static_cast<std::uint32_t>(longKeys_->size());
+    if (!table_.insert(key, index)) return false;
+    if (key.symbol.size() > 7) longKeys_->push_back(key.symbol);
+    return true;
+  }
+
   // Members of more than 7 bytes are kept in longKeys_, which stays where it
   // is when the set moves; the table refers to them by their place in it.
   struct LongKeys {
@@ -183,20 +191,21 @@ class SymbolSet {
   SymbolTable<LongKeys> table_;
 };
 
-template <typename KeyAt, typename Added>
+template <bool padded, typename KeyAt, typename Added>
 void SymbolSet::insertEach(std::size_t count, KeyAt keyAt, Added added) {
   constexpr std::size_t kBatch = 256;  // keys hashed together
   constexpr std::size_t kAhead = 8;    // how far ahead a lookup starts
-  std::uint64_t hashes[kBatch];
+  TableKey keys[kBatch];
   for (std::size_t first = 0; first < count; first += kBatch) {
     const std::size_t n = count - first < kBatch ? count - first : kBatch;
     for (std::size_t i = 0; i < n; ++i) {
-      hashes[i] = hash(keyAt(first + i));
-      if (i < kAhead) prefetch(hashes[i]);
+      keys[i] = padded ? tableKeyPadded(keyAt(first + i), key_)
+                       : tableKey(keyAt(first + i), key_);
+      if (i < kAhead) prefetch(keys[i].hash);
     }
     for (std::size_t i = 0; i < n; ++i) {
-      if (i + kAhead < n) prefetch(hashes[i + kAhead]);
-      if (insert(keyAt(first + i), hashes[i])) added(first + i);
+      if (i + kAhead < n) prefetch(keys[i + kAhead].hash);
+      if (insert(keys[i])) added(first + i);
     }
   }
 }
