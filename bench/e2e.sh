@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # End-to-end benchmark of symlist on the workload "big" at 1/4, 1/2 and full
 # size: the three listings served from a loopback HTTP server, and a symbols
-# file. For each size it prints symlist's wall time and peak memory beside the
-# I/O limit measured in the same run (the three listings fetched with curl to
-# /dev/null plus the symbols file copied to /dev/null). It prints figures and
-# never fails on a timing.
+# file. For each size it runs, in turn, the I/O limit (the three listings
+# fetched with curl to /dev/null, then the symbols file read with cat) and
+# `symlist -nqa -o out.txt big.txt`, RUNS times each, and prints the medians
+# of their wall times, symlist's median CPU time (user + sys) and largest
+# peak memory, and the median of the pairs' ratios. Then it times symlist on
+# symbols crafted to collide under a mixing hash against random symbols of
+# the same size, from a file and from a listing, and prints the SHA-256 of
+# the full-size output for the default run, -d, -t and -dt, so that two
+# builds can be compared byte for byte. It prints figures and never fails on
+# a timing.
 #
-#   bench/e2e.sh [SCALE...]      (default: 0.25 0.5 1)
+#   bench/e2e.sh [SCALE...]      (default: 0.25 0.5 1; RUNS=9 by default)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYMLIST_BENCH_BUILD:-$root/build-bench}
+runs=${RUNS:-9}
 scales=("$@")
 [ ${#scales[@]} -gt 0 ] || scales=(0.25 0.5 1)
 
@@ -28,54 +35,97 @@ trap cleanup EXIT
 
 paths=("//asp/symbols.asp?exchange=Q&start=0" "//asp/symbols.asp?exchange=1&start=0"
        "//asp/symbols.asp?exchange=N&start=0")
-runs=3
 
-# Seconds as a decimal, from a command's wall time.
-seconds() {
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
+# Starts the listing server on the listings in $1; sets $server and $url.
+serve() {
+  "$build/symlist_listing_server" "$1" 900 >"$1/url" &
+  server=$!
+  until [ -s "$1/url" ]; do sleep 0.1; done
+  url=$(cat "$1/url")
 }
 
-io_limit() {
-  local url=$1 dir=$2 path
-  for path in "${paths[@]}"; do
-    curl -sf -o /dev/null "$url$path"
-  done
-  cat "$dir/big.txt" >/dev/null
+stop() {
+  kill "$server"
+  wait "$server" 2>/dev/null || true
+  server=
 }
 
-min() { printf '%s\n' "$@" | sort -g | sed -n 1p; }
+# The I/O limit: the listings of $url at "${paths[@]}" fetched with curl to
+# /dev/null, then the symbols file $1 read.
+io_limit='file=$1; shift
+  for path in "$@"; do curl -sf -o /dev/null "$url$path"; done
+  cat "$file" >/dev/null'
 
-printf '%-6s %10s %10s %12s %10s %8s\n' scale "input MB" "I/O s" "symlist s" "peak MB" "ratio"
+# Runs "$@" under /usr/bin/time; appends "wall user sys peakKiB" to $record.
+timed() {
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null
+  cat "$work/time" >>"$record"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+printf '%-6s %9s %9s %11s %8s %11s %9s\n' scale "input MB" "I/O s" "symlist s" ratio \
+  "CPU s" "peak MB"
 for scale in "${scales[@]}"; do
   dir=$work/$scale
   mkdir -p "$dir"
   "$build/symlist_bench_generate" "$dir" "$scale" >/dev/null
   bytes=$(cat "$dir"/*.txt | wc -c)
-  "$build/symlist_listing_server" "$dir" 900 >"$dir/url" &
-  server=$!
-  until [ -s "$dir/url" ]; do sleep 0.1; done
-  url=$(cat "$dir/url")
-
-  io=() wall=() rss=()
-  for _ in $(seq $runs); do
-    io+=("$(seconds io_limit "$url" "$dir")")
-    (cd "$dir" && SYMLIST_LISTING_HOST=$url /usr/bin/time -f '%e %M' -o "$dir/time" \
-      "$build/symlist" -nqa -o out.txt big.txt >/dev/null)
-    read -r w r <"$dir/time"
-    wall+=("$w") rss+=("$r")
+  serve "$dir"
+  export url
+  : >"$dir/io" && : >"$dir/symlist"
+  for _ in $(seq "$runs"); do
+    record=$dir/io timed bash -c "$io_limit" _ "$dir/big.txt" "${paths[@]}"
+    record=$dir/symlist timed env SYMLIST_LISTING_HOST="$url" \
+      bash -c "cd '$dir' && exec '$build/symlist' -nqa -o out.txt big.txt"
   done
-  io_best=$(min "${io[@]}")
-  wall_best=$(min "${wall[@]}")
-  rss_max=$(printf '%s\n' "${rss[@]}" | sort -g | tail -n 1)
-  printf '%-6s %10.1f %10.3f %12.3f %10.1f %8.2f\n' "$scale" \
-    "$(echo "$bytes / 1000000" | bc -l)" "$io_best" "$wall_best" \
-    "$(echo "$rss_max / 1024" | bc -l)" "$(echo "$wall_best / $io_best" | bc -l)"
-  kill "$server"
-  wait "$server" 2>/dev/null || true
-  server=
+  io=$(awk '{ print $1 }' "$dir/io" | median)
+  wall=$(awk '{ print $1 }' "$dir/symlist" | median)
+  cpu=$(awk '{ print $2 + $3 }' "$dir/symlist" | median)
+  peak=$(awk '{ print $4 }' "$dir/symlist" | sort -g | tail -n 1)
+  ratio=$(paste "$dir/symlist" "$dir/io" | awk '{ print $1 / $5 }' | median)
+  printf '%-6s %9.1f %9.3f %11.3f %8.2f %11.3f %9.1f\n' "$scale" \
+    "$(echo "$bytes / 1000000" | bc -l)" "$io" "$wall" "$ratio" "$cpu" \
+    "$(echo "$peak / 1024" | bc -l)"
+  if [ "$scale" = 1 ]; then
+    for flags in "" -d -t -dt; do
+      (cd "$dir" && SYMLIST_LISTING_HOST=$url "$build/symlist" -nqa $flags \
+        -o "out$flags.txt" big.txt >/dev/null)
+      printf 'output of -nqa%s: %s\n' "${flags:+ $flags}" \
+        "$(sha256sum <"$dir/out$flags.txt" | cut -c1-16)"
+    done
+  fi
+  stop
 done
-echo "(best of $runs runs for times, largest of $runs for peak memory; ratio = symlist / I/O limit)"
+echo "(medians of $runs runs taken in turn; ratio = symlist / I/O limit, the median"
+echo " of the pairs' ratios; CPU = user + sys; peak = the largest resident set)"
+
+# Symbols crafted to collide under a mixing hash against random ones: 32,768
+# symbols of 240 bytes, as a symbols file and as a listing.
+dir=$work/crafted
+mkdir -p "$dir"
+"$build/symlist_bench_generate" "$dir" crafted >/dev/null
+serve "$dir"
+echo
+printf '%-24s %11s %11s %8s\n' "32,768 x 240 bytes" "random s" "crafted s" ratio
+for source in file listing; do
+  : >"$dir/random" && : >"$dir/crafted"
+  for _ in $(seq "$runs"); do
+    for kind in random crafted; do
+      if [ "$source" = file ]; then
+        record=$dir/$kind timed bash -c "cd '$dir' && exec '$build/symlist' -o out.txt $kind.txt"
+      else
+        # The random listing is served as NASDAQ's, the crafted one as AMEX's.
+        option=-q
+        [ "$kind" = crafted ] && option=-a
+        record=$dir/$kind timed env SYMLIST_LISTING_HOST="$url" \
+          bash -c "cd '$dir' && exec '$build/symlist' $option -o out.txt"
+      fi
+    done
+  done
+  random=$(awk '{ print $1 }' "$dir/random" | median)
+  crafted=$(awk '{ print $1 }' "$dir/crafted" | median)
+  printf '%-24s %11.3f %11.3f %8.2f\n' "from a $source" "$random" "$crafted" \
+    "$(echo "$crafted / $random" | bc -l)"
+done
+stop

@@ -1,7 +1,11 @@
 // Writes the benchmark workload into a directory: nasdaq.txt, amex.txt and
-// nyse.txt (listings) and big.txt (a symbols file).
+// nyse.txt (listings) and big.txt (a symbols file). With "crafted" in place
+// of SCALE: 32,768 symbols of 240 bytes crafted to collide under a mixing
+// hash (craftedSymbols) and as many random ones of the same length, as the
+// symbols files crafted.txt and random.txt, and as the listings amex.txt
+// (crafted) and nasdaq.txt (random).
 //
-//   symlist_bench_generate DIR [SCALE]
+//   symlist_bench_generate DIR [SCALE | crafted]
 //
 // SCALE 1 gives 1,000,000 rows per listing and 1,000,000 symbols file lines.
 #include <cstdio>
@@ -9,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "workload.h"
 
@@ -32,6 +37,26 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
+  if (argc == 3 && std::string(argv[2]) == "crafted") {
+    const std::vector<std::string> crafted = craftedSymbols(15);
+    const std::vector<std::string> random =
+        randomSymbols(crafted.size(), crafted.front().size(), 5);
+    const auto file = [](const std::vector<std::string>& symbols) {
+      std::string text;
+      for (const std::string& s : symbols) text += s + "\n";
+      return text;
+    };
+    const auto listing = [](const std::vector<std::string>& symbols) {
+      std::string text = "\"Name\",\"Symbol\"\r\n\"x\",\"y\"\r\n";
+      for (const std::string& s : symbols) text += "\"Co\",\"" + s + "\"\r\n";
+      return text;
+    };
+    save(dir + "/crafted.txt", file(crafted));
+    save(dir + "/random.txt", file(random));
+    save(dir + "/amex.txt", listing(crafted));
+    save(dir + "/nasdaq.txt", listing(random));
+    return 0;
+  }
   const double scale = argc == 3 ? std::atof(argv[2]) : 1.0;
   const auto count = static_cast<std::size_t>(1'000'000 * scale);
   save(dir + "/nasdaq.txt", generateListing(count, 1));

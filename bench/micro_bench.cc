@@ -49,6 +49,30 @@ void BM_ParseListing(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseListing)->Unit(benchmark::kMillisecond);
 
+// As a download feeds it: pieces of 512 KiB copied into one receive buffer
+// first, as curl hands them over, so that the scan reads from the cache.
+void BM_ScanListingPieces(benchmark::State& state) {
+  const std::string& text = listing();
+  constexpr std::size_t kPiece = 512 * 1024;
+  std::vector<char> buffer(kPiece);
+  std::size_t symbols = 0;
+  for (auto _ : state) {
+    SymbolList list;
+    ListingScanner scanner({}, list);
+    for (std::size_t at = 0; at < text.size(); at += kPiece) {
+      const std::size_t n = std::min(kPiece, text.size() - at);
+      std::memcpy(buffer.data(), text.data() + at, n);
+      scanner.feed(std::string_view(buffer.data(), n));
+    }
+    symbols = list.size();
+    benchmark::DoNotOptimize(list);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
+}
+BENCHMARK(BM_ScanListingPieces)->Unit(benchmark::kMillisecond);
+
 void BM_BoostRegexLoop(benchmark::State& state) {
   const std::string& text = listing();
   static const boost::regex row("^\"[^\"]*\",\"([^\"]*)\"");

@@ -4,7 +4,8 @@
 
 #include "output/first_occurrences.h"
 
-SymbolsFileWriter::SymbolsFileWriter(const std::string& name) : name_(name) {
+SymbolsFileWriter::SymbolsFileWriter(const std::string& name)
+    : name_(name), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
   try {
     file_.emplace(name);
   } catch (const ReplaceFileError& e) {
@@ -12,7 +13,26 @@ SymbolsFileWriter::SymbolsFileWriter(const std::string& name) : name_(name) {
   }
 }
 
+void SymbolsFileWriter::flush() {
+  try {
+    file_->write(std::string_view(buffer_.get(), used_));
+  } catch (const ReplaceFileError& e) {
+    throw SymbolsFileWriterException(e.reason());
+  }
+  used_ = 0;
+}
+
+void SymbolsFileWriter::writeThrough(std::string_view symbol) {
+  try {
+    file_->write(symbol);
+    file_->write(" ");
+  } catch (const ReplaceFileError& e) {
+    throw SymbolsFileWriterException(e.reason());
+  }
+}
+
 void SymbolsFileWriter::finish() {
+  flush();
   try {
     file_->commit();
   } catch (const ReplaceFileError& e) {

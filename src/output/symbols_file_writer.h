@@ -7,6 +7,8 @@
 #ifndef SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
 #define SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,20 +35,32 @@ class SymbolsFileWriter {
 
   // Writes `symbol` and one space. Throws SymbolsFileWriterException.
   void write(std::string_view symbol) {
-    try {
-      file_->write(symbol);
-      file_->write(" ");
-    } catch (const ReplaceFileError& e) {
-      throw SymbolsFileWriterException(e.reason());
+    if (symbol.size() >= kBufferSize - used_) {
+      flush();
+      if (symbol.size() >= kBufferSize) return writeThrough(symbol);
     }
+    std::memcpy(buffer_.get() + used_, symbol.data(), symbol.size());
+    used_ += symbol.size();
+    buffer_[used_++] = ' ';
   }
 
   // Puts the file in place. Throws SymbolsFileWriterException on any failure.
   void finish();
 
  private:
+  // As large as ReplaceFile's own buffer, so that a full buffer goes to the
+  // file without a copy.
+  static constexpr std::size_t kBufferSize = 1 << 20;
+
+  // Hands the buffered text to the file.
+  void flush();
+  // Writes a symbol too long for the buffer, and its space.
+  void writeThrough(std::string_view symbol);
+
   std::string name_;
   std::optional<ReplaceFile> file_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 // Writes `downloaded` and then `fromFiles` to the file `outputFile` under the

@@ -310,8 +310,13 @@ void ReplaceFile::fail(int errnoValue) const {
 }
 
 void ReplaceFile::flush() {
-  const char* data = pending_.data();
-  std::size_t left = pending_.size();
+  writeAll(pending_);
+  pending_.clear();
+}
+
+void ReplaceFile::writeAll(std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
     const ssize_t n = ::write(fd_, data, left);
     if (n < 0) {
@@ -321,7 +326,6 @@ void ReplaceFile::flush() {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  pending_.clear();
 }
 
 // The file changes only here, once the whole content is known: a size past

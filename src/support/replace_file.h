@@ -55,6 +55,11 @@ class ReplaceFile {
 
   // Appends `bytes` to the content. Throws ReplaceFileError.
   void write(std::string_view bytes) {
+    if (way_ != Way::kInPlace && pending_.empty() &&
+        bytes.size() >= kFlushSize / 2) {
+      writeAll(bytes);  // a large piece goes out without a copy
+      return;
+    }
     pending_.append(bytes);
     if (pending_.size() >= kFlushSize && way_ != Way::kInPlace) flush();
   }
@@ -66,6 +71,7 @@ class ReplaceFile {
   static constexpr std::size_t kFlushSize = 1 << 20;
 
   void flush();
+  void writeAll(std::string_view bytes);
   void writeInPlace();
   [[noreturn]] void fail(int errnoValue) const;
   void dropTemporary() noexcept;

@@ -43,14 +43,18 @@ class SymbolList {
     using reference = std::string_view;
 
     const_iterator() = default;
-    std::string_view operator*() const { return (*list_)[index_]; }
+    std::string_view operator*() const {
+      return std::string_view(list_->bytes_.data() + begin_, end_ - begin_);
+    }
     const_iterator& operator++() {
       ++index_;
+      begin_ = end_;
+      end_ = index_ < list_->size_ ? list_->end(index_) : end_;
       return *this;
     }
     const_iterator operator++(int) {
       const_iterator old = *this;
-      ++index_;
+      ++*this;
       return old;
     }
     bool operator==(const const_iterator& other) const {
@@ -59,10 +63,16 @@ class SymbolList {
 
    private:
     friend class SymbolList;
+    // The symbol's bounds are kept, so that a step reads one offset.
     const_iterator(const SymbolList* list, std::size_t index)
-        : list_(list), index_(index) {}
+        : list_(list),
+          index_(index),
+          begin_(index == 0 || index > list->size_ ? 0 : list->end(index - 1)),
+          end_(index < list->size_ ? list->end(index) : begin_) {}
     const SymbolList* list_ = nullptr;
     std::size_t index_ = 0;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
   };
 
   SymbolList() = default;
