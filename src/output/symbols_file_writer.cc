@@ -5,7 +5,8 @@
 #include "output/first_occurrences.h"
 
 SymbolsFileWriter::SymbolsFileWriter(const std::string& name)
-    : name_(name), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
+    : name_(name),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + 8)) {
   try {
     file_.emplace(name);
   } catch (const ReplaceFileError& e) {

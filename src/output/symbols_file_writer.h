@@ -34,12 +34,15 @@ class SymbolsFileWriter {
   SymbolsFileWriter& operator=(const SymbolsFileWriter&) = delete;
 
   // Writes `symbol` and one space. Throws SymbolsFileWriterException.
+  // REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
+  // symbol of a SymbolList; a short symbol is copied as one word.
   void write(std::string_view symbol) {
     if (symbol.size() >= kBufferSize - used_) {
       flush();
       if (symbol.size() >= kBufferSize) return writeThrough(symbol);
     }
-    std::memcpy(buffer_.get() + used_, symbol.data(), symbol.size());
+    char* to = buffer_.get() + used_;
+    std::memcpy(to, symbol.data(), symbol.size() <= 8 ? 8 : symbol.size());
     used_ += symbol.size();
     buffer_[used_++] = ' ';
   }
@@ -59,7 +62,7 @@ class SymbolsFileWriter {
 
   std::string name_;
   std::optional<ReplaceFile> file_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // kBufferSize and 8 bytes of slack
   std::size_t used_ = 0;
 };
 

@@ -328,11 +328,12 @@ void FileSymbolsParser::storeTokens(std::string_view text) {
         [&](std::size_t i) { tokens_[kept++] = tokens_[i]; });
     tokens_.resize(kept);
   }
+  const char* readable = text.data() + text.size();
   for (std::string_view token : tokens_) {
     if (transformer_ != nullptr) {
       symbols_->push_back(transformer_->transform(std::string(token)));
     } else {
-      symbols_->push_back(token);
+      symbols_->push_back(token, readable);
     }
   }
 }

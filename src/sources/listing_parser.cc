@@ -100,19 +100,23 @@ ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols)
     : transform_(rules.transform), symbols_(symbols) {}
 
 void ListingScanner::feed(std::string_view piece) {
-  if (carry_.empty()) {
-    const std::size_t done = scan(piece);
-    carry_.assign(piece.substr(done));
-  } else {
-    carry_.append(piece);
+  // A row left unfinished is completed a line at a time, so that only its
+  // own bytes are copied; the rest of the piece is scanned where it lies.
+  while (!carry_.empty() && !piece.empty()) {
+    const std::size_t lf = piece.find('\n');
+    const std::size_t line = lf == std::string_view::npos ? piece.size() : lf + 1;
+    carry_.append(piece.substr(0, line));
+    piece.remove_prefix(line);
     carry_.erase(0, scan(carry_));
   }
+  if (piece.empty()) return;
+  carry_.assign(piece.substr(scan(piece)));
 }
 
-void ListingScanner::take(std::string_view symbol) {
+void ListingScanner::take(std::string_view symbol, const char* readable) {
   if (rows_++ < 2) return;
   if (!transform_ || !needsRewrite(symbol)) {
-    symbols_.push_back(symbol);
+    symbols_.push_back(symbol, readable);
     return;
   }
   rewritten_.assign(symbol);
@@ -170,8 +174,8 @@ std::size_t ListingScanner::scan(std::string_view text) {
           return static_cast<std::size_t>(p - begin);
         }
         const char* symbol = p + symbolAt_;
-        take(
-            std::string_view(symbol, static_cast<std::size_t>(close - symbol)));
+        take(std::string_view(symbol, static_cast<std::size_t>(close - symbol)),
+             end);
         p = close + 1;
         state_ = State::kSkipLine;
         break;

@@ -47,7 +47,8 @@ class ListingScanner {
   // Scans `text`, which starts where the last scan stopped, and returns how
   // many of its bytes are done with; the rest starts an unfinished row.
   std::size_t scan(std::string_view text);
-  void take(std::string_view symbol);
+  // Takes the symbol of a row; the bytes up to `readable` may be read.
+  void take(std::string_view symbol, const char* readable);
 
   bool transform_;
   SymbolList& symbols_;

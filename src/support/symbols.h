@@ -21,11 +21,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/huge_page_allocator.h"
@@ -44,7 +46,7 @@ class SymbolList {
 
     const_iterator() = default;
     std::string_view operator*() const {
-      return std::string_view(list_->bytes_.data() + begin_, end_ - begin_);
+      return std::string_view(list_->bytes_.get() + begin_, end_ - begin_);
     }
     const_iterator& operator++() {
       ++index_;
@@ -76,26 +78,44 @@ class SymbolList {
   };
 
   SymbolList() = default;
-  SymbolList(SymbolList&&) = default;
-  SymbolList& operator=(SymbolList&&) = default;
+  SymbolList(SymbolList&& other) noexcept { *this = std::move(other); }
+  SymbolList& operator=(SymbolList&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    used_ = std::exchange(other.used_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    chunks_ = std::move(other.chunks_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   // Bytes that may be read past the end of the last symbol.
   static constexpr std::size_t kPadding = 8;
 
   // Throws std::length_error for a symbol of 4 GiB or more (more exactly,
   // when one chunk of 262,144 symbols would hold 4 GiB).
-  void push_back(std::string_view symbol) {
-    const std::size_t begin = bytes_.empty() ? 0 : bytes_.size() - kPadding;
+  void push_back(std::string_view symbol) { push_back(symbol, nullptr); }
+
+  // As above, where the bytes up to `readable` may be read: a symbol of up
+  // to 8 bytes with 8 readable bytes at its start is copied as one word.
+  void push_back(std::string_view symbol, const char* readable) {
+    const std::size_t n = symbol.size();
+    const std::size_t begin = used_;
     const bool newChunk = (size_ & kChunkMask) == 0;
-    const std::size_t end =
-        begin + symbol.size() - (newChunk ? begin : chunks_.back()->base);
+    const std::size_t end = begin + n - (newChunk ? begin : chunks_.back()->base);
     if (end > UINT32_MAX) throw std::length_error("symbol too long");
     if (newChunk) {
       chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
       chunks_.back()->base = begin;
     }
-    bytes_.resize(begin + symbol.size() + kPadding);
-    std::memcpy(bytes_.data() + begin, symbol.data(), symbol.size());
+    if (begin + n + kPadding > capacity_) grow(begin + n + kPadding);
+    char* to = bytes_.get() + begin;
+    if (n <= 8 && readable != nullptr && readable - symbol.data() >= 8) {
+      std::memcpy(to, symbol.data(), 8);
+    } else {
+      std::memcpy(to, symbol.data(), n);
+    }
+    std::memset(to + n, 0, kPadding);  // one store for the usual sizes
+    used_ = begin + n;
     chunks_.back()->ends[size_ & kChunkMask] = static_cast<std::uint32_t>(end);
     ++size_;
   }
@@ -106,7 +126,7 @@ class SymbolList {
   // REQUIRES: i < size().
   std::string_view operator[](std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : end(i - 1);
-    return std::string_view(bytes_).substr(begin, end(i) - begin);
+    return std::string_view(bytes_.get() + begin, end(i) - begin);
   }
 
   const_iterator begin() const { return const_iterator(this, 0); }
@@ -134,8 +154,27 @@ class SymbolList {
     return chunk.base + chunk.ends[i & kChunkMask];
   }
 
-  std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>
-      bytes_;
+  // Makes room for `needed` bytes: at least twice the room there was, so
+  // that a growing list copies each byte about once.
+  void grow(std::size_t needed) {
+    const std::size_t capacity = std::max(needed, 2 * capacity_ + 1024);
+    Bytes bytes(static_cast<char*>(allocateLarge(capacity)), LargeFree{capacity});
+    if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_ + kPadding);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+
+  struct LargeFree {
+    std::size_t bytes;
+    void operator()(char* block) const { freeLarge(block, bytes); }
+  };
+  using Bytes = std::unique_ptr<char[], LargeFree>;
+
+  // The symbols back to back, then kPadding zero bytes; used_ bytes of
+  // symbols in a block of capacity_.
+  Bytes bytes_{nullptr, LargeFree{0}};
+  std::size_t used_ = 0;
+  std::size_t capacity_ = 0;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t size_ = 0;
 };
