@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <exception>
-#include <optional>
-#include <thread>
+#include <functional>
+#include <future>
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
@@ -16,49 +15,21 @@
 
 namespace {
 
-// Reads the regular files at the front of `files` on a thread of its own,
-// while the listings download. It stops at the first file that is not a
-// regular file (a FIFO or a terminal is read only at its turn, after the
-// downloads) and at the first failure, which finish() reports.
-class ReadAhead {
- public:
-  ReadAhead(FileSymbolsParser& parser, const std::vector<std::string>& files)
-      : thread_([this, &parser, &files] { readFiles(parser, files); }) {}
-  // A failed download leaves without finish(): wait, and drop what was read.
-  ~ReadAhead() {
-    if (thread_.joinable()) thread_.join();
+// Reads the regular files at the front of `files` and returns how many it
+// read. It stops at the first file that is not a regular file (a FIFO or a
+// terminal is read only at its turn, after the downloads). Throws as
+// parseFile does.
+std::size_t readRegularFiles(FileSymbolsParser& parser,
+                             const std::vector<std::string>& files) {
+  std::size_t read = 0;
+  for (; read < files.size(); ++read) {
+    struct stat info;
+    const bool exists = stat(files[read].c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) break;
+    parser.parseFile(files[read]);
   }
-
-  ReadAhead(const ReadAhead&) = delete;
-  ReadAhead& operator=(const ReadAhead&) = delete;
-
-  // Waits for the thread. Returns how many files it read; rethrows the
-  // failure of the file where it stopped.
-  std::size_t finish() {
-    thread_.join();
-    if (failure_) std::rethrow_exception(failure_);
-    return read_;
-  }
-
- private:
-  void readFiles(FileSymbolsParser& parser,
-                 const std::vector<std::string>& files) {
-    try {
-      for (; read_ < files.size(); ++read_) {
-        struct stat info;
-        const bool exists = stat(files[read_].c_str(), &info) == 0;
-        if (exists && !S_ISREG(info.st_mode)) break;
-        parser.parseFile(files[read_]);
-      }
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-  }
-
-  std::size_t read_ = 0;
-  std::exception_ptr failure_;
-  std::thread thread_;  // last: starts once the members above are ready
-};
+  return read;
+}
 
 int gatherAndWrite(const Console& console, const CmdLine& cmdLine) {
   if (cmdLine.help()) return kExitOk;
@@ -70,15 +41,20 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine) {
   checkServable(source, choice, rules);
   const std::vector<std::string> files = cmdLine.symbolsFiles();
   FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
-  // Files are read ahead only while there are downloads to wait for. Their
-  // symbols count only once every download has succeeded: a failed download
-  // is reported, and whatever the files held is dropped.
-  std::optional<ReadAhead> readAhead;
-  if (!choice.empty()) readAhead.emplace(parser, files);
+  // Regular files are read on a thread of their own while there are
+  // downloads to wait for; the parser is this thread's again once the future
+  // is done. Their symbols count only once every download has succeeded: a
+  // failed download leaves through the future's destructor, which waits for
+  // the reading, and whatever the files held is dropped.
+  std::future<std::size_t> readAhead;
+  if (!choice.empty()) {
+    readAhead = std::async(std::launch::async, readRegularFiles,
+                           std::ref(parser), std::cref(files));
+  }
   const SymbolsDownloader downloader(
       source, choice, rules,
       [&console](const Exchange& exchange) { console.progress(exchange); });
-  std::size_t filesRead = readAhead ? readAhead->finish() : 0;
+  std::size_t filesRead = readAhead.valid() ? readAhead.get() : 0;
   for (; filesRead < files.size(); ++filesRead) {
     parser.parseFile(files[filesRead]);
   }

@@ -56,7 +56,9 @@ void markThread(const SymbolList& downloaded, const SymbolList& fromFiles,
                 unsigned thread, std::size_t slots,
                 std::vector<std::uint8_t>& write) {
   const auto resolve = [&downloaded](std::uint32_t i) { return downloaded[i]; };
-  SymbolTable<decltype(resolve)> table(resolve, runSipKey(), slots);
+  // Sized up front and touched at random: huge pages pay here.
+  SymbolTable<decltype(resolve)> table(resolve, runSipKey(), slots,
+                                       /*hugePages=*/true);
   const auto prefetch = [&table](std::uint64_t hash) { table.prefetch(hash); };
   forEachOfThread(downloaded, thread, prefetch,
                   [&](std::uint32_t i, const TableKey& key) {

@@ -9,6 +9,12 @@
 //
 // Files are read in blocks, and a line may be of any length: beyond the
 // symbols kept, memory holds one block and one unfinished symbol.
+//
+// Threads: a parser belongs to one thread at a time. It may be handed to
+// another thread, which then calls parseFile, feed and endOfFile while no
+// other thread touches it, and handed back once that thread is joined (the
+// run waits on a std::future); takeSymbols follows on the thread that holds
+// it. No member may be called from two threads at once.
 #ifndef SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 #define SYMLIST_SOURCES_FILE_SYMBOLS_PARSER_H_
 

@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -11,16 +10,7 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-void adviseHugePages(void* block, std::size_t bytes) noexcept {
-  const auto begin = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
-  const std::uintptr_t last = (begin + bytes) / kHugePage * kHugePage;
-  if (last > first) {
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
-}
-
-void* allocateLarge(std::size_t bytes) {
+void* allocateLarge(std::size_t bytes, bool hugePages) {
   if (bytes < kHugePage) {
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
     if (block == nullptr) throw std::bad_alloc();
@@ -29,8 +19,8 @@ void* allocateLarge(std::size_t bytes) {
   const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
   void* block = std::aligned_alloc(kHugePage, rounded);
   if (block == nullptr) throw std::bad_alloc();
-  adviseHugePages(block, rounded);
+  if (hugePages) madvise(block, rounded, MADV_HUGEPAGE);
   return block;
 }
 
-void freeLarge(void* block, std::size_t) noexcept { std::free(block); }
+void freeLarge(void* block) noexcept { std::free(block); }

@@ -1,40 +1,26 @@
-// An allocator for large tables. Blocks of 2 MiB and more are aligned to 2 MiB
-// and marked for transparent huge pages, which cuts the number of page faults
-// taken while a table of millions of entries is first filled by a factor of
-// 512. Smaller blocks come from the ordinary heap.
+// Blocks for large hash tables, optionally marked for transparent huge pages.
+//
+// A block of 2 MiB or more can be aligned to 2 MiB and marked with
+// MADV_HUGEPAGE, so that a table of millions of slots, touched at random,
+// takes one TLB entry and one page fault per 2 MiB instead of per 4 KiB.
+// Measured on the big workload (bench/micro_bench.cc, medians of 5): the
+// write step's tables, sized up front, find and file 10% faster with the
+// advice (BM_WriteStepTable_HandWritten, 101 ms against 113 ms); the unique
+// rule's table, which grows from small, gains nothing (135 ms both), nor do
+// the symbol lists, and end to end the advice is within the noise while it
+// adds 6 MB of peak memory. So only the write step's tables ask for it.
 #ifndef SYMLIST_SUPPORT_HUGE_PAGE_ALLOCATOR_H_
 #define SYMLIST_SUPPORT_HUGE_PAGE_ALLOCATOR_H_
 
 #include <cstddef>
 #include <new>
 
-// Asks for transparent huge pages for the whole 2 MiB pages inside
-// [block, block + bytes), memory that is about to be filled. Only advice.
-void adviseHugePages(void* block, std::size_t bytes) noexcept;
+// Returns at least `bytes` bytes, uninitialised; a block of 2 MiB or more is
+// aligned to 2 MiB and, with `hugePages`, marked for transparent huge pages
+// (only advice). Throws std::bad_alloc.
+void* allocateLarge(std::size_t bytes, bool hugePages);
 
-// Returns at least `bytes` bytes; throws std::bad_alloc.
-void* allocateLarge(std::size_t bytes);
-// Frees a block of `bytes` bytes from allocateLarge.
-void freeLarge(void* block, std::size_t bytes) noexcept;
-
-template <typename T>
-struct HugePageAllocator {
-  using value_type = T;
-
-  HugePageAllocator() = default;
-  template <typename U>
-  HugePageAllocator(const HugePageAllocator<U>&) {}
-
-  T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-    return static_cast<T*>(allocateLarge(n * sizeof(T)));
-  }
-  void deallocate(T* p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
-
-  template <typename U>
-  bool operator==(const HugePageAllocator<U>&) const {
-    return true;
-  }
-};
+// Frees a block from allocateLarge.
+void freeLarge(void* block) noexcept;
 
 #endif  // SYMLIST_SUPPORT_HUGE_PAGE_ALLOCATOR_H_

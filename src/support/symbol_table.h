@@ -15,10 +15,12 @@
 #ifndef SYMLIST_SUPPORT_SYMBOL_TABLE_H_
 #define SYMLIST_SUPPORT_SYMBOL_TABLE_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "support/huge_page_allocator.h"
 #include "support/sip_hash.h"
@@ -51,10 +53,12 @@ class SymbolTable {
  public:
   // A table of `slots` slots (at least one) whose long strings are read
   // through `resolve`, a callable from an index to a std::string_view, and
-  // whose hashes are symbolHash under `key`.
-  SymbolTable(Resolve resolve, const SipKey& key, std::size_t slots)
-      : resolve_(resolve), key_(key) {
-    slots_.assign(slots == 0 ? 1 : slots, kFree);
+  // whose hashes are symbolHash under `key`; with `hugePages`, its memory is
+  // marked for transparent huge pages (see huge_page_allocator.h).
+  SymbolTable(Resolve resolve, const SipKey& key, std::size_t slots,
+              bool hugePages = false)
+      : resolve_(resolve), key_(key), hugePages_(hugePages) {
+    slots_ = newSlots(slots == 0 ? 1 : slots);
   }
 
   // Files the string of `key`, whose index is `index`, unless an equal
@@ -123,6 +127,28 @@ class SymbolTable {
     return symbolHashPacked(slot >> 8, slot & 0x7f, key_);
   }
 
+  struct Slots {
+    struct Free {
+      void operator()(std::uint64_t* block) const { freeLarge(block); }
+    };
+    std::unique_ptr<std::uint64_t[], Free> block;
+    std::size_t count = 0;
+
+    std::size_t size() const { return count; }
+    std::uint64_t& operator[](std::size_t i) { return block[i]; }
+    const std::uint64_t& operator[](std::size_t i) const { return block[i]; }
+  };
+
+  // `count` free slots.
+  Slots newSlots(std::size_t count) const {
+    Slots slots;
+    slots.block.reset(static_cast<std::uint64_t*>(
+        allocateLarge(count * sizeof(std::uint64_t), hugePages_)));
+    slots.count = count;
+    std::fill_n(slots.block.get(), count, kFree);
+    return slots;
+  }
+
   std::size_t home(std::uint64_t hash) const {
     return static_cast<std::size_t>(
         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) *
@@ -137,10 +163,9 @@ class SymbolTable {
   // Doubles the table. A slot's home needs its string's whole hash, so it is
   // computed again from the string.
   void grow() {
-    std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> old;
-    old.swap(slots_);
-    slots_.assign(old.size() * 2, kFree);
-    for (const std::uint64_t slot : old) {
+    const Slots old = std::exchange(slots_, newSlots(slots_.size() * 2));
+    for (std::size_t j = 0; j < old.size(); ++j) {
+      const std::uint64_t slot = old[j];
       if (slot == kFree) continue;
       std::size_t i = home(hashOf(slot));
       while (slots_[i] != kFree) i = next(i);
@@ -150,7 +175,8 @@ class SymbolTable {
 
   Resolve resolve_;
   SipKey key_;
-  std::vector<std::uint64_t, HugePageAllocator<std::uint64_t>> slots_;
+  bool hugePages_;
+  Slots slots_;
   std::size_t size_ = 0;
 };
 

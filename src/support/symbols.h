@@ -30,7 +30,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/huge_page_allocator.h"
 #include "support/sip_hash.h"
 #include "support/symbol_table.h"
 
@@ -158,21 +157,17 @@ class SymbolList {
   // that a growing list copies each byte about once.
   void grow(std::size_t needed) {
     const std::size_t capacity = std::max(needed, 2 * capacity_ + 1024);
-    Bytes bytes(static_cast<char*>(allocateLarge(capacity)), LargeFree{capacity});
+    Bytes bytes = std::make_unique_for_overwrite<char[]>(capacity);
     if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_ + kPadding);
     bytes_ = std::move(bytes);
     capacity_ = capacity;
   }
 
-  struct LargeFree {
-    std::size_t bytes;
-    void operator()(char* block) const { freeLarge(block, bytes); }
-  };
-  using Bytes = std::unique_ptr<char[], LargeFree>;
+  using Bytes = std::unique_ptr<char[]>;
 
   // The symbols back to back, then kPadding zero bytes; used_ bytes of
   // symbols in a block of capacity_.
-  Bytes bytes_{nullptr, LargeFree{0}};
+  Bytes bytes_;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::vector<std::unique_ptr<Chunk>> chunks_;
