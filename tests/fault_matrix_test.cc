@@ -721,10 +721,10 @@ TEST(FaultMatrixTest, SigkillLeavesTheOldListAndAHiddenFile) {
       << names[0];
 }
 
-// Ten million one-byte symbols fit in 150 MB of address space (about 50 MB
-// of list), but the write step's tables, sized for them before it writes a
-// byte, need 110 MB more: the write step runs out of memory. The margins on
-// both sides are about 50 MB.
+// Ten million one-byte symbols download within 90 MB of address space, but
+// the write step's tables, sized for them before it writes a byte, need
+// more than 200 MB in all: under 150 MB the write step runs out of memory.
+// The margins on both sides are 60 MB or more.
 TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit";
@@ -743,7 +743,9 @@ TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
 }
 
 // Out of memory while the files are read: no part of symlist's own, so the
-// run reports it as it is.
+// run reports it as it is. symlist starts within 35 MB of address space, and
+// reading the million symbols needs 80 MB: 60 MB leaves 20 MB or more on
+// both sides.
 TEST(FaultMatrixTest, OutOfMemoryWhileReading) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit";
