@@ -1,76 +1,16 @@
 #include "sources/listing_parser.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// Finds the double quotes and LFs of a text, from bit masks made 64 bytes at
-// a time: one pass over the text serves every search of a row.
-class QuoteAndLfFinder {
- public:
-  QuoteAndLfFinder(const char* begin, const char* end)
-      : begin_(begin), size_(static_cast<std::size_t>(end - begin)) {}
-
-  // The first double quote, or LF, at or after `from`; the text's end if
-  // there is none.
-  const char* quote(const char* from) { return next(from, false); }
-  const char* lf(const char* from) { return next(from, true); }
-
- private:
-  const char* next(const char* from, bool lf) {
-    std::size_t at = static_cast<std::size_t>(from - begin_);
-    while (at < size_) {
-      const std::size_t window = at / 64;
-      if (window != window_) load(window);
-      const std::uint64_t bits = (lf ? lfs_ : quotes_) >> (at % 64);
-      if (bits != 0) return begin_ + at + __builtin_ctzll(bits);
-      at = (window + 1) * 64;
-    }
-    return begin_ + size_;
-  }
-
-  void load(std::size_t window) {
-    window_ = window;
-    const std::size_t at = window * 64;
-    const char* p = begin_ + at;
-    char tail[64];
-    if (size_ - at < 64) {
-      // The last bytes: a copy padded with zeros, so that no load runs past
-      // the text.
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, p, size_ - at);
-      p = tail;
-    }
-    quotes_ = lfs_ = 0;
-    for (int i = 0; i < 64; i += 16) {
-#if defined(__SSE2__)
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      quotes_ |= std::uint64_t{static_cast<std::uint16_t>(
-                     _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))))}
-                 << i;
-      lfs_ |= std::uint64_t{static_cast<std::uint16_t>(
-                  _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))}
-              << i;
-#else
-      for (int j = i; j < i + 16; ++j) {
-        quotes_ |= std::uint64_t{p[j] == '"'} << j;
-        lfs_ |= std::uint64_t{p[j] == '\n'} << j;
-      }
-#endif
-    }
-  }
-
-  const char* begin_;
-  std::size_t size_;
-  std::size_t window_ = SIZE_MAX;
-  std::uint64_t quotes_ = 0;
-  std::uint64_t lfs_ = 0;
-};
+// Returns the position of the first `c` in [from, end), or end. (glibc's
+// memchr, 64 bytes a step, beats a scan of our own for quotes and line ends
+// together: BM_ScanListingPieces, 53 ms against 59 ms.)
+const char* findByte(const char* from, const char* end, char c) {
+  const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+  return hit ? static_cast<const char*>(hit) : end;
+}
 
 // True iff transformSymbol would change `symbol`.
 bool needsRewrite(std::string_view symbol) {
@@ -132,12 +72,11 @@ void ListingScanner::take(std::string_view symbol, const char* readable) {
 std::size_t ListingScanner::scan(std::string_view text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  QuoteAndLfFinder find(begin, end);
   const char* p = begin;  // a line start, a place to skip from, or a row
   for (;;) {
     switch (state_) {
       case State::kSkipLine: {
-        const char* lf = find.lf(p);
+        const char* lf = findByte(p, end, '\n');
         if (lf == end) return text.size();
         p = lf + 1;
         state_ = State::kLineStart;
@@ -153,7 +92,7 @@ std::size_t ListingScanner::scan(std::string_view text) {
         resume_ = 1;
         break;
       case State::kFirstField: {
-        const char* close = find.quote(p + resume_);
+        const char* close = findByte(p + resume_, end, '"');
         if (end - close < 3) {  // the quote, or what follows it, is to come
           resume_ = static_cast<std::size_t>(close - p);
           return static_cast<std::size_t>(p - begin);
@@ -168,7 +107,7 @@ std::size_t ListingScanner::scan(std::string_view text) {
         break;
       }
       case State::kSecondField: {
-        const char* close = find.quote(p + resume_);
+        const char* close = findByte(p + resume_, end, '"');
         if (close == end) {
           resume_ = static_cast<std::size_t>(close - p);
           return static_cast<std::size_t>(p - begin);
