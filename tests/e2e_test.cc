@@ -296,6 +296,31 @@ TEST(EndToEndTest, SymbolDirectoryWithFilesAndHelp) {
   for (const Case& c : kCases) runCase(c);
 }
 
+// Where no thread can be started, the files are read after the downloads
+// and the duplicate rule runs on one thread: the same run, the same list.
+TEST(EndToEndTest, RunsWhereNoThreadCanBeStarted) {
+  // Root is not bound by the limit of processes.
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  HttpTestServer server;
+  server.serve(kNasdaqPath, {200, listing({"AAPL", "MSFT", "BRK/B"})});
+  server.serve(kAmexPath, {200, listing({"GLD", "MSFT"})});
+  TempDir dir;
+  writeFile(dir.file("mine.txt"), "msft AAPL ZZZ\n");
+  chmod(dir.path().c_str(), 0777);
+  const RunResult run = runSymlist(
+      {"-qa", "-o", "out.txt", "mine.txt"}, dir.path(),
+      {.env = {{"SYMLIST_LISTING_HOST", server.url()}},
+       .processLimit = 1,
+       .unprivileged = true});
+  EXPECT_EQ(run.out, kBanner +
+                         "Downoading NASDAQ symbols...\n"
+                         "Downloading AMEX symbols...\n" +
+                         kCreated);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(readFile(dir.file("out.txt")), "AAPL MSFT BRK-B GLD msft ZZZ ");
+}
+
 TEST(EndToEndTest, HelpHidesAPasswordInTheListingHost) {
   TempDir dir;
   const RunResult run = runSymlist(

@@ -53,6 +53,7 @@ RunResult runSymlist(const std::vector<std::string>& args,
     setup += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
   }
   if (options.ignoreXfsz) setup += "trap '' XFSZ && ";
+
   if (!options.umask.empty()) setup += "umask " + options.umask + " && ";
   if (options.hideProc) setup = "mount -t tmpfs none /proc && " + setup;
   std::vector<std::string> argStrings{options.program};
@@ -60,6 +61,11 @@ RunResult runSymlist(const std::vector<std::string>& args,
     argStrings = {"/bin/sh", "-c",
                   setup + "exec \"$0\" \"$@\" " + options.redirect,
                   options.program};
+  }
+  if (options.processLimit >= 0) {
+    argStrings.insert(argStrings.begin(),
+                      {"/usr/bin/prlimit",
+                       "--nproc=" + std::to_string(options.processLimit), "--"});
   }
   if (options.unprivileged && geteuid() == 0) {
     argStrings.insert(argStrings.begin(),

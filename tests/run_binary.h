@@ -24,6 +24,7 @@ struct RunOptions {
   long fileSizeLimitBlocks = -1;         // 0 and above: the file size limit in
                                          // 512-byte blocks
   bool ignoreXfsz = false;               // started with SIGXFSZ ignored
+  long processLimit = -1;  // 0 and above: the limit of processes and threads
   std::string umask = "";  // set when not empty, e.g. "027"
   bool hideProc = false;   // in a mount namespace with an empty /proc
   // As the user nobody (65534) when the tests run as root, so that folder

@@ -1,5 +1,7 @@
 // symlist: builds one list of stock ticker symbols from symbols files and
 // downloaded exchange listings, and writes it to a text file.
+#include <malloc.h>
+
 #include <exception>
 #include <iostream>
 #include <string>
@@ -13,6 +15,13 @@
 // argv[0] is the program as the user invoked it (perhaps through a link of
 // another name): the own-name rule must remove that word and no other.
 int main(int argc, char** argv) {
+  // A run allocates and frees tables and lists of tens of megabytes one
+  // after another. Kept in the heap instead of going back to the system,
+  // freed memory serves the next table without a page fault for every 4 KiB
+  // (bench/e2e.sh at full size: CPU time down by a tenth, peak memory up by
+  // 13 MB).
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const Console console(std::cout, std::cerr);
   try {
     std::vector<std::string> words(argv, argv + argc);

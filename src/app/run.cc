@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <system_error>
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
@@ -48,8 +49,12 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine) {
   // the reading, and whatever the files held is dropped.
   std::future<std::size_t> readAhead;
   if (!choice.empty()) {
-    readAhead = std::async(std::launch::async, readRegularFiles,
-                           std::ref(parser), std::cref(files));
+    try {
+      readAhead = std::async(std::launch::async, readRegularFiles,
+                             std::ref(parser), std::cref(files));
+    } catch (const std::system_error&) {
+      // No thread to be had: the files are read at their turn.
+    }
   }
   const SymbolsDownloader downloader(
       source, choice, rules,
