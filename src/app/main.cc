@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
   // A run allocates and frees tables and lists of tens of megabytes one
   // after another. Kept in the heap instead of going back to the system,
   // freed memory serves the next table without a page fault for every 4 KiB
-  // (bench/e2e.sh at full size: CPU time down by a tenth, peak memory up by
-  // 13 MB).
+  // (paired runs of the big workload: CPU time 4 to 10% lower, peak memory
+  // 12 MB higher).
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   const Console console(std::cout, std::cerr);

@@ -238,7 +238,7 @@ class SymbolSet {
 template <bool padded, typename KeyAt, typename Added>
 void SymbolSet::insertEach(std::size_t count, KeyAt keyAt, Added added) {
   constexpr std::size_t kBatch = 256;  // keys hashed together
-  constexpr std::size_t kAhead = 8;    // how far ahead a lookup starts
+  constexpr std::size_t kAhead = 32;   // how far ahead a lookup starts
   TableKey keys[kBatch];
   for (std::size_t first = 0; first < count; first += kBatch) {
     const std::size_t n = count - first < kBatch ? count - first : kBatch;
