@@ -12,6 +12,19 @@
 // The caller prepares each string once as a TableKey (its hash, symbolHash
 // under the table's key, and its packed bytes), ahead of time, so that
 // lookups can be prefetched; the table hashes again only to grow.
+//
+// Why not absl::flat_hash_set: compared on the keys each table really
+// handles, against an absl::flat_hash_set of 32-bit indexes into the same
+// arena of symbols, with a transparent hash and equality (no allocation per
+// key), the same SipHash computed once per key and the same prefetching
+// (bench/micro_bench.cc, medians of 5 on the big workload):
+//  - the unique rule, 5 million lower-cased file tokens filed from an empty
+//    set: 123 ms against 296 ms (BM_UniqueRuleSet), 2.4 times as fast;
+//  - the write step, 3 million downloaded symbols filed and 1.4 million
+//    file symbols looked up: 118 ms against 173 ms (BM_WriteStepTable), 1.5
+//    times as fast.
+// Most of the difference is that a short symbol is compared in its slot,
+// where absl's set must follow an index into the arena.
 #ifndef SYMLIST_SUPPORT_SYMBOL_TABLE_H_
 #define SYMLIST_SUPPORT_SYMBOL_TABLE_H_
 
