@@ -5,8 +5,8 @@
 #include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
 
-#include <boost/regex.hpp>
 #include <algorithm>
+#include <boost/regex.hpp>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -257,7 +257,9 @@ void BM_UniqueRuleSet_Abseil(benchmark::State& state) {
     ArenaSet set(0, ArenaHash{&arena, runSipKey()}, ArenaEq{&arena});
     inBatches(
         keys,
-        [&](const TableKey& k) { set.prefetch(HashedKey{k.symbol, k.hash}); },
+        [&](const TableKey& k) {
+          set.prefetch(HashedKey{k.symbol, k.hash});
+        },
         [&](std::size_t, const TableKey& k) {
           set.lazy_emplace(HashedKey{k.symbol, k.hash}, [&](const auto& make) {
             make(static_cast<std::uint32_t>(arena.size()));
@@ -372,7 +374,10 @@ void BM_HostileFileUniqueRule(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) ? "crafted" : "random");
 }
-BENCHMARK(BM_HostileFileUniqueRule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileFileUniqueRule)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HostileWriteStepRule(benchmark::State& state) {
   SymbolList list;
@@ -385,7 +390,10 @@ void BM_HostileWriteStepRule(benchmark::State& state) {
   }
   state.SetLabel(state.range(0) ? "crafted" : "random");
 }
-BENCHMARK(BM_HostileWriteStepRule)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostileWriteStepRule)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -109,9 +109,8 @@ std::string generateSymbolsFile(std::size_t lines, std::uint64_t seed) {
 }
 
 std::vector<std::string> craftedSymbols(int k) {
-  const std::string base = randomSymbols(1, 16 * static_cast<std::size_t>(k),
-                                         11)
-                               .front();
+  const std::string base =
+      randomSymbols(1, 16 * static_cast<std::size_t>(k), 11).front();
   std::vector<std::string> symbols;
   symbols.reserve(std::size_t{1} << k);
   for (std::uint32_t pick = 0; pick < (1u << k); ++pick) {

@@ -34,7 +34,7 @@ struct Case {
   std::string wantFile;  // out.txt afterwards
   std::vector<std::string> wantRequests = {};
   bool outExists = false;  // out.txt holds kUntouched first
-  bool tls = false;  // the server speaks TLS, its CA in CURL_CA_BUNDLE
+  bool tls = false;        // the server speaks TLS, its CA in CURL_CA_BUNDLE
 };
 
 void runCase(const Case& c) {
@@ -200,16 +200,16 @@ struct ExchangeWant {
 };
 
 const std::vector<ExchangeWant> kDirectoryWants = {
-    {"-q", "Downoading NASDAQ symbols...",
-     "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ", "AAPL GOOGL ACAHW ACAHU ACAHR ",
-     "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ", "AAPL GOOGL ACAHW ACAHU ACAHR "},
+    {"-q", "Downoading NASDAQ symbols...", "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
+     "AAPL GOOGL ACAHW ACAHU ACAHR ", "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
+     "AAPL GOOGL ACAHW ACAHU ACAHR "},
     {"-a", "Downloading AMEX symbols...", "AA-P IMO XYZ-R AETF ",
      "AA-P IMO XYZ-R ", "AA^ IMO XYZ/R AETF ", "AA^ IMO XYZ/R "},
     {"-n", "Downloading NYSE symbols...", "BRK-B ABR-PD AIG-W XYZ-U GE NETF ",
      "BRK-B ABR-PD AIG-W XYZ-U GE ", "BRK/B ABR^D AIG/W XYZ/U GE NETF ",
      "BRK/B ABR^D AIG/W XYZ/U GE "},
-    {"--arca", "Downloading NYSE Arca symbols...", "GLD SPY ARCX-W ",
-     "ARCX-W ", "GLD SPY ARCX/W ", "ARCX/W "},
+    {"--arca", "Downloading NYSE Arca symbols...", "GLD SPY ARCX-W ", "ARCX-W ",
+     "GLD SPY ARCX/W ", "ARCX/W "},
     {"--cboe", "Downloading Cboe BZX symbols...", "CBOE CETF ", "CBOE ",
      "CBOE CETF ", "CBOE "},
     {"--iex", "Downloading IEX symbols...", "IEXG IEXE-PA ", "IEXG IEXE-PA ",
@@ -307,11 +307,11 @@ TEST(EndToEndTest, RunsWhereNoThreadCanBeStarted) {
   TempDir dir;
   writeFile(dir.file("mine.txt"), "msft AAPL ZZZ\n");
   chmod(dir.path().c_str(), 0777);
-  const RunResult run = runSymlist(
-      {"-qa", "-o", "out.txt", "mine.txt"}, dir.path(),
-      {.env = {{"SYMLIST_LISTING_HOST", server.url()}},
-       .processLimit = 1,
-       .unprivileged = true});
+  const RunResult run =
+      runSymlist({"-qa", "-o", "out.txt", "mine.txt"}, dir.path(),
+                 {.env = {{"SYMLIST_LISTING_HOST", server.url()}},
+                  .processLimit = 1,
+                  .unprivileged = true});
   EXPECT_EQ(run.out, kBanner +
                          "Downoading NASDAQ symbols...\n"
                          "Downloading AMEX symbols...\n" +
@@ -366,7 +366,8 @@ TEST_F(OutputFileTest, ARelativeLinkOneFolderDownIsResolvedInItsFolder) {
                        "Symbols file generation complete\n");
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("lists/out.txt")));
   EXPECT_EQ(readFile(dir_.file("lists/real.txt")), "A B ");
-  EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"in.txt", "lists"}));
+  EXPECT_EQ(listDir(dir_.path()),
+            (std::vector<std::string>{"in.txt", "lists"}));
   EXPECT_EQ(listDir(dir_.file("lists")),
             (std::vector<std::string>{"out.txt", "real.txt"}));
 }
@@ -397,8 +398,7 @@ TEST_F(OutputFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
   struct stat before;
   ASSERT_EQ(stat(dir_.file("out.txt").c_str(), &before), 0);
   chmod(dir_.path().c_str(), 0555);
-  const RunResult r =
-      run({"-o", "out.txt", "in.txt"}, {.unprivileged = true});
+  const RunResult r = run({"-o", "out.txt", "in.txt"}, {.unprivileged = true});
   chmod(dir_.path().c_str(), 0700);
   EXPECT_EQ(r.out, kBanner + kCreated);
   EXPECT_EQ(r.err, "");
@@ -441,7 +441,11 @@ TEST_F(OutputFileTest, ANameThatReachesAnOpenDescriptorIsWrittenToIt) {
        "log.txt",
        "an earlier line\n",
        true},
-      {"> a new file", "/dev/stdout", {.redirect = "> new.txt"}, "new.txt", "",
+      {"> a new file",
+       "/dev/stdout",
+       {.redirect = "> new.txt"},
+       "new.txt",
+       "",
        true},
       {"/dev/stderr with 2>>",
        "/dev/stderr",
@@ -455,9 +459,8 @@ TEST_F(OutputFileTest, ANameThatReachesAnOpenDescriptorIsWrittenToIt) {
     if (!c.before.empty()) writeFile(dir_.file(c.file), c.before);
     const RunResult r = run({"-o", c.output, "in.txt"}, c.options);
     EXPECT_EQ(r.status, 0);
-    const std::string stdoutText = c.listOnStdout
-                                       ? console(c.output, "A B C ")
-                                       : console(c.output, "");
+    const std::string stdoutText =
+        c.listOnStdout ? console(c.output, "A B C ") : console(c.output, "");
     const std::string stderrText = c.listOnStdout ? "" : "A B C ";
     if (c.file.empty()) {
       EXPECT_EQ(r.out, stdoutText);

@@ -3,7 +3,6 @@
 // never harms the output file: an existing one keeps its bytes, a missing one
 // is not created, and no temporary file is left in the directory.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +79,7 @@ struct FaultCase {
   std::function<void(const TempDir&)> setup = nullptr;
   // Checks more of the run directory afterwards.
   std::function<void(const TempDir&)> check = nullptr;
-  bool once = false;  // only with an existing output file
+  bool once = false;        // only with an existing output file
   bool noRequests = false;  // the server is never asked
   // The output is written in place: the run directory takes no new file
   // (mode 0555) but out.txt may be written (0666), and symlist runs as a
@@ -118,9 +117,9 @@ void runFault(const FaultCase& c) {
     const auto serve = [&](HttpTestServer& to,
                            const std::map<std::string, Answer>& answers) {
       for (auto [target, answer] : answers) {
-        answer.location = replaceAll(replaceAll(answer.location, "<url>",
-                                                server.url()),
-                                     "<tls>", tls.url());
+        answer.location =
+            replaceAll(replaceAll(answer.location, "<url>", server.url()),
+                       "<tls>", tls.url());
         to.serve(target, answer);
       }
     };
@@ -410,9 +409,9 @@ TEST(FaultMatrixTest, PasswordsAreNeverShown) {
        hostPort},
   };
   for (const auto& v : kValues) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"-?"}, {"-x", "-o", "out.txt"},
-          {"-q", "-o", "out.txt"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-?"},
+                                                 {"-x", "-o", "out.txt"},
+                                                 {"-q", "-o", "out.txt"}}) {
       SCOPED_TRACE(v.value + " " + args[0]);
       TempDir dir;
       const RunResult run =
@@ -420,8 +419,7 @@ TEST(FaultMatrixTest, PasswordsAreNeverShown) {
       EXPECT_EQ(run.out.find("s3c"), std::string::npos) << run.out;
       EXPECT_EQ(run.err.find("s3c"), std::string::npos) << run.err;
       if (args[0] != "-q") {
-        EXPECT_NE(run.out.find(helpFor(v.shown)), std::string::npos)
-            << run.out;
+        EXPECT_NE(run.out.find(helpFor(v.shown)), std::string::npos) << run.out;
       } else {
         EXPECT_EQ(run.out, kBanner + kFirstFails);
         EXPECT_NE(run.err.find(":***@"), std::string::npos) << run.err;
@@ -696,8 +694,8 @@ TEST(FaultMatrixTest, InPlaceOnAFullDiskKeepsTheOldList) {
   EXPECT_EQ(run.err, "symlist: disk/out.txt: No space left on device\n");
   EXPECT_EQ(run.status, 1);
   const std::string after = readFile(dir.file("after.txt"));
-  EXPECT_TRUE(after == kExisting) << after.size() << " bytes: "
-                                  << after.substr(0, 60);
+  EXPECT_TRUE(after == kExisting)
+      << after.size() << " bytes: " << after.substr(0, 60);
   EXPECT_EQ(readFile(dir.file("listing.txt")), "out.txt\n");
 }
 
@@ -708,16 +706,17 @@ TEST(FaultMatrixTest, SigkillLeavesTheOldListAndAHiddenFile) {
   writeSymbols(dir, "big.txt", 3'000'000);
   writeFile(dir.file("out.txt"), kExisting);
   const auto hiddenFileMade = [&dir] { return listDir(dir.path()).size() > 2; };
-  const RunResult run = runSymlist({"-o", "out.txt", "big.txt"}, dir.path(),
-                                   {.signal = SIGKILL,
-                                    .signalAfter = "Creating output symbols file",
-                                    .signalWhen = hiddenFileMade});
+  const RunResult run =
+      runSymlist({"-o", "out.txt", "big.txt"}, dir.path(),
+                 {.signal = SIGKILL,
+                  .signalAfter = "Creating output symbols file",
+                  .signalWhen = hiddenFileMade});
   EXPECT_EQ(run.status, 128 + SIGKILL);
   EXPECT_EQ(readFile(dir.file("out.txt")), kExisting);
   const std::vector<std::string> names = listDir(dir.path());
   ASSERT_EQ(names.size(), 3u);
-  EXPECT_TRUE(boost::regex_match(names[0],
-                                 boost::regex("\\.out\\.txt\\.[0-9a-z]{6}")))
+  EXPECT_TRUE(
+      boost::regex_match(names[0], boost::regex("\\.out\\.txt\\.[0-9a-z]{6}")))
       << names[0];
 }
 

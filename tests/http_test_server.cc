@@ -2,13 +2,12 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -116,10 +115,12 @@ const std::string& gzipBomb() {
 SSL_CTX* newTlsContext() {
   const TestCertificates& certificates = testCertificates();
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
-  BIO* certBio = BIO_new_mem_buf(certificates.serverCertPem.data(),
-                                 static_cast<int>(certificates.serverCertPem.size()));
-  BIO* keyBio = BIO_new_mem_buf(certificates.serverKeyPem.data(),
-                                static_cast<int>(certificates.serverKeyPem.size()));
+  BIO* certBio =
+      BIO_new_mem_buf(certificates.serverCertPem.data(),
+                      static_cast<int>(certificates.serverCertPem.size()));
+  BIO* keyBio =
+      BIO_new_mem_buf(certificates.serverKeyPem.data(),
+                      static_cast<int>(certificates.serverKeyPem.size()));
   X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
   EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
   const bool ok = ctx != nullptr && cert != nullptr && key != nullptr &&
@@ -341,10 +342,9 @@ bool HttpTestServer::answerOne(Conn& conn) {
       std::string sent =
           compress(body, gzip ? Compression::kGzip : Compression::kZlib);
       if (answer.fault != Fault::kGzip) sent.resize(sent.size() / 2);
-      response += std::string("Content-Encoding: ") +
-                  (gzip ? "gzip" : "deflate") +
-                  "\r\nContent-Length: " + std::to_string(sent.size()) +
-                  "\r\n\r\n";
+      response +=
+          std::string("Content-Encoding: ") + (gzip ? "gzip" : "deflate") +
+          "\r\nContent-Length: " + std::to_string(sent.size()) + "\r\n\r\n";
       conn.sendAll(response);
       conn.sendAll(sent);
       break;

@@ -76,8 +76,8 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 
 }  // namespace
 
-bool readDirectoryPlainly(const std::string& text, bool other,
-                          bool excludeEtfs, DirectorySymbols& symbols) {
+bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
+                          DirectorySymbols& symbols) {
   std::vector<std::string> lines = splitAt(text, '\n');
   if (lines.back().empty()) lines.pop_back();  // the last line end
   for (std::string& line : lines) {

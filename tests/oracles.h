@@ -23,7 +23,7 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
 // Test issues are left out, and ETFs when `excludeEtfs`. Returns false when
 // the file is not in the directory's shape.
 using DirectorySymbols = std::map<std::string, std::vector<std::string>>;
-bool readDirectoryPlainly(const std::string& text, bool other,
-                          bool excludeEtfs, DirectorySymbols& symbols);
+bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
+                          DirectorySymbols& symbols);
 
 #endif  // SYMLIST_TESTS_ORACLES_H_

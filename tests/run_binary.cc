@@ -50,7 +50,8 @@ RunResult runSymlist(const std::vector<std::string>& args,
     setup += "ulimit -v " + std::to_string(options.memoryLimitKb) + " && ";
   }
   if (options.fileSizeLimitBlocks >= 0) {
-    setup += "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
+    setup +=
+        "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
   }
   if (options.ignoreXfsz) setup += "trap '' XFSZ && ";
 
@@ -63,9 +64,10 @@ RunResult runSymlist(const std::vector<std::string>& args,
                   options.program};
   }
   if (options.processLimit >= 0) {
-    argStrings.insert(argStrings.begin(),
-                      {"/usr/bin/prlimit",
-                       "--nproc=" + std::to_string(options.processLimit), "--"});
+    argStrings.insert(
+        argStrings.begin(),
+        {"/usr/bin/prlimit", "--nproc=" + std::to_string(options.processLimit),
+         "--"});
   }
   if (options.unprivileged && geteuid() == 0) {
     argStrings.insert(argStrings.begin(),
@@ -123,8 +125,9 @@ RunResult runSymlist(const std::vector<std::string>& args,
       kill(pid, SIGKILL);
       killed = true;
     }
-    const bool waiting = !signalled && options.signalWhen != nullptr &&
-                         result.out.find(options.signalAfter) != std::string::npos;
+    const bool waiting =
+        !signalled && options.signalWhen != nullptr &&
+        result.out.find(options.signalAfter) != std::string::npos;
     if (waiting && options.signalWhen()) {
       kill(pid, options.signal);
       signalled = true;
@@ -158,8 +161,9 @@ RunResult runSymlist(const std::vector<std::string>& args,
 bool canDropPrivileges() {
   if (geteuid() != 0) return true;
   static const bool possible =
-      std::system("/usr/bin/setpriv --reuid=65534 --regid=65534 "
-                  "--clear-groups -- /bin/true 2>/dev/null") == 0;
+      std::system(
+          "/usr/bin/setpriv --reuid=65534 --regid=65534 "
+          "--clear-groups -- /bin/true 2>/dev/null") == 0;
   return possible;
 }
 

@@ -1,9 +1,9 @@
 #include "app/cmd_line.h"
 
+#include <algorithm>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/variables_map.hpp>
-#include <algorithm>
 #include <exception>
 #include <sstream>
 

@@ -15,7 +15,8 @@ std::string settings(const CmdLine& c) {
   std::string files;
   for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
   std::string others;
-  for (ExchangeId id : {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex}) {
+  for (ExchangeId id :
+       {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex}) {
     if (c.exchanges().contains(id)) {
       others += "[" + std::string(exchange(id).option) + "]";
     }

@@ -28,8 +28,8 @@ unsigned threadOf(std::string_view symbol) {
 // in order, each prepared as a TableKey, after calling prefetch(hash) for a
 // batch of them, so that the tables' cache misses overlap.
 template <typename Prefetch, typename Visit>
-void forEachOfThread(const SymbolList& list, unsigned thread,
-                     Prefetch prefetch, Visit visit) {
+void forEachOfThread(const SymbolList& list, unsigned thread, Prefetch prefetch,
+                     Visit visit) {
   constexpr std::size_t kBatch = 64;
   const SipKey& sipKey = runSipKey();
   std::uint32_t indexes[kBatch];

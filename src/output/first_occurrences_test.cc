@@ -49,7 +49,8 @@ TEST(SymbolsToWriteTest, AgreesWithASetOnManySymbols) {
   std::mt19937 random(5);
   const auto symbol = [&random] {
     std::string s = std::to_string(random() % 60'000);
-    return s + std::string(random() % 12, static_cast<char>('A' + random() % 3));
+    return s +
+           std::string(random() % 12, static_cast<char>('A' + random() % 3));
   };
   SymbolList downloaded, fromFiles;
   for (int i = 0; i < 300'000; ++i) downloaded.push_back(symbol());

@@ -13,20 +13,27 @@
 #include <vector>
 
 // In the order of work and of the output.
-enum class ExchangeId : std::uint8_t { kNasdaq, kAmex, kNyse, kArca, kCboe, kIex };
+enum class ExchangeId : std::uint8_t {
+  kNasdaq,
+  kAmex,
+  kNyse,
+  kArca,
+  kCboe,
+  kIex
+};
 
 // The two files of NASDAQ's symbol directory.
 enum class DirectoryFile { kNasdaqListed, kOtherListed };
 
 struct Exchange {
   ExchangeId id;
-  const char* option;       // the long option, "nasdaq"
-  char shortOption;         // its one-letter form, or 0 for none
-  int helpRank;             // its place among the exchanges in the help text
-  const char* name;         // as the help text names it, "NASDAQ"
-  const char* progress;     // the line printed before its symbols
-  const char* listingCode;  // "exchange=" on a listing host, or null
-  DirectoryFile file;       // the directory file that lists it
+  const char* option;         // the long option, "nasdaq"
+  char shortOption;           // its one-letter form, or 0 for none
+  int helpRank;               // its place among the exchanges in the help text
+  const char* name;           // as the help text names it, "NASDAQ"
+  const char* progress;       // the line printed before its symbols
+  const char* listingCode;    // "exchange=" on a listing host, or null
+  DirectoryFile file;         // the directory file that lists it
   const char* directoryCode;  // its "Exchange" code in otherlisted.txt
 };
 

@@ -44,7 +44,8 @@ void ListingScanner::feed(std::string_view piece) {
   // own bytes are copied; the rest of the piece is scanned where it lies.
   while (!carry_.empty() && !piece.empty()) {
     const std::size_t lf = piece.find('\n');
-    const std::size_t line = lf == std::string_view::npos ? piece.size() : lf + 1;
+    const std::size_t line =
+        lf == std::string_view::npos ? piece.size() : lf + 1;
     carry_.append(piece.substr(0, line));
     piece.remove_prefix(line);
     carry_.erase(0, scan(carry_));

@@ -43,9 +43,10 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
   };
   for (const auto& c : kCases) {
     const ListingSource source(c.kind, c.value);
-    const std::string url = c.kind == Kind::kListingHost
-                                ? source.listingUrl(exchange(ExchangeId::kNasdaq))
-                                : source.directoryUrl(DirectoryFile::kOtherListed);
+    const std::string url =
+        c.kind == Kind::kListingHost
+            ? source.listingUrl(exchange(ExchangeId::kNasdaq))
+            : source.directoryUrl(DirectoryFile::kOtherListed);
     EXPECT_EQ(url, c.wantUrl) << c.value;
     EXPECT_EQ(source.shownHost(), c.wantShown) << c.value;
   }

@@ -87,8 +87,7 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
        lines({"Test Issue|Exchange|ACT Symbol|Security Name|CQS Symbol|ETF|"
               "Round Lot Size|NASDAQ Symbol|Extra",
               "N|N|BRK.B|Berkshire|BRK.B|N|100|BRK.B|x",
-              "Y|N|TEST|Test|TEST|N|100|TEST|x",
-              "N|P|SPY|SPDR|SPY|Y|100|SPY|x",
+              "Y|N|TEST|Test|TEST|N|100|TEST|x", "N|P|SPY|SPDR|SPY|Y|100|SPY|x",
               "N|A|AA$|Alcoa|AA-|N|100|AA-|x", "", kDirectoryFooter, ""}),
        {.excludeEtfs = true},
        {{"amex", {"AA-P"}}, {"nyse", {"BRK-B"}}}},

@@ -27,7 +27,7 @@ struct ContentDecoder::Stream {
   Kind kind;
   const char* name;
   z_stream z{};
-  bool started = false;  // inflateInit2 was called
+  bool started = false;   // inflateInit2 was called
   bool inMember = false;  // a gzip member or the deflate stream is open
   bool ended = false;     // the deflate stream ended
   std::vector<unsigned char> out = std::vector<unsigned char>(kOutputSize);
@@ -46,12 +46,13 @@ struct ContentDecoder::Stream {
   void open(const unsigned char* first, std::size_t size) {
     int windowBits = 16 + MAX_WBITS;
     if (kind == Kind::kDeflate) {
-      const bool zlibHeader = size < 2 || ((first[0] & 0x0f) == 8 &&
-                                           (first[0] * 256 + first[1]) % 31 == 0);
+      const bool zlibHeader =
+          size < 2 ||
+          ((first[0] & 0x0f) == 8 && (first[0] * 256 + first[1]) % 31 == 0);
       windowBits = zlibHeader ? MAX_WBITS : -MAX_WBITS;
     }
-    const int result = started ? inflateReset2(&z, windowBits)
-                               : inflateInit2(&z, windowBits);
+    const int result =
+        started ? inflateReset2(&z, windowBits) : inflateInit2(&z, windowBits);
     if (result != Z_OK) corrupt("cannot start zlib");
     started = true;
     inMember = true;

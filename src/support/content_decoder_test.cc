@@ -66,7 +66,8 @@ TEST(ContentDecoderTest, DecodesWholeBodiesInAnyPieces) {
 // A compressed stream cut anywhere, even where what came so far decodes to
 // whole lines, is an error, never a short text.
 TEST(ContentDecoderTest, AStreamCutAnywhereIsAnError) {
-  const std::string text = "\"A\",\"B\"\r\n\"Name\",\"AAPL\"\r\n\"N\",\"MSFT\"\r\n";
+  const std::string text =
+      "\"A\",\"B\"\r\n\"Name\",\"AAPL\"\r\n\"N\",\"MSFT\"\r\n";
   static const struct {
     const char* encoding;
     Compression format;

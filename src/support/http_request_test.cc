@@ -74,9 +74,9 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
   const std::string body(500'000, 'z');
   server.serve("/gz", {200, body, Fault::kGzip});
   EXPECT_TRUE(fetch(server.url() + "/gz") == body);
-  EXPECT_NE(server.lastRequestHeaders().find(
-                "Accept-Encoding: gzip, deflate\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      server.lastRequestHeaders().find("Accept-Encoding: gzip, deflate\r\n"),
+      std::string::npos)
       << server.lastRequestHeaders();
 }
 

@@ -166,8 +166,8 @@ int descriptorNamedBy(const std::string& path) {
   const std::string real = canonical(directory.c_str());
   if (real.empty()) return -1;
   if (real == "/proc/" + pid + "/fd" ||
-      (real.rfind("/proc/" + pid + "/task/", 0) == 0 &&
-       real.size() > 3 && real.substr(real.size() - 3) == "/fd")) {
+      (real.rfind("/proc/" + pid + "/task/", 0) == 0 && real.size() > 3 &&
+       real.substr(real.size() - 3) == "/fd")) {
     return fd;
   }
   return -1;

@@ -107,11 +107,11 @@ inline std::uint64_t packShortPadded(const char* p, std::size_t n) {
 // SipHash-c-d of `data` under `key`: `kCompression` rounds a word and
 // `kFinal` rounds at the end.
 template <int kCompression, int kFinal>
-[[gnu::always_inline]] inline std::uint64_t sipHash(const SipKey& key, std::string_view data) {
-  sip_internal::State s{key.k0 ^ 0x736f6d6570736575ull,
-                        key.k1 ^ 0x646f72616e646f6dull,
-                        key.k0 ^ 0x6c7967656e657261ull,
-                        key.k1 ^ 0x7465646279746573ull};
+[[gnu::always_inline]] inline std::uint64_t sipHash(const SipKey& key,
+                                                    std::string_view data) {
+  sip_internal::State s{
+      key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+      key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
   const char* p = data.data();
   std::size_t n = data.size();
   const auto absorb = [&s](std::uint64_t m) {
@@ -130,10 +130,9 @@ template <int kCompression, int kFinal>
 // a message of one block.
 inline std::uint64_t symbolHashPacked(std::uint64_t packed, std::size_t n,
                                       const SipKey& key) {
-  sip_internal::State s{key.k0 ^ 0x736f6d6570736575ull,
-                        key.k1 ^ 0x646f72616e646f6dull,
-                        key.k0 ^ 0x6c7967656e657261ull,
-                        key.k1 ^ 0x7465646279746573ull};
+  sip_internal::State s{
+      key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+      key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
   const std::uint64_t m = packed | (std::uint64_t{n} << 56);
   s.v3 ^= m;
   s.round();

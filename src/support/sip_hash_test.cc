@@ -20,10 +20,8 @@ TEST(SipHashTest, MatchesThePapersVectors) {
     std::size_t length;
     std::uint64_t want;
   } kCases[] = {
-      {0, 0x726fdb47dd0e0e31ull},
-      {7, 0xab0200f58b01d137ull},
-      {8, 0x93f5f5799a932462ull},
-      {15, 0xa129ca6149be45e5ull},
+      {0, 0x726fdb47dd0e0e31ull},  {7, 0xab0200f58b01d137ull},
+      {8, 0x93f5f5799a932462ull},  {15, 0xa129ca6149be45e5ull},
       {16, 0x3f2acc7f57c29bdbull},
   };
   for (const auto& c : kCases) {
@@ -38,7 +36,9 @@ TEST(SipHashTest, MatchesThePapersVectors) {
 // The one-block form for short symbols is the same function.
 TEST(SipHashTest, ShortSymbolsHashAsTheGeneralForm) {
   const SipKey key{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
-  const std::string bytes = "\x01\xff" "ABCDEFGH";
+  const std::string bytes =
+      "\x01\xff"
+      "ABCDEFGH";
   for (std::size_t n = 0; n <= 7; ++n) {
     const std::string_view symbol(bytes.data(), n);
     EXPECT_EQ(symbolHash(symbol, key), (sipHash<1, 3>(key, symbol))) << n;
@@ -49,10 +49,15 @@ TEST(SipHashTest, ShortSymbolsHashAsTheGeneralForm) {
 
 TEST(SipHashTest, PackShortPutsByteIAtBits8i) {
   const char bytes[] = "\x01\x02\x03\x04\x05\x06\x07\x08";
-  static const std::uint64_t kWant[] = {
-      0,          0x01,           0x0201,           0x030201,
-      0x04030201, 0x0504030201,   0x060504030201,   0x07060504030201,
-      0x0807060504030201};
+  static const std::uint64_t kWant[] = {0,
+                                        0x01,
+                                        0x0201,
+                                        0x030201,
+                                        0x04030201,
+                                        0x0504030201,
+                                        0x060504030201,
+                                        0x07060504030201,
+                                        0x0807060504030201};
   for (std::size_t n = 0; n <= 8; ++n) {
     EXPECT_EQ(packShort(bytes, n), kWant[n]) << n;
   }

@@ -134,8 +134,7 @@ class SymbolTable {
   // The hash of the string that `slot` holds.
   std::uint64_t hashOf(std::uint64_t slot) const {
     if ((slot & 0x80) == 0) {
-      return symbolHash(resolve_(static_cast<std::uint32_t>(slot >> 32)),
-                        key_);
+      return symbolHash(resolve_(static_cast<std::uint32_t>(slot >> 32)), key_);
     }
     return symbolHashPacked(slot >> 8, slot & 0x7f, key_);
   }

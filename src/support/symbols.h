@@ -17,11 +17,11 @@
 #ifndef SYMLIST_SUPPORT_SYMBOLS_H_
 #define SYMLIST_SUPPORT_SYMBOLS_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
@@ -100,7 +100,8 @@ class SymbolList {
     const std::size_t n = symbol.size();
     const std::size_t begin = used_;
     const bool newChunk = (size_ & kChunkMask) == 0;
-    const std::size_t end = begin + n - (newChunk ? begin : chunks_.back()->base);
+    const std::size_t end =
+        begin + n - (newChunk ? begin : chunks_.back()->base);
     if (end > UINT32_MAX) throw std::length_error("symbol too long");
     if (newChunk) {
       chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
@@ -208,9 +209,7 @@ class SymbolSet {
 
   // Starts loading the memory that a later insert of a symbol with this hash
   // will touch first, so that several lookups can wait for memory at once.
-  void prefetch(std::uint64_t symbolHash) const {
-    table_.prefetch(symbolHash);
-  }
+  void prefetch(std::uint64_t symbolHash) const { table_.prefetch(symbolHash); }
 
   std::size_t size() const { return table_.size(); }
   bool empty() const { return size() == 0; }
