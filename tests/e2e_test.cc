@@ -299,6 +299,9 @@ TEST(EndToEndTest, SymbolDirectoryWithFilesAndHelp) {
 // Where no thread can be started, the files are read after the downloads
 // and the duplicate rule runs on one thread: the same run, the same list.
 TEST(EndToEndTest, RunsWhereNoThreadCanBeStarted) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtime starts threads of its own";
+#endif
   // Root is not bound by the limit of processes.
   if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
   HttpTestServer server;
