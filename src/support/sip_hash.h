@@ -31,11 +31,6 @@ struct SipKey {
 // A key drawn once per process from the system's random source.
 const SipKey& runSipKey();
 
-// The `n` <= 8 bytes at `p` as a word holding byte i at bits 8i to 8i+7,
-// zero-padded. Fixed-size loads, overlapping where `n` is not a power of
-// two, avoid a call to memcpy.
-std::uint64_t packShort(const char* p, std::size_t n);
-
 namespace sip_internal {
 
 inline std::uint64_t load64(const char* p) {
@@ -53,10 +48,7 @@ std::uint64_t packPair(const char* p, std::size_t n) {
   std::memcpy(&first, p, sizeof(Word));
   std::memcpy(&last, p + n - sizeof(Word), sizeof(Word));
   if constexpr (std::endian::native == std::endian::big) {
-    if constexpr (sizeof(Word) == 8) {
-      first = __builtin_bswap64(first);
-      last = __builtin_bswap64(last);
-    } else if constexpr (sizeof(Word) == 4) {
+    if constexpr (sizeof(Word) == 4) {
       first = __builtin_bswap32(first);
       last = __builtin_bswap32(last);
     } else {
@@ -69,6 +61,28 @@ std::uint64_t packPair(const char* p, std::size_t n) {
 
 struct State {
   std::uint64_t v0, v1, v2, v3;
+
+  explicit State(const SipKey& key)
+      : v0(key.k0 ^ 0x736f6d6570736575ull),
+        v1(key.k1 ^ 0x646f72616e646f6dull),
+        v2(key.k0 ^ 0x6c7967656e657261ull),
+        v3(key.k1 ^ 0x7465646279746573ull) {}
+
+  // Takes in the message word `m` with `kRounds` rounds.
+  template <int kRounds>
+  void absorb(std::uint64_t m) {
+    v3 ^= m;
+    for (int i = 0; i < kRounds; ++i) round();
+    v0 ^= m;
+  }
+
+  // The hash, after `kRounds` rounds.
+  template <int kRounds>
+  std::uint64_t finish() {
+    v2 ^= 0xff;
+    for (int i = 0; i < kRounds; ++i) round();
+    return v0 ^ v1 ^ v2 ^ v3;
+  }
 
   void round() {
     v0 += v1;
@@ -90,6 +104,9 @@ struct State {
 
 }  // namespace sip_internal
 
+// The `n` <= 8 bytes at `p` as a word holding byte i at bits 8i to 8i+7,
+// zero-padded. Fixed-size loads, overlapping where `n` is not a power of
+// two, avoid a call to memcpy.
 inline std::uint64_t packShort(const char* p, std::size_t n) {
   using sip_internal::packPair;
   if (n == 8) return sip_internal::load64(p);
@@ -109,39 +126,24 @@ inline std::uint64_t packShortPadded(const char* p, std::size_t n) {
 template <int kCompression, int kFinal>
 [[gnu::always_inline]] inline std::uint64_t sipHash(const SipKey& key,
                                                     std::string_view data) {
-  sip_internal::State s{
-      key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
-      key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+  sip_internal::State s(key);
   const char* p = data.data();
   std::size_t n = data.size();
-  const auto absorb = [&s](std::uint64_t m) {
-    s.v3 ^= m;
-    for (int i = 0; i < kCompression; ++i) s.round();
-    s.v0 ^= m;
-  };
-  for (; n >= 8; p += 8, n -= 8) absorb(sip_internal::load64(p));
-  absorb(packShort(p, n) | (std::uint64_t{data.size() & 0xff} << 56));
-  s.v2 ^= 0xff;
-  for (int i = 0; i < kFinal; ++i) s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  for (; n >= 8; p += 8, n -= 8) {
+    s.absorb<kCompression>(sip_internal::load64(p));
+  }
+  s.absorb<kCompression>(packShort(p, n) |
+                         (std::uint64_t{data.size() & 0xff} << 56));
+  return s.finish<kFinal>();
 }
 
 // SipHash-1-3 of a message of `n` <= 7 bytes given as packShort gives them:
 // a message of one block.
 inline std::uint64_t symbolHashPacked(std::uint64_t packed, std::size_t n,
                                       const SipKey& key) {
-  sip_internal::State s{
-      key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
-      key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
-  const std::uint64_t m = packed | (std::uint64_t{n} << 56);
-  s.v3 ^= m;
-  s.round();
-  s.v0 ^= m;
-  s.v2 ^= 0xff;
-  s.round();
-  s.round();
-  s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+  sip_internal::State s(key);
+  s.absorb<1>(packed | (std::uint64_t{n} << 56));
+  return s.finish<3>();
 }
 
 // The hash of the duplicate sets: SipHash-1-3.
