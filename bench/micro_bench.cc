@@ -208,7 +208,7 @@ void inBatches(const SymbolList& list, Prefetch prefetch, Visit visit) {
   for (std::size_t first = 0; first < list.size(); first += kBatch) {
     const std::size_t n = std::min(kBatch, list.size() - first);
     for (std::size_t i = 0; i < n; ++i) {
-      keys[i] = tableKeyPadded(list[first + i], sipKey);
+      keys[i] = tableKey<true>(list[first + i], sipKey);
       if (i < kAhead) prefetch(keys[i]);
     }
     for (std::size_t i = 0; i < n; ++i) {

@@ -42,7 +42,7 @@ void forEachOfThread(const SymbolList& list, unsigned thread, Prefetch prefetch,
   std::uint32_t index = 0;
   for (std::string_view symbol : list) {
     if (threadOf(symbol) == thread) {
-      keys[pending] = tableKeyPadded(symbol, sipKey);
+      keys[pending] = tableKey<true>(symbol, sipKey);
       prefetch(keys[pending].hash);
       indexes[pending] = index;
       if (++pending == kBatch) drain();

@@ -45,19 +45,16 @@ struct TableKey {
   std::uint64_t packed;  // packShort(symbol) when it has up to 7 bytes
 };
 
-// Prepares `symbol` for a table whose hashes are keyed with `key`.
-inline TableKey tableKey(std::string_view symbol, const SipKey& key) {
+// Prepares `symbol` for a table whose hashes are keyed with `key`. With
+// `padded`, a short symbol is packed without a branch on its length.
+// REQUIRES (with `padded`): the 8 bytes at symbol.data() may be read, as
+// they may for any symbol read from a SymbolList.
+template <bool padded = false>
+TableKey tableKey(std::string_view symbol, const SipKey& key) {
   if (symbol.size() > 7) return {symbol, symbolHash(symbol, key), 0};
-  const std::uint64_t packed = packShort(symbol.data(), symbol.size());
-  return {symbol, symbolHashPacked(packed, symbol.size(), key), packed};
-}
-
-// The same, without a branch on the length of a short symbol.
-// REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
-// symbol read from a SymbolList.
-inline TableKey tableKeyPadded(std::string_view symbol, const SipKey& key) {
-  if (symbol.size() > 7) return {symbol, symbolHash(symbol, key), 0};
-  const std::uint64_t packed = packShortPadded(symbol.data(), symbol.size());
+  const std::uint64_t packed =
+      padded ? packShortPadded(symbol.data(), symbol.size())
+             : packShort(symbol.data(), symbol.size());
   return {symbol, symbolHashPacked(packed, symbol.size(), key), packed};
 }
 
@@ -79,37 +76,22 @@ class SymbolTable {
   bool insert(const TableKey& key, std::uint32_t index) {
     if ((size_ + 1) * 5 > slots_.size() * 4) grow();
     const std::uint64_t word = wordOf(key, index);
-    const bool whole = key.symbol.size() <= kWhole;
-    for (std::size_t i = home(key.hash);; i = next(i)) {
-      const std::uint64_t slot = slots_[i];
-      if (slot == kFree) {
-        slots_[i] = word;
-        ++size_;
-        return true;
-      }
-      if (whole ? slot == word : sameLong(slot, word, key.symbol)) {
-        return false;
-      }
-    }
+    std::uint64_t& slot = slots_[find(key, word)];
+    if (slot != kFree) return false;
+    slot = word;
+    ++size_;
+    return true;
   }
 
   // Returns true iff a string equal to that of `key` is filed.
   bool contains(const TableKey& key) const {
-    const std::uint64_t word = wordOf(key, 0);
-    const bool whole = key.symbol.size() <= kWhole;
-    for (std::size_t i = home(key.hash);; i = next(i)) {
-      const std::uint64_t slot = slots_[i];
-      if (slot == kFree) return false;
-      if (whole ? slot == word : sameLong(slot, word, key.symbol)) return true;
-    }
+    return slots_[find(key, wordOf(key, 0))] != kFree;
   }
 
   // Starts loading the slot where a lookup of this hash begins.
   void prefetch(std::uint64_t hash) const {
     __builtin_prefetch(&slots_[home(hash)]);
   }
-
-  const SipKey& key() const { return key_; }
 
   std::size_t size() const { return size_; }
 
@@ -122,6 +104,19 @@ class SymbolTable {
       return (std::uint64_t{index} << 32) | ((key.hash >> 40) << 8) | 1;
     }
     return (key.packed << 8) | 0x80 | key.symbol.size();
+  }
+
+  // The slot that holds the string of `key`, whose slot word would be
+  // `word`, or the free slot where it belongs.
+  std::size_t find(const TableKey& key, std::uint64_t word) const {
+    const bool whole = key.symbol.size() <= kWhole;
+    for (std::size_t i = home(key.hash);; i = next(i)) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == kFree ||
+          (whole ? slot == word : sameLong(slot, word, key.symbol))) {
+        return i;
+      }
+    }
   }
 
   bool sameLong(std::uint64_t slot, std::uint64_t word,

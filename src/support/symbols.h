@@ -242,8 +242,7 @@ void SymbolSet::insertEach(std::size_t count, KeyAt keyAt, Added added) {
   for (std::size_t first = 0; first < count; first += kBatch) {
     const std::size_t n = count - first < kBatch ? count - first : kBatch;
     for (std::size_t i = 0; i < n; ++i) {
-      keys[i] = padded ? tableKeyPadded(keyAt(first + i), key_)
-                       : tableKey(keyAt(first + i), key_);
+      keys[i] = tableKey<padded>(keyAt(first + i), key_);
       if (i < kAhead) prefetch(keys[i].hash);
     }
     for (std::size_t i = 0; i < n; ++i) {
