@@ -346,16 +346,8 @@ void ReplaceFile::writeInPlace() {
     fail(errno);
   }
   EndSignalsHeld held;
-  off_t at = 0;
-  while (at < size) {
-    const ssize_t n = pwrite(fd_, pending_.data() + at,
-                             static_cast<std::size_t>(size - at), at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    at += n;
-  }
+  // Nothing was written before: the file's offset is still 0.
+  writeAll(pending_);
   if (ftruncate(fd_, size) != 0) fail(errno);
   if (fsync(fd_) != 0) fail(errno);
   pending_.clear();
