@@ -4,41 +4,41 @@
 
 #include "output/first_occurrences.h"
 
-SymbolsFileWriter::SymbolsFileWriter(const std::string& name)
-    : name_(name),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + 8)) {
+namespace {
+
+// Does `work` on the file; its failure becomes the writer's.
+template <typename Work>
+void onFile(Work work) {
   try {
-    file_.emplace(name);
+    work();
   } catch (const ReplaceFileError& e) {
     throw SymbolsFileWriterException(e.reason());
   }
 }
 
+}  // namespace
+
+SymbolsFileWriter::SymbolsFileWriter(const std::string& name)
+    : name_(name),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + 8)) {
+  onFile([&] { file_.emplace(name); });
+}
+
 void SymbolsFileWriter::flush() {
-  try {
-    file_->write(std::string_view(buffer_.get(), used_));
-  } catch (const ReplaceFileError& e) {
-    throw SymbolsFileWriterException(e.reason());
-  }
+  onFile([&] { file_->write(std::string_view(buffer_.get(), used_)); });
   used_ = 0;
 }
 
 void SymbolsFileWriter::writeThrough(std::string_view symbol) {
-  try {
+  onFile([&] {
     file_->write(symbol);
     file_->write(" ");
-  } catch (const ReplaceFileError& e) {
-    throw SymbolsFileWriterException(e.reason());
-  }
+  });
 }
 
 void SymbolsFileWriter::finish() {
   flush();
-  try {
-    file_->commit();
-  } catch (const ReplaceFileError& e) {
-    throw SymbolsFileWriterException(e.reason());
-  }
+  onFile([&] { file_->commit(); });
 }
 
 void writeSymbolsFile(const std::string& outputFile,
