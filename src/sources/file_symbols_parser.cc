@@ -135,10 +135,7 @@ void splitLines(std::string_view text, std::vector<std::string_view>& tokens) {
       starts &= starts - 1;
       const std::size_t where = block + at;
       if (where >= size) break;
-      const bool isCommentLine =
-          begin[where] == '#' ||
-          (begin[where] == '/' && where + 1 < size && begin[where + 1] == '/');
-      if (!isCommentLine) continue;
+      if (!isComment(text.substr(where, 2))) continue;
       const std::uint32_t later = lfs >> at << at;
       if (later == 0) {
         comment |= 0xffff & ~((std::uint32_t{1} << at) - 1);
