@@ -397,11 +397,10 @@ TEST_F(OutputFileTest, AFileInAFolderThatTakesNoNewFileIsWrittenInPlace) {
   if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
   writeFile(dir_.file("in.txt"), "A B C");
   writeFile(dir_.file("out.txt"), "an old list that is longer than the new");
-  chmod(dir_.file("out.txt").c_str(), 0666);
   struct stat before;
   ASSERT_EQ(stat(dir_.file("out.txt").c_str(), &before), 0);
-  chmod(dir_.path().c_str(), 0555);
-  const RunResult r = run({"-o", "out.txt", "in.txt"}, {.unprivileged = true});
+  const RunResult r =
+      run({"-o", "out.txt", "in.txt"}, inPlaceOptions(dir_, "out.txt"));
   chmod(dir_.path().c_str(), 0700);
   EXPECT_EQ(r.out, kBanner + kCreated);
   EXPECT_EQ(r.err, "");

@@ -151,11 +151,7 @@ void runFault(const FaultCase& c) {
     std::filesystem::create_directory(dir.file("subdir"));
     if (c.setup) c.setup(dir);
     if (existing) writeFile(dir.file("out.txt"), kExisting);
-    if (c.inPlace) {
-      options.unprivileged = true;
-      chmod(dir.file("out.txt").c_str(), 0666);
-      chmod(dir.path().c_str(), 0555);
-    }
+    if (c.inPlace) options = inPlaceOptions(dir, "out.txt", options);
     const std::vector<std::string> before = listDir(dir.path());
 
     const RunResult run = runSymlist(c.args, dir.path(), options);
@@ -628,16 +624,6 @@ TEST(FaultMatrixTest, OutputWrittenInPlace) {
        .inPlace = true},
   };
   for (const FaultCase& c : kCases) runFault(c);
-}
-
-// The folder of `file` takes no new file, `file` may be written; symlist
-// runs unprivileged.
-RunOptions inPlaceOptions(const TempDir& dir, const std::string& file,
-                          RunOptions options = {}) {
-  chmod(dir.file(file).c_str(), 0666);
-  chmod(dir.path().c_str(), 0555);
-  options.unprivileged = true;
-  return options;
 }
 
 // A signal during an in-place run waits for the write, if one runs: the file

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,4 +200,12 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+RunOptions inPlaceOptions(const TempDir& dir, const std::string& file,
+                          RunOptions options) {
+  chmod(dir.file(file).c_str(), 0666);
+  chmod(dir.path().c_str(), 0555);
+  options.unprivileged = true;
+  return options;
 }

@@ -72,4 +72,10 @@ class TempDir {
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// Makes `dir` take no new file (mode 0555) while its `file` may be written
+// (0666), so that symlist writes `file` in place, and returns `options` set
+// to run symlist unprivileged. Give `dir` mode 0700 again afterwards.
+RunOptions inPlaceOptions(const TempDir& dir, const std::string& file,
+                          RunOptions options = {});
+
 #endif  // SYMLIST_TESTS_RUN_BINARY_H_
