@@ -295,17 +295,23 @@ bool HttpTestServer::answerOne(Conn& conn) {
       break;
     }
     case Fault::kDrip:
+    case Fault::kSlow: {
+      // A piece every 100 ms: 1 byte, or 300 bytes.
+      const std::size_t step = answer.fault == Fault::kDrip ? 1 : 300;
       response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
       conn.sendAll(response);
-      for (char c : body) {
-        if (stop_) break;
-        if (conn.sendSome(&c, 1) <= 0) break;
+      for (std::size_t at = 0; at < body.size() && !stop_;) {
+        const std::string_view piece = body.substr(at, step);
+        const ssize_t sent = conn.sendSome(piece.data(), piece.size());
+        if (sent <= 0) break;
+        at += static_cast<std::size_t>(sent);
         if (conn.readable(100)) {
           char buffer[256];
           if (conn.receive(buffer, sizeof buffer) <= 0) break;
         }
       }
       break;
+    }
     case Fault::kEndless:
       conn.sendAll(response + "\r\n");
       while (!stop_ && !body.empty()) {
@@ -349,17 +355,6 @@ bool HttpTestServer::answerOne(Conn& conn) {
       conn.sendAll(sent);
       break;
     }
-    case Fault::kSlow:
-      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      conn.sendAll(response);
-      for (std::size_t at = 0; at < body.size() && !stop_; at += 300) {
-        conn.sendAll(body.substr(at, 300));
-        if (conn.readable(100)) {
-          char buffer[256];
-          if (conn.receive(buffer, sizeof buffer) <= 0) break;
-        }
-      }
-      break;
   }
   return keepAlive;
 }
