@@ -12,28 +12,34 @@ const char* findByte(const char* from, const char* end, char c) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
+// The rewrite, step by step: the first `from` becomes "-", or "-P" when
+// `preferred`.
+constexpr struct {
+  char from;
+  bool preferred;
+} kRewriteSteps[] = {{'/', false}, {'^', true}, {':', true}};
+
 // True iff transformSymbol would change `symbol`.
 bool needsRewrite(std::string_view symbol) {
   for (char c : symbol) {
-    if (c == '/' || c == '^' || c == ':') return true;
+    for (const auto& step : kRewriteSteps) {
+      if (c == step.from) return true;
+    }
   }
   return false;
-}
-
-// Replaces the first `from` in `text` by "-", or by "-P" when `preferred`.
-void replaceFirst(std::string& text, char from, bool preferred) {
-  const std::size_t at = text.find(from);
-  if (at == std::string::npos) return;
-  text[at] = '-';
-  if (preferred) text.insert(text.begin() + static_cast<long>(at) + 1, 'P');
 }
 
 }  // namespace
 
 void transformSymbol(std::string& symbol) {
-  replaceFirst(symbol, '/', false);
-  replaceFirst(symbol, '^', true);
-  replaceFirst(symbol, ':', true);
+  for (const auto& step : kRewriteSteps) {
+    const std::size_t at = symbol.find(step.from);
+    if (at == std::string::npos) continue;
+    symbol[at] = '-';
+    if (step.preferred) {
+      symbol.insert(symbol.begin() + static_cast<long>(at) + 1, 'P');
+    }
+  }
 }
 
 ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols)
