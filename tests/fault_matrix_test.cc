@@ -657,7 +657,7 @@ TEST(FaultMatrixTest, SignalDuringAnInPlaceRunLeavesNoPartOfAList) {
 // reserved before the first byte is written. The disk is a 64 KiB tmpfs in
 // a mount namespace of the run's own; what it holds afterwards is copied out.
 TEST(FaultMatrixTest, InPlaceOnAFullDiskKeepsTheOldList) {
-  if (geteuid() != 0 ||
+  if (geteuid() != 0 || !canDropPrivileges() ||
       std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
     GTEST_SKIP() << "cannot mount a small file system here";
   }

@@ -161,10 +161,12 @@ RunResult runSymlist(const std::vector<std::string>& args,
 
 bool canDropPrivileges() {
   if (geteuid() != 0) return true;
+  // The user nobody must also reach the binary: a build in a folder of
+  // mode 0700 cannot be run as nobody.
   static const bool possible =
       std::system(
-          "/usr/bin/setpriv --reuid=65534 --regid=65534 "
-          "--clear-groups -- /bin/true 2>/dev/null") == 0;
+          "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- "
+          "/usr/bin/test -x '" SYMLIST_BINARY "' 2>/dev/null") == 0;
   return possible;
 }
 

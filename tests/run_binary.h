@@ -42,7 +42,8 @@ struct RunOptions {
 };
 
 // True iff runs with `unprivileged` set can be made: as root, through
-// setpriv; as any other user, as that user.
+// setpriv, where the user nobody can reach and run the binary; as any other
+// user, as that user.
 bool canDropPrivileges();
 
 // Runs symlist with `args` in directory `dir`.
