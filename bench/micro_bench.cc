@@ -147,11 +147,11 @@ void BM_WriteStep(benchmark::State& state) {
   }
   FileSymbolsParser parser(true, nullptr);
   feedInBlocks(parser, symbolsFile());
-  vorlan::ManagedPtr<SymbolList> fromFiles = parser.takeSymbols();
-  const std::size_t symbols = downloaded.size() + fromFiles->size();
+  const FileSymbols fromFiles = parser.takeFileSymbols();
+  const std::size_t symbols = downloaded.size() + listOf(fromFiles).size();
   const std::string path = "/tmp/symlist-bench-out.txt";
   for (auto _ : state) {
-    writeSymbolsFile(path, downloaded, *fromFiles, false);
+    writeSymbolsFile(path, downloaded, fromFiles);
   }
   std::remove(path.c_str());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
@@ -384,7 +384,8 @@ void BM_HostileWriteStepRule(benchmark::State& state) {
   for (const std::string& key : hostileKeys(state.range(0) != 0)) {
     list.push_back(key);
   }
-  const SymbolList none;
+  FileSymbolsParser parser(true, nullptr);
+  const auto none = std::get<DistinctSymbols>(parser.takeFileSymbols());
   for (auto _ : state) {
     benchmark::DoNotOptimize(symbolsToWrite(list, none));
   }

@@ -25,7 +25,7 @@ void inPieces(const std::string& text, std::size_t step, Feed feed) {
 
 void checkListing(const std::string& text, std::size_t step) {
   SymbolList plain;
-  ListingScanner scanner({.transform = false}, plain);
+  ListingScanner scanner({.notation = Notation::kNone}, plain);
   inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });
   const std::vector<std::string> symbols = plain.toVector();
   if (symbols != scanListingWithRegex(text)) std::abort();
@@ -52,7 +52,7 @@ void checkDirectory(const std::string& text, std::size_t step, bool other,
   DirectoryScanner::Targets targets;
   for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
   DirectoryScanner scanner(
-      file, {.transform = false, .excludeEtfs = excludeEtfs}, targets);
+      file, {.notation = Notation::kNone, .excludeEtfs = excludeEtfs}, targets);
   bool accepted = true;
   try {
     inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });

@@ -7,7 +7,7 @@
 #include <exception>
 #include <sstream>
 
-#include "sources/listing_source.h"
+#include "support/file_names.h"
 #include "support/text.h"
 
 namespace po = boost::program_options;
@@ -49,10 +49,46 @@ std::string unescapePercent(const std::string& text) {
   return plain;
 }
 
+// A value of --types: names of security types, separated by commas.
+TypeSet parseTypes(const std::string& value) {
+  TypeSet types;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::string name = value.substr(start, comma - start);
+    const std::optional<SecurityType> type = securityTypeNamed(name);
+    if (!type) {
+      throw CmdLineException("the argument ('" + value +
+                             "') for option '--types' is invalid: each type "
+                             "is one of " +
+                             securityTypeNames());
+    }
+    types.add(*type);
+    if (comma == std::string::npos) return types;
+    start = comma + 1;
+  }
+}
+
 }  // namespace
 
-CmdLine::CmdLine(std::ostream& out)
-    : options_("Command line options"), out_(out) {}
+CmdLine::CmdLine(std::ostream& out, std::string shownSource)
+    : shownSource_(std::move(shownSource)),
+      options_("Command line options"),
+      out_(out) {}
+
+std::string versionLine() { return "symlist " SYMLIST_VERSION; }
+
+bool asksForVersion(std::vector<std::string> words, const std::string& title) {
+  removeOwnName(words, title);
+  static const std::string kVersion = "--version";
+  for (const std::string& word : words) {
+    if (word == "--") return false;
+    if (word.size() >= 3 && kVersion.compare(0, word.size(), word) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void removeOwnName(std::vector<std::string>& words, const std::string& title) {
   const std::string lowerTitle = toLower(title);
@@ -82,10 +118,8 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
   }
 }
 
-void CmdLine::parseWords(std::vector<std::string> words,
-                         const std::string& title) {
-  const std::string from =
-      " symbols from " + ListingSource::fromEnvironment().shownHost();
+void CmdLine::addOptions() {
+  const std::string from = " symbols from " + shownSource_;
   options_.add_options()("help,?", "shows this help message")(
       "symbolsfile", po::value<std::vector<std::string>>()->multitoken(),
       "input file(s) containing symbols")(
@@ -105,6 +139,15 @@ void CmdLine::parseWords(std::vector<std::string> words,
         ("optional, if present will download " + std::string(row->name) + from)
             .c_str());
   }
+  const std::string typesHelp =
+      "optional, if present will keep only the downloaded symbols of these "
+      "security types, separated by commas: " +
+      securityTypeNames();
+  const std::string rewriteHelp =
+      "optional, the notation of downloaded symbols: " + notationNames(true);
+  // The options after --excludeetfs came later; each starts with a letter
+  // that no earlier option starts with, so that every abbreviation that
+  // worked before still names the same option.
   // clang-format off
   options_.add_options()
       ("allowdupes,d",
@@ -116,8 +159,24 @@ void CmdLine::parseWords(std::vector<std::string> words,
        "transformed")
       ("excludeetfs",
        "optional, if present will leave exchange traded funds out of the "
-       "downloaded symbols");
+       "downloaded symbols")
+      ("types", po::value<std::string>()->value_name("TYPES"),
+       typesHelp.c_str())
+      ("rewrite", po::value<std::string>()->value_name("NOTATION"),
+       rewriteHelp.c_str())
+      ("lines",
+       "optional, if present each symbol will be followed by a line end "
+       "instead of a space")
+      ("diff", po::value<std::string>()->value_name("FILE"),
+       "optional, if present will write the symbols added to and removed "
+       "from the output file to this file")
+      ("version", "shows the version of symlist");
   // clang-format on
+}
+
+void CmdLine::parseWords(std::vector<std::string> words,
+                         const std::string& title) {
+  addOptions();
   po::positional_options_description positional;
   positional.add("symbolsfile", -1);
 
@@ -149,7 +208,43 @@ void CmdLine::parseWords(std::vector<std::string> words,
   }
   excludeEtfs_ = vm.count("excludeetfs") > 0;
   allowDupes_ = vm.count("allowdupes") > 0;
-  transform_ = vm.count("notransform") == 0;
+  if (vm.count("types")) {
+    types_ = parseTypes(unescapePercent(vm["types"].as<std::string>()));
+  }
+  const bool noTransform = vm.count("notransform") > 0;
+  if (noTransform) notation_ = Notation::kNone;
+  if (vm.count("rewrite")) {
+    const std::string value = unescapePercent(vm["rewrite"].as<std::string>());
+    const std::optional<Notation> wanted = notationNamed(value);
+    if (!wanted) {
+      throw CmdLineException("the argument ('" + value +
+                             "') for option '--rewrite' is invalid: the "
+                             "notation is one of " +
+                             notationNames());
+    }
+    if (noTransform && *wanted != Notation::kNone) {
+      throw CmdLineException(
+          "option '--notransform' cannot be given with '--rewrite " + value +
+          "': --notransform is --rewrite none");
+    }
+    notation_ = *wanted;
+  }
+  lines_ = vm.count("lines") > 0;
+  if (vm.count("diff")) {
+    diffFile_ = unescapePercent(vm["diff"].as<std::string>());
+    const auto refuse = [this](const std::string& why) {
+      throw CmdLineException("the argument ('" + diffFile_ +
+                             "') for option '--diff' is invalid: " + why);
+    };
+    if (diffFile_.empty()) refuse("the name is empty");
+    if (namesSameFile(diffFile_, outputFile_))
+      refuse("it names the output file");
+    for (const std::string& file : symbolsFiles_) {
+      if (!file.empty() && namesSameFile(diffFile_, file)) {
+        refuse("it names an input file");
+      }
+    }
+  }
 }
 
 void CmdLine::printHelp() const { out_ << helpText() << std::endl; }

@@ -1,18 +1,22 @@
 // CmdLine learns what the user wants from the command line: which symbols
 // files to read, which file to write, which exchange listings to download
-// (one option for each row of kExchanges), whether ETFs are left out,
-// whether duplicates may stay and whether downloaded symbols are rewritten.
-// Every parse failure reaches the caller as a CmdLineException.
+// (one option for each row of kExchanges), which security types are kept,
+// whether duplicates may stay, the notation of downloaded symbols, the
+// layout of the output, and whether the changes are written to a file of
+// their own. Every parse failure reaches the caller as a CmdLineException.
 #ifndef SYMLIST_APP_CMD_LINE_H_
 #define SYMLIST_APP_CMD_LINE_H_
 
 #include <boost/program_options/options_description.hpp>
 #include <iostream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sources/exchanges.h"
+#include "sources/notation.h"
+#include "sources/security_types.h"
 #include "support/error.h"
 
 // A command-line error with the text to show the user. Not a std::exception,
@@ -25,8 +29,9 @@ class CmdLineException : public Failure {
 
 class CmdLine {
  public:
-  // Prints the help text to `out`.
-  explicit CmdLine(std::ostream& out = std::cout);
+  // Prints the help text to `out`, naming `shownSource` as the source of
+  // the listings.
+  explicit CmdLine(std::ostream& out = std::cout, std::string shownSource = "");
 
   CmdLine(const CmdLine&) = delete;
   CmdLine& operator=(const CmdLine&) = delete;
@@ -52,24 +57,46 @@ class CmdLine {
   bool amex() const { return exchanges_.contains(ExchangeId::kAmex); }
   // True when --excludeetfs was given: ETFs are left out of the downloads.
   bool excludeEtfs() const { return excludeEtfs_; }
+  // The security types of --types, if it was given.
+  const std::optional<TypeSet>& types() const { return types_; }
   bool allowDupes() const { return allowDupes_; }
   bool help() const { return help_; }
-  // True unless --notransform was given: downloaded symbols are rewritten.
-  bool transform() const { return transform_; }
+  // The notation of downloaded symbols: --rewrite, none with --notransform,
+  // else dash.
+  Notation notation() const { return notation_; }
+  // True when downloaded symbols get the dash rewrite, the default.
+  bool transform() const { return notation_ == Notation::kDash; }
+  // The file that --diff names, or empty.
+  const std::string& diffFile() const { return diffFile_; }
+  // True when --lines was given: each symbol ends with an LF, not a blank.
+  bool lines() const { return lines_; }
 
  private:
   void parseWords(std::vector<std::string> words, const std::string& title);
+  void addOptions();
 
   std::vector<std::string> symbolsFiles_;
   std::string outputFile_;
   ExchangeSet exchanges_;
   bool excludeEtfs_ = false;
+  std::optional<TypeSet> types_;
   bool allowDupes_ = false;
   bool help_ = false;
-  bool transform_ = true;
+  Notation notation_ = Notation::kDash;
+  std::string diffFile_;
+  bool lines_ = false;
+  std::string shownSource_;
   boost::program_options::options_description options_;
   std::ostream& out_;
 };
+
+// True iff `words`, the command line as parse() takes it, ask for the
+// version: a word --version, or a prefix of it (--v), before any "--". The
+// version wins over everything else on the command line.
+bool asksForVersion(std::vector<std::string> words, const std::string& title);
+
+// The line that --version prints.
+std::string versionLine();
 
 // Removes the first word that contains `title`, ignoring ASCII letter case.
 // Removes nothing when no word contains it; an empty title matches any word.

@@ -214,12 +214,10 @@ TEST(ProgramTitleTest, FileNameWithoutDirectoryAndExtension) {
 }
 
 TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
-  setenv("SYMLIST_LISTING_HOST", "http://127.0.0.1:9", 1);
-  CmdLine cmdLine;
+  CmdLine cmdLine(std::cout, "http://127.0.0.1:9");
   testing::internal::CaptureStdout();
   cmdLine.parse({"symlist", "-?"}, "symlist");
   const std::string help = testing::internal::GetCapturedStdout();
-  unsetenv("SYMLIST_LISTING_HOST");
   for (const char* text :
        {"Command line options:", "-? [ --help ]", "--symbolsfile arg",
         "-o [ --output ] arg", "-n [ --nyse ]", "-q [ --nasdaq ]",

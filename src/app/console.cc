@@ -25,6 +25,10 @@ void Console::banner() const {
        << std::endl;
 }
 
+void Console::version(const std::string& line) const {
+  out_ << line << std::endl;
+}
+
 void Console::progress(const Exchange& exchange) const {
   out_ << exchange.progress << std::endl;
 }

@@ -21,6 +21,8 @@ class Console {
   std::ostream& out() const { return out_; }
 
   void banner() const;
+  // The one line of --version, alone on standard output.
+  void version(const std::string& line) const;
   // Before an exchange's listing is fetched, or its symbols are taken.
   void progress(const Exchange& exchange) const;
   void nothingToDo() const;

@@ -4,12 +4,14 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/cmd_line.h"
 #include "app/console.h"
 #include "app/run.h"
+#include "sources/listing_source.h"
 
 // The words come from argv, which every platform and sandbox provides, and
 // argv[0] is the program as the user invoked it (perhaps through a link of
@@ -25,8 +27,10 @@ int main(int argc, char** argv) {
   const Console console(std::cout, std::cerr);
   try {
     std::vector<std::string> words(argv, argv + argc);
-    CmdLine cmdLine(console.out());
-    return run(console, cmdLine, std::move(words));
+    const std::unique_ptr<ListingSource> source =
+        makeListingSource(sourceSettingsFromEnvironment());
+    CmdLine cmdLine(console.out(), source->shownHost());
+    return run(console, cmdLine, *source, std::move(words));
   } catch (const std::exception& e) {
     console.unexpectedError(e.what());
   } catch (...) {

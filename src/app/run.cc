@@ -8,10 +8,8 @@
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
-#include "sources/listing_source.h"
 #include "sources/symbols_downloader.h"
 #include "support/http_request.h"
-#include "support/managed_ptr.h"
 #include "support/symbols.h"
 
 namespace {
@@ -32,14 +30,15 @@ std::size_t readRegularFiles(FileSymbolsParser& parser,
   return read;
 }
 
-int gatherAndWrite(const Console& console, const CmdLine& cmdLine) {
+int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
+                   const ListingSource& source) {
   if (cmdLine.help()) return kExitOk;
   const ExchangeSet& choice = cmdLine.exchanges();
-  const ListingRules rules{.transform = cmdLine.transform(),
-                           .excludeEtfs = cmdLine.excludeEtfs()};
-  const ListingSource source = ListingSource::fromEnvironment();
+  const ListingRules rules{.notation = cmdLine.notation(),
+                           .excludeEtfs = cmdLine.excludeEtfs(),
+                           .types = cmdLine.types()};
   // What the source cannot serve fails before any file is read.
-  checkServable(source, choice, rules);
+  source.checkServable(choice, rules);
   const std::vector<std::string> files = cmdLine.symbolsFiles();
   FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
   // Regular files are read on a thread of their own while there are
@@ -63,27 +62,32 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine) {
   for (; filesRead < files.size(); ++filesRead) {
     parser.parseFile(files[filesRead]);
   }
-  vorlan::ManagedPtr<SymbolList> fileSymbols = parser.takeSymbols();
-  if (downloader.symbols().empty() && fileSymbols->empty()) {
+  // Distinct exactly when the duplicate rule applies: the write step takes
+  // its rule from them.
+  const FileSymbols fileSymbols = parser.takeFileSymbols();
+  if (downloader.symbols().empty() && listOf(fileSymbols).empty()) {
     console.nothingToDo();
     return kExitOk;
   }
   console.creatingOutput(cmdLine.outputFile());
-  writeSymbolsFile(cmdLine.outputFile(), downloader.symbols(), *fileSymbols,
-                   cmdLine.allowDupes());
+  writeSymbolsFile(cmdLine.outputFile(), downloader.symbols(), fileSymbols);
   console.outputComplete();
   return kExitOk;
 }
 
 }  // namespace
 
-int run(const Console& console, CmdLine& cmdLine,
+int run(const Console& console, CmdLine& cmdLine, const ListingSource& source,
         std::vector<std::string> words) {
+  const std::string title = programTitle(words.empty() ? "" : words[0]);
+  if (asksForVersion(words, title)) {
+    console.version(versionLine());
+    return kExitOk;
+  }
   try {
     console.banner();
-    const std::string title = programTitle(words.empty() ? "" : words[0]);
     cmdLine.parse(std::move(words), title);
-    return gatherAndWrite(console, cmdLine);
+    return gatherAndWrite(console, cmdLine, source);
   } catch (const InternetException& e) {
     console.downloadFailed(e.reason());
   } catch (const vorlan::FileSymbolsParserException& e) {

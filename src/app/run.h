@@ -9,6 +9,7 @@
 
 #include "app/cmd_line.h"
 #include "app/console.h"
+#include "sources/listing_source.h"
 
 // Exit statuses of a run.
 enum ExitStatus {
@@ -18,9 +19,10 @@ enum ExitStatus {
 };
 
 // Runs symlist on the command-line `words` (argv: the first is the program
-// as invoked) with `cmdLine`, not yet parsed, printing on `console`, and
-// returns the exit status. Exceptions other than symlist's own pass through.
-int run(const Console& console, CmdLine& cmdLine,
+// as invoked) with `cmdLine`, not yet parsed, and the listings of `source`,
+// printing on `console`, and returns the exit status. Exceptions other than
+// symlist's own pass through.
+int run(const Console& console, CmdLine& cmdLine, const ListingSource& source,
         std::vector<std::string> words);
 
 #endif  // SYMLIST_APP_RUN_H_

@@ -7,11 +7,7 @@
 #include "support/sip_hash.h"
 #include "support/symbol_table.h"
 
-namespace {
-
-// The thread, 0 or 1, that takes `symbol`: a bit of a cheap mix of its
-// first and last bytes and its length. The 8 bytes at its start may be read,
-// since it comes from a SymbolList.
+// A bit of a cheap mix of the first and last bytes and the length.
 unsigned threadOf(std::string_view symbol) {
   const std::size_t n = symbol.size();
   std::uint64_t x = n;
@@ -23,6 +19,8 @@ unsigned threadOf(std::string_view symbol) {
   }
   return static_cast<unsigned>((x * 0x9E3779B97F4A7C15ull) >> 63);
 }
+
+namespace {
 
 // Calls visit(index, key) for the symbols of `list` that fall to `thread`,
 // in order, each prepared as a TableKey, after calling prefetch(hash) for a
@@ -75,8 +73,9 @@ void markThread(const SymbolList& downloaded, const SymbolList& fromFiles,
 }  // namespace
 
 std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
-                                         const SymbolList& fromFiles,
+                                         const DistinctSymbols& distinct,
                                          std::size_t slots) {
+  const SymbolList& fromFiles = distinct.list();
   // Room for half the downloaded symbols at a load of 0.8: only an uneven
   // split or few repeats make a table grow.
   if (slots == 0) slots = downloaded.size() / 2 + downloaded.size() / 8 + 16;

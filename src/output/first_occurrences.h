@@ -2,11 +2,9 @@
 // downloaded list and of the file list are written.
 //
 // A downloaded symbol is written where it first occurs; a file symbol is
-// written unless a downloaded symbol is equal to it. The file symbols are
-// distinct among themselves: the file reader's unique rule, which runs
-// exactly when this rule does, keeps one symbol of each spelling ignoring
-// case, so no two are equal exactly. So they are only looked up, and only
-// the downloaded symbols are filed.
+// written unless a downloaded symbol is equal to it. The file symbols come
+// as DistinctSymbols, no two of them equal, so they are only looked up, and
+// only the downloaded symbols are filed.
 //
 // The symbols are split between two threads by a cheap function of their
 // bytes, so that a symbol and its repeats fall to the same thread and each
@@ -17,6 +15,7 @@
 #define SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "support/symbols.h"
@@ -25,10 +24,16 @@
 // 1 for a symbol to write, 0 for a repeat. Compares byte for byte. Each
 // thread's table starts with `slots` slots, or room for half the downloaded
 // symbols when 0; it grows as needed.
-// REQUIRES: no two symbols of `fromFiles` are equal; fewer than 2^32
-// downloaded symbols.
+// REQUIRES: fewer than 2^32 downloaded symbols.
 std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
-                                         const SymbolList& fromFiles,
+                                         const DistinctSymbols& fromFiles,
                                          std::size_t slots = 0);
+
+// The thread, 0 or 1, whose table takes `symbol`: a bit of a cheap mix of
+// its bytes, so that a symbol and its repeats fall to the same thread. The
+// calling thread is 0.
+// REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
+// symbol of a SymbolList.
+unsigned threadOf(std::string_view symbol);
 
 #endif  // SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_

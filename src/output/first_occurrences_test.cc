@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "test_helpers.h"
 
-SymbolList listOf(const std::vector<std::string>& symbols) {
-  SymbolList list;
-  for (const auto& s : symbols) list.push_back(s);
-  return list;
-}
+namespace {
 
 // The flags found with a std::set, one symbol after another.
 std::vector<std::uint8_t> plainly(const SymbolList& downloaded,
@@ -31,13 +27,13 @@ std::vector<std::uint8_t> plainly(const SymbolList& downloaded,
 
 TEST(SymbolsToWriteTest, FirstDownloadsAndFileSymbolsNotDownloaded) {
   const SymbolList downloaded =
-      listOf({"AAA", "BBB", "AAA", "", "a long symbol of bytes", ""});
-  const SymbolList fromFiles =
-      listOf({"BBB", "CCC", "aaa", "a long symbol of bytes", "a long symbol"});
+      listOf({"AAA", "BBB", "AAA", "", "a-long-symbol-of-bytes", ""});
+  const DistinctSymbols fromFiles = distinctOf(
+      {"BBB", "CCC", "aaa", "a-long-symbol-of-bytes", "a-long-symbol"});
   EXPECT_EQ(symbolsToWrite(downloaded, fromFiles),
             (std::vector<std::uint8_t>{1, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1}));
   const SymbolList none;
-  EXPECT_TRUE(symbolsToWrite(none, none).empty());
+  EXPECT_TRUE(symbolsToWrite(none, distinctOf({})).empty());
   EXPECT_EQ(symbolsToWrite(none, fromFiles),
             (std::vector<std::uint8_t>{1, 1, 1, 1, 1}));
 }
@@ -52,14 +48,12 @@ TEST(SymbolsToWriteTest, AgreesWithASetOnManySymbols) {
     return s +
            std::string(random() % 12, static_cast<char>('A' + random() % 3));
   };
-  SymbolList downloaded, fromFiles;
+  SymbolList downloaded;
   for (int i = 0; i < 300'000; ++i) downloaded.push_back(symbol());
-  std::set<std::string> distinct;
-  for (int i = 0; i < 100'000; ++i) {
-    const std::string s = symbol();
-    if (distinct.insert(s).second) fromFiles.push_back(s);
-  }
-  const std::vector<std::uint8_t> want = plainly(downloaded, fromFiles);
+  std::vector<std::string> files;
+  for (int i = 0; i < 100'000; ++i) files.push_back(symbol());
+  const DistinctSymbols fromFiles = distinctOf(files);
+  const std::vector<std::uint8_t> want = plainly(downloaded, fromFiles.list());
   EXPECT_EQ(symbolsToWrite(downloaded, fromFiles), want);
   EXPECT_EQ(symbolsToWrite(downloaded, fromFiles, 1), want);
 }

@@ -42,23 +42,23 @@ void SymbolsFileWriter::finish() {
 }
 
 void writeSymbolsFile(const std::string& outputFile,
-                      const SymbolList& downloaded, const SymbolList& fromFiles,
-                      bool allowDupes) {
+                      const SymbolList& downloaded,
+                      const FileSymbols& fromFiles) {
   try {
     SymbolsFileWriter writer(outputFile);
-    // Unless duplicates are allowed, one flag a symbol: whether to write
-    // it. The file symbols passed the unique rule, which runs whenever this
-    // rule does: no two of them are equal.
+    // Under the duplicate rule, one flag a symbol: whether to write it.
+    const auto* distinct = std::get_if<DistinctSymbols>(&fromFiles);
+    const bool allowDupes = distinct == nullptr;
     std::vector<std::uint8_t> write;
-    if (!allowDupes) {
-      if (downloaded.size() + fromFiles.size() >= UINT32_MAX) {
+    if (distinct != nullptr) {
+      if (downloaded.size() + distinct->list().size() >= UINT32_MAX) {
         throw SymbolsFileWriterException(outputFile +
                                          ": more than 4 billion symbols");
       }
-      write = symbolsToWrite(downloaded, fromFiles);
+      write = symbolsToWrite(downloaded, *distinct);
     }
     std::size_t index = 0;
-    for (const SymbolList* list : {&downloaded, &fromFiles}) {
+    for (const SymbolList* list : {&downloaded, &listOf(fromFiles)}) {
       for (std::string_view symbol : *list) {
         if (allowDupes || write[index++]) writer.write(symbol);
       }

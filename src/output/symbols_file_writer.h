@@ -66,14 +66,13 @@ class SymbolsFileWriter {
   std::size_t used_ = 0;
 };
 
-// Writes `downloaded` and then `fromFiles` to the file `outputFile` under the
-// duplicate rule; on return the file is in place. Throws
-// SymbolsFileWriterException when the file cannot be written, also for lack
-// of memory while writing.
-// REQUIRES: unless `allowDupes`, no two symbols of `fromFiles` are equal, as
-// the file reader's unique rule leaves them.
+// Writes `downloaded` and then `fromFiles` to the file `outputFile`; on
+// return the file is in place. Distinct file symbols mean the duplicate
+// rule: a symbol already written is skipped. Otherwise (duplicates allowed)
+// every symbol is written. Throws SymbolsFileWriterException when the file
+// cannot be written, also for lack of memory while writing.
 void writeSymbolsFile(const std::string& outputFile,
-                      const SymbolList& downloaded, const SymbolList& fromFiles,
-                      bool allowDupes);
+                      const SymbolList& downloaded,
+                      const FileSymbols& fromFiles);
 
 #endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_

@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "run_binary.h"
+#include "test_helpers.h"
 
 namespace {
-
-SymbolList listOf(const std::vector<std::string>& symbols) {
-  SymbolList list;
-  for (const auto& s : symbols) list.push_back(s);
-  return list;
-}
 
 TEST(WriteSymbolsFileTest, DuplicateRule) {
   static const struct {
@@ -28,15 +23,15 @@ TEST(WriteSymbolsFileTest, DuplicateRule) {
       // A symbol on two exchanges is written once, where it first stood.
       {{"X", "Y", "Z", "X"}, {}, false, "X Y Z "},
       {{}, {"X"}, false, "X "},
-      {{"", "A", ""}, {""}, false, " A "},
+      {{"", "A", ""}, {"B"}, false, " A B "},
       {{"A\nB", "\"q\""}, {}, false, "A\nB \"q\" "},
   };
   for (const auto& c : kCases) {
     TempDir dir;
     const std::string path = dir.file("out.txt");
     writeFile(path, "old content that is longer than the new one");
-    writeSymbolsFile(path, listOf(c.downloaded), listOf(c.fromFiles),
-                     c.allowDupes);
+    writeSymbolsFile(path, listOf(c.downloaded),
+                     fileSymbolsOf(c.fromFiles, !c.allowDupes));
     EXPECT_EQ(readFile(path), c.want) << c.want;
   }
 }
@@ -52,7 +47,7 @@ TEST(WriteSymbolsFileTest, FailuresAreRaisedWithTheirReason) {
   };
   for (const auto& c : kCases) {
     try {
-      writeSymbolsFile(c.path, listOf({"A"}), listOf({}), false);
+      writeSymbolsFile(c.path, listOf({"A"}), fileSymbolsOf({}, true));
       ADD_FAILURE() << c.path << " was written";
     } catch (const SymbolsFileWriterException& e) {
       EXPECT_EQ(e.reason(), c.path + ": " + c.reason);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 #include "support/text.h"
 
@@ -338,6 +339,14 @@ void FileSymbolsParser::storeTokens(std::string_view text) {
 vorlan::ManagedPtr<SymbolList> FileSymbolsParser::takeSymbols() {
   seen_ = SymbolSet();  // no more files: the seen set is done with
   return vorlan::ManagedPtr<SymbolList>(symbols_.release(), deleteSymbolList);
+}
+
+FileSymbols FileSymbolsParser::takeFileSymbols() {
+  if (!unique_) return takeSymbols();
+  if (transformer_ != nullptr) {
+    throw std::logic_error("transformed symbols need not be distinct");
+  }
+  return DistinctSymbols(takeSymbols());
 }
 
 vorlan::ManagedPtr<SymbolList> parseSymbolsFiles(

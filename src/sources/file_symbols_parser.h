@@ -75,6 +75,11 @@ class FileSymbolsParser {
   // Hands over the list; the parser holds none afterwards, and reads no more.
   vorlan::ManagedPtr<SymbolList> takeSymbols();
 
+  // As takeSymbols, as DistinctSymbols when the unique rule ran. Throws
+  // std::logic_error for the unique rule with a transformer, which may give
+  // two tokens the same text.
+  FileSymbols takeFileSymbols();
+
  private:
   enum class LineEnd { kNone, kLf, kEndOfFile };
   enum class LineState { kUndecided, kComment, kTokens };

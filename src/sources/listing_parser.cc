@@ -12,38 +12,10 @@ const char* findByte(const char* from, const char* end, char c) {
   return hit ? static_cast<const char*>(hit) : end;
 }
 
-// The rewrite, step by step: the first `from` becomes "-", or "-P" when
-// `preferred`.
-constexpr struct {
-  char from;
-  bool preferred;
-} kRewriteSteps[] = {{'/', false}, {'^', true}, {':', true}};
-
-// True iff transformSymbol would change `symbol`.
-bool needsRewrite(std::string_view symbol) {
-  for (char c : symbol) {
-    for (const auto& step : kRewriteSteps) {
-      if (c == step.from) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
-void transformSymbol(std::string& symbol) {
-  for (const auto& step : kRewriteSteps) {
-    const std::size_t at = symbol.find(step.from);
-    if (at == std::string::npos) continue;
-    symbol[at] = '-';
-    if (step.preferred) {
-      symbol.insert(symbol.begin() + static_cast<long>(at) + 1, 'P');
-    }
-  }
-}
-
 ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols)
-    : transform_(rules.transform), symbols_(symbols) {}
+    : rewrite_(rules.notation == Notation::kDash), symbols_(symbols) {}
 
 void ListingScanner::feed(std::string_view piece) {
   // A row left unfinished is completed a line at a time, so that only its
@@ -62,7 +34,7 @@ void ListingScanner::feed(std::string_view piece) {
 
 void ListingScanner::take(std::string_view symbol, const char* readable) {
   if (rows_++ < 2) return;
-  if (!transform_ || !needsRewrite(symbol)) {
+  if (!rewrite_ || !needsRewrite(symbol)) {
     symbols_.push_back(symbol, readable);
     return;
   }
@@ -131,6 +103,7 @@ std::size_t ListingScanner::scan(std::string_view text) {
 }
 
 void parseListing(std::string_view text, bool transform, SymbolList& symbols) {
-  ListingScanner scanner({.transform = transform}, symbols);
+  ListingScanner scanner(
+      {.notation = transform ? Notation::kDash : Notation::kNone}, symbols);
   scanner.feed(text);
 }

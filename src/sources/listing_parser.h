@@ -1,5 +1,4 @@
-// Extraction of symbols from exchange listings in the listing format, and the
-// rewrite of downloaded symbols into the notation symlist's consumers expect.
+// Extraction of symbols from exchange listings in the listing format.
 //
 // A row is a line (the start of the text, or right after an LF) that begins
 // with two double-quoted fields joined by one comma: "first","second". The
@@ -13,16 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "sources/listing_rules.h"
 #include "support/symbols.h"
-
-// How downloaded symbols are taken; the defaults are those of a plain run.
-struct ListingRules {
-  // Symbols are rewritten by transformSymbol (off with --notransform).
-  bool transform = true;
-  // Rows that the symbol directory marks as ETFs are left out
-  // (--excludeetfs); the listing format has no such mark.
-  bool excludeEtfs = false;
-};
 
 // Scans one listing that arrives in pieces, as a download delivers it. A row
 // cut by a piece boundary is carried over to the next piece, so the symbols
@@ -31,7 +22,9 @@ struct ListingRules {
 class ListingScanner {
  public:
   // Appends the symbol of every row from the third on to `symbols`, in text
-  // order, under `rules`.
+  // order, in the notation of `rules`: the dash rewrite (transformSymbol) or
+  // the listing notation as it stands. REQUIRES: the notation is one that
+  // the listing format can give.
   ListingScanner(const ListingRules& rules, SymbolList& symbols);
 
   ListingScanner(const ListingScanner&) = delete;
@@ -50,7 +43,7 @@ class ListingScanner {
   // Takes the symbol of a row; the bytes up to `readable` may be read.
   void take(std::string_view symbol, const char* readable);
 
-  bool transform_;
+  bool rewrite_;
   SymbolList& symbols_;
   std::size_t rows_ = 0;
   State state_ = State::kLineStart;
@@ -62,11 +55,8 @@ class ListingScanner {
   std::string rewritten_;
 };
 
-// Scans the whole listing `text` as ListingScanner does.
+// Scans the whole listing `text` as ListingScanner does, with the dash
+// rewrite when `transform`, else in the listing notation.
 void parseListing(std::string_view text, bool transform, SymbolList& symbols);
-
-// Rewrites `symbol` in place: its first "/" becomes "-", then its first "^"
-// becomes "-P", then its first ":" becomes "-P".
-void transformSymbol(std::string& symbol);
 
 #endif  // SYMLIST_SOURCES_LISTING_PARSER_H_

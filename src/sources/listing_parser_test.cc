@@ -23,7 +23,7 @@ Symbols scan(const std::string& text, bool transform = false) {
 Symbols scanPieces(std::string_view text,
                    const std::vector<std::size_t>& cuts) {
   SymbolList list;
-  ListingScanner scanner({.transform = false}, list);
+  ListingScanner scanner({.notation = Notation::kNone}, list);
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
     scanner.feed(text.substr(from, cut - from));

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "sources/symbol_directory.h"
-#include "support/http_request.h"
+#include "sources/directory_source.h"
+#include "sources/listing_host.h"
 #include "support/text.h"
 
 #ifndef SYMLIST_LISTING_HOST
@@ -14,9 +14,6 @@
 #endif
 
 namespace {
-
-constexpr char kHostSetting[] = "SYMLIST_LISTING_HOST";
-constexpr char kDirectorySetting[] = "SYMLIST_SYMBOL_DIRECTORY";
 
 std::string setting(const char* name, const char* builtIn) {
   const char* value = std::getenv(name);
@@ -31,48 +28,32 @@ bool hasScheme(std::string_view value) {
 
 }  // namespace
 
-ListingSource ListingSource::fromEnvironment() {
-  std::string host = setting(kHostSetting, SYMLIST_LISTING_HOST);
-  if (!host.empty()) return ListingSource(Kind::kListingHost, std::move(host));
-  return ListingSource(Kind::kSymbolDirectory,
-                       setting(kDirectorySetting, SYMLIST_SYMBOL_DIRECTORY));
+SourceSettings sourceSettingsFromEnvironment() {
+  return {.listingHost = setting(ListingHost::kSetting, SYMLIST_LISTING_HOST),
+          .symbolDirectory =
+              setting(SymbolDirectory::kSetting, SYMLIST_SYMBOL_DIRECTORY)};
 }
 
-ListingSource::ListingSource(Kind kind, std::string value)
-    : kind_(kind), value_(std::move(value)) {}
-
-const char* ListingSource::settingName() const {
-  return kind_ == Kind::kListingHost ? kHostSetting : kDirectorySetting;
+std::unique_ptr<ListingSource> makeListingSource(
+    const SourceSettings& settings) {
+  if (!settings.listingHost.empty()) {
+    return std::make_unique<ListingHost>(settings.listingHost);
+  }
+  return std::make_unique<SymbolDirectory>(settings.symbolDirectory);
 }
 
-std::string ListingSource::shownHost() const {
-  if (kind_ == Kind::kListingHost) return redactUrl(value_);
-  return urlHost(value_);
-}
-
-std::string ListingSource::prefix() const {
-  for (unsigned char c : value_) {
+std::string urlPrefix(const char* name, const std::string& value) {
+  for (unsigned char c : value) {
     if (c <= ' ' || c == 0x7f) {
-      throw InternetException(std::string(settingName()) +
+      throw InternetException(std::string(name) +
                               ": blanks and control characters are not "
                               "allowed in the value");
     }
     if (c == '?' || c == '#') {
-      throw InternetException(std::string(settingName()) +
+      throw InternetException(std::string(name) +
                               ": a query or fragment ('?', '#') is not "
                               "allowed in the value");
     }
   }
-  return hasScheme(value_) ? value_ : "https://" + value_;
-}
-
-std::string ListingSource::listingUrl(const Exchange& exchange) const {
-  return prefix() + "//asp/symbols.asp?exchange=" + exchange.listingCode +
-         "&start=0";
-}
-
-std::string ListingSource::directoryUrl(DirectoryFile file) const {
-  std::string url = prefix();
-  if (url.empty() || url.back() != '/') url += '/';
-  return url + directoryFileName(file);
+  return hasScheme(value) ? value : "https://" + value;
 }

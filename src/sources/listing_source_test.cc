@@ -4,11 +4,28 @@
 
 #include <string>
 
+#include "sources/directory_source.h"
+#include "sources/listing_host.h"
 #include "support/http_request.h"
 
 namespace {
 
-using Kind = ListingSource::Kind;
+enum class Kind { kListingHost, kSymbolDirectory };
+
+// The URL that the source of `kind` and `value` fetches first: the NASDAQ
+// listing of a listing host, or the directory's otherlisted.txt.
+std::string firstUrl(Kind kind, const std::string& value) {
+  if (kind == Kind::kListingHost) {
+    return ListingHost(value).listingUrl(exchange(ExchangeId::kNasdaq));
+  }
+  return SymbolDirectory(value).directoryUrl(DirectoryFile::kOtherListed);
+}
+
+std::unique_ptr<ListingSource> sourceOf(Kind kind, const std::string& value) {
+  return makeListingSource(kind == Kind::kListingHost
+                               ? SourceSettings{value, ""}
+                               : SourceSettings{"", value});
+}
 
 TEST(ListingSourceTest, UrlsOfUsableValues) {
   static const struct {
@@ -42,15 +59,10 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
        "https://mirror.example/SymDir/otherlisted.txt", "mirror.example"},
   };
   for (const auto& c : kCases) {
-    const ListingSource source(c.kind, c.value);
-    const std::string url =
-        c.kind == Kind::kListingHost
-            ? source.listingUrl(exchange(ExchangeId::kNasdaq))
-            : source.directoryUrl(DirectoryFile::kOtherListed);
-    EXPECT_EQ(url, c.wantUrl) << c.value;
-    EXPECT_EQ(source.shownHost(), c.wantShown) << c.value;
+    EXPECT_EQ(firstUrl(c.kind, c.value), c.wantUrl) << c.value;
+    EXPECT_EQ(sourceOf(c.kind, c.value)->shownHost(), c.wantShown) << c.value;
   }
-  const ListingSource host(Kind::kListingHost, "h");
+  const ListingHost host("h");
   EXPECT_EQ(host.listingUrl(exchange(ExchangeId::kAmex)),
             "https://h//asp/symbols.asp?exchange=1&start=0");
   EXPECT_EQ(host.listingUrl(exchange(ExchangeId::kNyse)),
@@ -79,13 +91,8 @@ TEST(ListingSourceTest, UnusableValuesAreDownloadErrorsNamingTheSetting) {
        "allowed in the value"},
   };
   for (const auto& c : kCases) {
-    const ListingSource source(c.kind, c.value);
     try {
-      if (c.kind == Kind::kListingHost) {
-        source.listingUrl(exchange(ExchangeId::kNasdaq));
-      } else {
-        source.directoryUrl(DirectoryFile::kNasdaqListed);
-      }
+      firstUrl(c.kind, c.value);
       ADD_FAILURE() << c.value << " was accepted";
     } catch (const InternetException& e) {
       EXPECT_EQ(e.reason(), c.want);

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "sources/listing_parser.h"
+#include "sources/notation.h"
+#include "sources/security_types.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ void split(std::string_view text, std::vector<std::string_view>& fields) {
 
 }  // namespace
 
-void directoryToListingNotation(std::string& symbol) {
-  std::replace(symbol.begin(), symbol.end(), '.', '/');
-  std::replace(symbol.begin(), symbol.end(), '$', '^');
-}
-
 const char* directoryFileName(DirectoryFile file) {
   return file == DirectoryFile::kNasdaqListed ? "nasdaqlisted.txt"
                                               : "otherlisted.txt";
@@ -43,6 +39,7 @@ DirectoryScanner::DirectoryScanner(DirectoryFile file,
                                    const ListingRules& rules, Targets targets)
     : other_(file == DirectoryFile::kOtherListed),
       rules_(rules),
+      kept_(rules.keptTypes()),
       targets_(targets) {
   for (const Exchange& row : kExchanges) {
     if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
@@ -120,9 +117,16 @@ void DirectoryScanner::header(std::string_view text) {
     column(name);
   }
   symbolColumn_ = column(other_ ? "ACT Symbol" : "Symbol");
+  nameColumn_ = column("Security Name");
   testColumn_ = column("Test Issue");
   etfColumn_ = column("ETF");
-  if (other_) exchangeColumn_ = column("Exchange");
+  if (other_) {
+    exchangeColumn_ = column("Exchange");
+    cqsColumn_ = column("CQS Symbol");
+    nasdaqColumn_ = column("NASDAQ Symbol");
+  } else {
+    cqsColumn_ = nasdaqColumn_ = symbolColumn_;
+  }
 }
 
 void DirectoryScanner::row(std::string_view text) {
@@ -134,7 +138,8 @@ void DirectoryScanner::row(std::string_view text) {
                                std::to_string(width_));
   }
   if (fields_[testColumn_] == "Y") return;
-  if (rules_.excludeEtfs && fields_[etfColumn_] == "Y") return;
+  const bool etf = fields_[etfColumn_] == "Y";
+  if (rules_.excludeEtfs && etf) return;
   SymbolList* target = listed_;
   if (other_) {
     target = nullptr;
@@ -148,8 +153,18 @@ void DirectoryScanner::row(std::string_view text) {
     }
   }
   if (target == nullptr) return;
-  symbol_.assign(fields_[symbolColumn_]);
-  directoryToListingNotation(symbol_);
-  if (rules_.transform) transformSymbol(symbol_);
+  // A row's type is found only when types are asked for.
+  if (rules_.types) {
+    const std::string_view name = fields_[nameColumn_];
+    const SecurityType type =
+        other_ ? otherListedType(fields_[nasdaqColumn_], name, etf)
+               : nasdaqListedType(fields_[symbolColumn_], name, etf);
+    if (!kept_.contains(type)) return;
+  }
+  directorySymbol(rules_.notation,
+                  {.main = fields_[symbolColumn_],
+                   .cqs = fields_[cqsColumn_],
+                   .nasdaq = fields_[nasdaqColumn_]},
+                  symbol_);
   target->push_back(symbol_);
 }

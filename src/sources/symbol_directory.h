@@ -10,9 +10,8 @@
 //    for NYSE American, formerly AMEX, N NYSE, P NYSE Arca, Z Cboe BZX, V
 //    IEX); a code that no row knows is skipped.
 // Rows with "Test Issue" Y are skipped, and so are rows with "ETF" Y when
-// ETFs are excluded. Directory symbols write a class or warrant with '.' and
-// a preferred with '$'; these become '/' and '^', the listing format's
-// notation, and then the usual rewrite applies.
+// ETFs are excluded and rows of a type that is not kept (security_types.h).
+// The symbol is written in the notation of the rules (notation.h).
 #ifndef SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 #define SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 
@@ -22,7 +21,7 @@
 #include <vector>
 
 #include "sources/exchanges.h"
-#include "sources/listing_parser.h"
+#include "sources/listing_rules.h"
 #include "support/error.h"
 #include "support/symbols.h"
 
@@ -62,6 +61,7 @@ class DirectoryScanner {
 
   bool other_;
   ListingRules rules_;
+  TypeSet kept_;  // rules_.keptTypes()
   Targets targets_;
   SymbolList* listed_ = nullptr;  // nasdaqlisted.txt: every row's target
   bool headerSeen_ = false;
@@ -69,16 +69,15 @@ class DirectoryScanner {
   std::size_t lineNumber_ = 0;
   std::size_t width_ = 0;  // fields per row
   std::size_t symbolColumn_ = 0;
+  std::size_t nameColumn_ = 0;
   std::size_t testColumn_ = 0;
   std::size_t etfColumn_ = 0;
-  std::size_t exchangeColumn_ = 0;
-  std::string carry_;  // an unfinished line
+  std::size_t exchangeColumn_ = 0;  // otherlisted.txt only
+  std::size_t cqsColumn_ = 0;       // otherlisted.txt only
+  std::size_t nasdaqColumn_ = 0;    // otherlisted.txt only
+  std::string carry_;               // an unfinished line
   std::vector<std::string_view> fields_;
   std::string symbol_;
 };
-
-// Rewrites a directory symbol into the listing notation: every '.' becomes
-// '/' and every '$' becomes '^'.
-void directoryToListingNotation(std::string& symbol);
 
 #endif  // SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listings.h"
+#include "sources/notation.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
       {"untransformed: the listing notation",
        kOtherListed,
        otherListed(),
-       {.transform = false},
+       {.notation = Notation::kNone},
        {{"amex", {"AA^", "IMO", "XYZ/R", "AETF"}},
         {"nyse", {"BRK/B", "ABR^D", "AIG/W", "XYZ/U", "GE", "NETF"}},
         {"arca", {"GLD", "SPY", "ARCX/W"}},

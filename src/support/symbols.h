@@ -28,8 +28,10 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "support/managed_ptr.h"
 #include "support/sip_hash.h"
 #include "support/symbol_table.h"
 
@@ -174,6 +176,38 @@ class SymbolList {
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t size_ = 0;
 };
+
+class FileSymbolsParser;
+
+// A list of symbols no two of which are equal byte for byte. Only the
+// symbols file reader makes one, of the symbols that its unique rule kept:
+// one symbol of each spelling ignoring case, so none twice exactly. The
+// write step's duplicate rule takes the file symbols only in this type, and
+// looks them up instead of filing them.
+class DistinctSymbols {
+ public:
+  const SymbolList& list() const { return *list_; }
+
+ private:
+  friend class FileSymbolsParser;
+  explicit DistinctSymbols(vorlan::ManagedPtr<SymbolList> list)
+      : list_(std::move(list)) {}
+
+  vorlan::ManagedPtr<SymbolList> list_;
+};
+
+// The file symbols as the reader hands them over: distinct after its unique
+// rule, else every symbol read, duplicates included.
+using FileSymbols =
+    std::variant<DistinctSymbols, vorlan::ManagedPtr<SymbolList>>;
+
+// The list that `symbols` holds.
+inline const SymbolList& listOf(const FileSymbols& symbols) {
+  if (const auto* distinct = std::get_if<DistinctSymbols>(&symbols)) {
+    return distinct->list();
+  }
+  return *std::get<vorlan::ManagedPtr<SymbolList>>(symbols);
+}
 
 class SymbolSet {
  public:

@@ -1,0 +1,60 @@
+#include "sources/directory_source.h"
+
+#include <array>
+
+#include "sources/symbol_directory.h"
+#include "support/text.h"
+
+SymbolDirectory::SymbolDirectory(std::string value)
+    : value_(std::move(value)) {}
+
+std::string SymbolDirectory::shownHost() const { return urlHost(value_); }
+
+std::string SymbolDirectory::directoryUrl(DirectoryFile file) const {
+  std::string url = urlPrefix(kSetting, value_);
+  if (url.empty() || url.back() != '/') url += '/';
+  return url + directoryFileName(file);
+}
+
+void SymbolDirectory::checkServable(const ExchangeSet&,
+                                    const ListingRules&) const {}
+
+// otherlisted.txt holds several exchanges, so it is fetched once, for the
+// first of them; the symbols of the others wait in lists of their own until
+// their turn.
+void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
+                            const ListingRules& rules, const Announce& announce,
+                            SymbolList& symbols) const {
+  std::array<SymbolList, kExchangeCount> waiting;
+  bool fetched[2] = {false, false};
+  for (ExchangeId id : choice.ids()) {
+    const Exchange& row = exchange(id);
+    announce(row);
+    bool& done = fetched[static_cast<int>(row.file)];
+    if (!done) {
+      DirectoryScanner::Targets targets{};
+      for (ExchangeId other : choice.ids()) {
+        targets[static_cast<std::size_t>(other)] =
+            &waiting[static_cast<std::size_t>(other)];
+      }
+      const std::string url = directoryUrl(row.file);
+      DirectoryScanner scanner(row.file, rules, targets);
+      try {
+        request.get(
+            url, [&scanner](std::string_view piece) { scanner.feed(piece); });
+        scanner.finish();
+      } catch (const DirectoryFormatError& e) {
+        // A file that is not in the directory's shape is a failed download.
+        throw InternetException(redactUrl(url) + ": " + e.reason());
+      }
+      done = true;
+    }
+    SymbolList& mine = waiting[static_cast<std::size_t>(id)];
+    if (symbols.empty()) {
+      symbols = std::move(mine);
+    } else {
+      for (std::string_view symbol : mine) symbols.push_back(symbol);
+    }
+    mine = SymbolList();
+  }
+}

@@ -1,0 +1,40 @@
+// NASDAQ's symbol directory as a source: nasdaqlisted.txt, below the
+// setting's URL prefix, for NASDAQ, and otherlisted.txt for every other
+// exchange, fetched once however many of them are chosen. Its rows carry
+// ETF marks, the security name and the CQS and NASDAQ notations, so it
+// serves every exchange, type and notation. The files are read by
+// DirectoryScanner (symbol_directory.h).
+#ifndef SYMLIST_SOURCES_DIRECTORY_SOURCE_H_
+#define SYMLIST_SOURCES_DIRECTORY_SOURCE_H_
+
+#include <string>
+
+#include "sources/listing_source.h"
+
+class SymbolDirectory : public ListingSource {
+ public:
+  static constexpr char kSetting[] = "SYMLIST_SYMBOL_DIRECTORY";
+
+  // The symbol directory of the setting's value `value`.
+  explicit SymbolDirectory(std::string value);
+
+  // The directory's host, without user information or path.
+  std::string shownHost() const override;
+  // Serves everything.
+  void checkServable(const ExchangeSet& choice,
+                     const ListingRules& rules) const override;
+  // Each exchange is announced before its symbols; a file is fetched at the
+  // turn of the first exchange that it lists.
+  void fetch(CHTTPRequest& request, const ExchangeSet& choice,
+             const ListingRules& rules, const Announce& announce,
+             SymbolList& symbols) const override;
+
+  // The URL of the directory file `file`. Throws InternetException as
+  // urlPrefix does.
+  std::string directoryUrl(DirectoryFile file) const;
+
+ private:
+  std::string value_;
+};
+
+#endif  // SYMLIST_SOURCES_DIRECTORY_SOURCE_H_

@@ -1,0 +1,49 @@
+#include "sources/listing_host.h"
+
+#include "sources/listing_parser.h"
+#include "support/text.h"
+
+ListingHost::ListingHost(std::string value) : value_(std::move(value)) {}
+
+std::string ListingHost::shownHost() const { return redactUrl(value_); }
+
+std::string ListingHost::listingUrl(const Exchange& exchange) const {
+  return urlPrefix(kSetting, value_) +
+         "//asp/symbols.asp?exchange=" + exchange.listingCode + "&start=0";
+}
+
+void ListingHost::checkServable(const ExchangeSet& choice,
+                                const ListingRules& rules) const {
+  const auto refuse = [](const std::string& option, const std::string& why) {
+    throw InternetException(option + ": " + why + " (" + kSetting + " is set)");
+  };
+  if (rules.excludeEtfs) {
+    refuse("--excludeetfs", "a listing host's listings do not mark ETFs");
+  }
+  if (rules.types) {
+    refuse("--types", "a listing host's listings do not mark security types");
+  }
+  const NotationRow& wanted = notation(rules.notation);
+  if (!wanted.inListingFormat) {
+    refuse("--rewrite " + std::string(wanted.name),
+           "a listing host's listings carry the listing notation alone");
+  }
+  for (ExchangeId id : choice.ids()) {
+    const Exchange& row = exchange(id);
+    if (row.listingCode == nullptr) {
+      refuse("--" + std::string(row.option),
+             std::string(row.name) + " is not served by a listing host");
+    }
+  }
+}
+
+void ListingHost::fetch(CHTTPRequest& request, const ExchangeSet& choice,
+                        const ListingRules& rules, const Announce& announce,
+                        SymbolList& symbols) const {
+  for (ExchangeId id : choice.ids()) {
+    announce(exchange(id));
+    ListingScanner scanner(rules, symbols);
+    request.get(listingUrl(exchange(id)),
+                [&scanner](std::string_view piece) { scanner.feed(piece); });
+  }
+}

@@ -1,0 +1,28 @@
+// How downloaded symbols are taken: the notation they are written in and
+// which rows are kept. The defaults are those of a plain run.
+#ifndef SYMLIST_SOURCES_LISTING_RULES_H_
+#define SYMLIST_SOURCES_LISTING_RULES_H_
+
+#include <optional>
+
+#include "sources/notation.h"
+#include "sources/security_types.h"
+
+struct ListingRules {
+  // --rewrite, or none with --notransform.
+  Notation notation = Notation::kDash;
+  // Rows that the symbol directory marks as ETFs are left out
+  // (--excludeetfs).
+  bool excludeEtfs = false;
+  // Only rows of these types are kept (--types); every type without it.
+  std::optional<TypeSet> types = std::nullopt;
+
+  // The types kept, --excludeetfs taken into account.
+  TypeSet keptTypes() const {
+    TypeSet kept = types.value_or(TypeSet::all());
+    if (excludeEtfs) kept.remove(SecurityType::kEtf);
+    return kept;
+  }
+};
+
+#endif  // SYMLIST_SOURCES_LISTING_RULES_H_

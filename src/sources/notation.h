@@ -1,0 +1,90 @@
+// The notations in which symlist writes downloaded symbols: one row each,
+// read by the command line (--rewrite and its help), the listing sources
+// (which notations they can give) and the two scanners.
+//
+// A class, warrant or preferred share has a suffix that each market-data
+// service writes its own way. The listing format writes Berkshire's class B
+// as BRK/B and Arbor's series D preferred as ABR^D; the symbol directory
+// writes them BRK.B and ABR$D in its main column, and also carries their
+// CQS notation (BRK.B, ABRpD, ACHR.WS) and their NASDAQ notation (BRK.B,
+// ABR-D, ACHR+) in columns of their own.
+#ifndef SYMLIST_SOURCES_NOTATION_H_
+#define SYMLIST_SOURCES_NOTATION_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class Notation : std::uint8_t {
+  kDash,    // the rewrite of the listing notation: BRK-B, ABR-PD
+  kNone,    // the listing notation as it stands: BRK/B, ABR^D
+  kCqs,     // the directory's CQS Symbol column: BRK.B, ABRpD, ACHR.WS
+  kNasdaq,  // the directory's NASDAQ Symbol column: BRK.B, ABR-D, ACHR+
+};
+
+struct NotationRow {
+  Notation id;
+  const char* name;  // as --rewrite takes it
+  const char* help;  // as the help text shows it
+  // Whether the listing format can give it: the format carries one symbol
+  // a row, in the listing notation.
+  bool inListingFormat;
+};
+
+inline constexpr std::array<NotationRow, 4> kNotations = {{
+    {Notation::kDash, "dash", "dash (BRK-B, the default)", true},
+    {Notation::kNone, "none", "none (BRK/B, as -t)", true},
+    {Notation::kCqs, "cqs", "cqs (BRK.B, ABRpD)", false},
+    {Notation::kNasdaq, "nasdaq", "nasdaq (BRK.B, ABR-D)", false},
+}};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kNotations.size(); ++i) {
+        if (static_cast<std::size_t>(kNotations[i].id) != i) return false;
+      }
+      return true;
+    }(),
+    "kNotations stands in the order of Notation");
+
+constexpr const NotationRow& notation(Notation id) {
+  return kNotations[static_cast<std::size_t>(id)];
+}
+
+// The notation that --rewrite calls `name`, if any.
+std::optional<Notation> notationNamed(std::string_view name);
+
+// The names of all notations, "dash, none, cqs or nasdaq", or with
+// `forHelp` their help texts.
+std::string notationNames(bool forHelp = false);
+
+// The dash rewrite of a symbol in the listing notation, in place: its first
+// "/" becomes "-", then its first "^" becomes "-P", then its first ":"
+// becomes "-P". BRK/B gives BRK-B, ABR^D gives ABR-PD, ABC:W gives ABC-PW.
+void transformSymbol(std::string& symbol);
+
+// True iff transformSymbol would change `symbol`.
+bool needsRewrite(std::string_view symbol);
+
+// Rewrites a symbol of the directory's main column into the listing
+// notation: every "." becomes "/" and every "$" becomes "^".
+void directoryToListingNotation(std::string& symbol);
+
+// The columns of a symbol directory row that the notations read. In
+// nasdaqlisted.txt the one Symbol column stands for all three.
+struct DirectoryRowSymbols {
+  std::string_view main;    // ACT Symbol or Symbol: BRK.B, ABR$D
+  std::string_view cqs;     // CQS Symbol: BRK.B, ABRpD
+  std::string_view nasdaq;  // NASDAQ Symbol: BRK.B, ABR-D
+};
+
+// Sets `out` to the symbol of a directory row written in `notation`: the
+// main column in the listing notation, rewritten for kDash, or the CQS or
+// NASDAQ column as it stands.
+void directorySymbol(Notation notation, const DirectoryRowSymbols& row,
+                     std::string& out);
+
+#endif  // SYMLIST_SOURCES_NOTATION_H_

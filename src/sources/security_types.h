@@ -1,0 +1,106 @@
+// The security types of the symbol directory's rows, for --types: one row
+// each in kSecurityTypes, and the rules that give a row its type, as tables
+// in security_types.cc.
+//
+// A row's type is the first rule that matches:
+//  - both files: ETF = Y is an etf;
+//  - otherlisted.txt, by its NASDAQ Symbol (NASDAQ's symbology suffixes):
+//    a "-" is a preferred, else "+" a warrant, else "^" a right, else "=" a
+//    unit, else any of "#*%$!@~" (when issued, called, convertible, when
+//    distributed and the like) is other; else a Security Name holding the
+//    word note, notes, debenture or debentures is a note;
+//  - nasdaqlisted.txt, by the description, the Security Name after its first
+//    " - " (all of it without one): the word preferred, preference or pfd is
+//    a preferred, else warrant or warrants a warrant, else right or rights a
+//    right, else note, notes, debenture or debentures a note; else a symbol
+//    of exactly five characters by its fifth (NASDAQ's fifth-character
+//    codes): P, O, N or M a preferred, W a warrant, R a right, U a unit.
+//  - Everything else is common: common and ordinary shares, share classes,
+//    ADRs, closed-end fund and trust shares, partnership units.
+// Words are whole words of ASCII letters and digits, in any case: the note
+// of "FiscalNote" is no word.
+#ifndef SYMLIST_SOURCES_SECURITY_TYPES_H_
+#define SYMLIST_SOURCES_SECURITY_TYPES_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class SecurityType : std::uint8_t {
+  kCommon,
+  kPreferred,
+  kWarrant,
+  kRight,
+  kUnit,
+  kNote,
+  kEtf,
+  kOther,
+};
+
+struct SecurityTypeRow {
+  SecurityType id;
+  const char* name;  // as --types takes it
+};
+
+inline constexpr std::array<SecurityTypeRow, 8> kSecurityTypes = {{
+    {SecurityType::kCommon, "common"},
+    {SecurityType::kPreferred, "preferred"},
+    {SecurityType::kWarrant, "warrant"},
+    {SecurityType::kRight, "right"},
+    {SecurityType::kUnit, "unit"},
+    {SecurityType::kNote, "note"},
+    {SecurityType::kEtf, "etf"},
+    {SecurityType::kOther, "other"},
+}};
+
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kSecurityTypes.size(); ++i) {
+        if (static_cast<std::size_t>(kSecurityTypes[i].id) != i) return false;
+      }
+      return true;
+    }(),
+    "kSecurityTypes stands in the order of SecurityType");
+
+// A set of security types.
+class TypeSet {
+ public:
+  constexpr TypeSet() = default;
+
+  // Every type.
+  static constexpr TypeSet all() {
+    TypeSet set;
+    for (const SecurityTypeRow& row : kSecurityTypes) set.add(row.id);
+    return set;
+  }
+
+  constexpr void add(SecurityType type) { bits_ |= bit(type); }
+  constexpr void remove(SecurityType type) { bits_ &= ~bit(type); }
+  constexpr bool contains(SecurityType type) const { return bits_ & bit(type); }
+  constexpr bool operator==(const TypeSet&) const = default;
+
+ private:
+  static constexpr std::uint32_t bit(SecurityType type) {
+    return std::uint32_t{1} << static_cast<unsigned>(type);
+  }
+  std::uint32_t bits_ = 0;
+};
+
+// The type that --types calls `name`, if any.
+std::optional<SecurityType> securityTypeNamed(std::string_view name);
+
+// The names of all types, "common, preferred, ... etf or other".
+std::string securityTypeNames();
+
+// The type of a row of nasdaqlisted.txt.
+SecurityType nasdaqListedType(std::string_view symbol,
+                              std::string_view securityName, bool etf);
+
+// The type of a row of otherlisted.txt.
+SecurityType otherListedType(std::string_view nasdaqSymbol,
+                             std::string_view securityName, bool etf);
+
+#endif  // SYMLIST_SOURCES_SECURITY_TYPES_H_
