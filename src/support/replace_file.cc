@@ -1,278 +1,106 @@
 #include "support/replace_file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
+#include <linux/falloc.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 #include <random>
+
+#include "support/file_names.h"
 
 namespace {
 
 // The longest file name most file systems take.
 constexpr std::size_t kNameMax = 255;
-// Links followed before giving up, as the kernel does.
-constexpr int kMaxLinks = 40;
 
-// ---- Signals ----
-//
-// One handler serves both uses: while a hidden file exists it removes the
-// file and ends the process by the same signal (so a shell sees 128 + its
-// number); while an in-place write runs it notes the signal, which takes
-// effect once the write is done. The handler is process-wide, so the state
-// it reads is too.
-
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-std::atomic<const char*> liveTemporary{nullptr};
-std::atomic<bool> holding{false};
-std::atomic<int> heldSignal{0};
-struct sigaction savedEnd[std::size(kEndSignals)];
-
-void dieBy(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal, &fallback, nullptr);
-  raise(signal);  // delivered once the handler returns
-}
-
-void onEndSignal(int signal) {
-  if (holding.load()) {
-    heldSignal.store(signal);
-    return;
-  }
-  const char* path = liveTemporary.exchange(nullptr);
-  if (path != nullptr) unlink(path);
-  dieBy(signal);
-}
-
-// Installs onEndSignal for the end signals; a signal that the process was
-// started with ignored stays ignored.
-void installEndHandlers() {
-  struct sigaction action {};
-  action.sa_handler = onEndSignal;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  for (int signal : kEndSignals) sigaddset(&action.sa_mask, signal);
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    sigaction(kEndSignals[i], nullptr, &savedEnd[i]);
-    if (savedEnd[i].sa_handler != SIG_IGN) {
-      sigaction(kEndSignals[i], &action, nullptr);
-    }
-  }
-}
-
-void restoreEndHandlers() {
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    sigaction(kEndSignals[i], &savedEnd[i], nullptr);
-  }
-}
-
-// Blocks the end signals in this thread while it exists, so that the hidden
-// file never exists unknown to the handler.
-class EndSignalsBlocked {
- public:
-  EndSignalsBlocked() {
-    sigset_t blocked;
-    sigemptyset(&blocked);
-    for (int signal : kEndSignals) sigaddset(&blocked, signal);
-    pthread_sigmask(SIG_BLOCK, &blocked, &before_);
-  }
-  ~EndSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  EndSignalsBlocked(const EndSignalsBlocked&) = delete;
-  EndSignalsBlocked& operator=(const EndSignalsBlocked&) = delete;
-
- private:
-  sigset_t before_;
+// File systems that write an overwritten block to a new place, so that an
+// overwrite needs free space however much the file already holds.
+constexpr unsigned long kCopyOnWrite[] = {
+    0x9123683e,  // btrfs
+    0x2fc12fc1,  // zfs
+    0xca451a4e,  // bcachefs
+    0x3434,      // nilfs2
 };
 
-// Holds the end signals back while it exists; one that arrived meanwhile
-// takes effect when it goes, with the action the process had before.
-class EndSignalsHeld {
- public:
-  EndSignalsHeld() {
-    heldSignal.store(0);
-    holding.store(true);
-    installEndHandlers();
-  }
-  ~EndSignalsHeld() {
-    restoreEndHandlers();
-    holding.store(false);
-    const int signal = heldSignal.exchange(0);
-    if (signal != 0) raise(signal);
-  }
-  EndSignalsHeld(const EndSignalsHeld&) = delete;
-  EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
-};
+// What an in-place write on a copy-on-write file system needs free beyond
+// the content itself: room for the file system's own records.
+constexpr std::uint64_t kCopyOnWriteMargin = 1 << 20;
 
-// SIGXFSZ is ignored while any ReplaceFile is open, so that a write past the
-// file size limit fails with EFBIG instead of ending the process unheard.
-std::atomic<int> xfszUsers{0};
-struct sigaction savedXfsz;
-
-void ignoreXfsz() {
-  if (xfszUsers++ > 0) return;
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGXFSZ, &ignore, &savedXfsz);
+bool copyOnWrite(int fd) {
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return false;
+  for (unsigned long type : kCopyOnWrite) {
+    if (static_cast<unsigned long>(fs.f_type) == type) return true;
+  }
+  return false;
 }
 
-void restoreXfsz() {
-  if (--xfszUsers == 0) sigaction(SIGXFSZ, &savedXfsz, nullptr);
+// True iff the folder takes new names but never lets one go (append-only
+// or immutable): a hidden file made there could never be removed.
+bool keepsEveryName(int folder) {
+  const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  close(fd);
+  return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 }
 
-// ---- Names ----
-
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// Errors of making a file that leave an existing one writable in place:
+// no permission in the folder, an append-only folder, no free inode.
+bool noNewFile(int error) {
+  return error == EACCES || error == EPERM || error == ENOSPC ||
+         error == EDQUOT;
 }
 
-std::string canonical(const char* path) {
-  char* resolved = realpath(path, nullptr);
-  if (resolved == nullptr) return "";
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
-}
-
-// The descriptor N that `path` names when it is DIR/N with DIR a folder of
-// this process's open descriptors and N open; otherwise -1. Without /proc,
-// the usual spellings of those folders still count.
-int descriptorNamedBy(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string base = path.substr(slash + 1);
-  if (slash == std::string::npos || base.empty() || base.size() > 9 ||
-      base.find_first_not_of("0123456789") != std::string::npos) {
-    return -1;
-  }
-  const int fd = std::atoi(base.c_str());
-  if (fcntl(fd, F_GETFD) == -1) return -1;
-  const std::string directory = directoryOf(path);
-  const std::string pid = std::to_string(getpid());
-  for (const std::string& folder :
-       {std::string("/dev/fd"), std::string("/proc/self/fd"),
-        std::string("/proc/thread-self/fd"), "/proc/" + pid + "/fd"}) {
-    if (directory == folder) return fd;
-  }
-  const std::string real = canonical(directory.c_str());
-  if (real.empty()) return -1;
-  if (real == "/proc/" + pid + "/fd" ||
-      (real.rfind("/proc/" + pid + "/task/", 0) == 0 && real.size() > 3 &&
-       real.substr(real.size() - 3) == "/fd")) {
-    return fd;
-  }
-  return -1;
-}
-
-// What a name reaches: one of this process's descriptors, or a path with
-// every symbolic link followed (which need not exist).
-struct Reached {
-  int descriptor = -1;
-  std::string path;
-  int error = 0;  // errno when neither can be told
-};
-
-Reached reach(std::string path) {
-  for (int hops = 0;; ++hops) {
-    const int fd = descriptorNamedBy(path);
-    if (fd >= 0) return {fd, path};
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT) return {-1, path};  // a new file, or a bad folder
-      return {-1, path, errno};
-    }
-    if (!S_ISLNK(info.st_mode)) return {-1, path};
-    if (hops == kMaxLinks) return {-1, path, ELOOP};
-    std::string link(static_cast<std::size_t>(info.st_size) + 256, '\0');
-    for (;;) {
-      const ssize_t n = readlink(path.c_str(), link.data(), link.size());
-      if (n < 0) return {-1, path, errno};
-      if (static_cast<std::size_t>(n) < link.size()) {
-        link.resize(static_cast<std::size_t>(n));
-        break;
-      }
-      link.resize(link.size() * 2);
-    }
-    // A relative link is relative to the folder that holds it.
-    path = link.front() == '/' ? link : directoryOf(path) + "/" + link;
-  }
-}
-
-// Creates a new hidden file next to `target`, named after it, with the mode
-// 0666 less the umask, and sets `name` to its path. Returns its descriptor,
-// or -1 with errno set.
-int createHidden(const std::string& target, std::string& name) {
-  // With no '/', `slash + 1` is 0: no folder, and the whole name.
-  const std::size_t slash = target.find_last_of('/');
-  // "." + stem + "." + 6 characters fit in kNameMax bytes.
-  const std::string stem = target.substr(slash + 1, kNameMax - 8);
-  const std::string prefix = target.substr(0, slash + 1) + "." + stem + ".";
-  std::random_device random;
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = prefix;
-    unsigned value = random();
-    for (int i = 0; i < 6; ++i, value /= 36) name += kDigits[value % 36];
-    const int fd =
-        open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+// Errors of a rename over a file that may still be written in place: a
+// sticky folder and another user's file, a bind mount.
+bool renameRefused(int error) {
+  return error == EPERM || error == EBUSY || error == EACCES;
 }
 
 }  // namespace
 
 ReplaceFile::ReplaceFile(const std::string& name) : name_(name) {
-  ignoreXfsz();
   try {
-    const Reached reached = reach(name);
-    if (reached.error != 0) fail(reached.error);
+    ReachedName reached;
+    if (const int error = reachName(name, reached); error != 0) fail(error);
     if (reached.descriptor >= 0) {
       way_ = Way::kDescriptor;
       fd_ = reached.descriptor;
       ownsFd_ = false;
       return;
     }
-    target_ = reached.path;
+    // From here on, everything is relative to the folder, so that the
+    // hidden file's longer name fits wherever the file's own name does.
+    base_ = baseNameOf(reached.path);
+    folder_ =
+        open(folderOf(reached.path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) fail(errno);
+    if (base_.empty()) fail(EISDIR);
     struct stat existing;
-    const bool exists = stat(target_.c_str(), &existing) == 0;
+    const bool exists = fstatat(folder_, base_.c_str(), &existing, 0) == 0;
     if (!exists && errno != ENOENT) fail(errno);
     if (exists && !S_ISREG(existing.st_mode)) {
       way_ = Way::kStream;
-      fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+      fd_ = openat(folder_, base_.c_str(), O_WRONLY | O_CLOEXEC);
       if (fd_ < 0) fail(errno);
       return;
     }
     way_ = Way::kReplace;
-    int error = 0;
-    {
-      EndSignalsBlocked blocked;
-      fd_ = createHidden(target_, temporary_);
-      if (fd_ >= 0) {
-        liveTemporary.store(temporary_.c_str());
-        installEndHandlers();
-      } else {
-        error = errno;
-        temporary_.clear();
-      }
-    }
-    if (fd_ < 0) {
-      if (!exists || (error != EACCES && error != EPERM)) fail(error);
-      // No file may be made in this folder, but the file itself may be
-      // writable.
-      way_ = Way::kInPlace;
-      fd_ = open(target_.c_str(), O_WRONLY | O_CLOEXEC);
-      if (fd_ < 0) fail(errno);
+    const int error = keepsEveryName(folder_) ? EPERM : createHidden();
+    if (error != 0) {
+      if (!exists || !noNewFile(error)) fail(error);
+      startInPlace();
       return;
     }
     if (exists) {
@@ -285,28 +113,81 @@ ReplaceFile::ReplaceFile(const std::string& name) : name_(name) {
   } catch (...) {
     if (fd_ >= 0 && ownsFd_) close(fd_);
     fd_ = -1;
-    dropTemporary();
-    restoreXfsz();
+    dropHidden();
+    if (folder_ >= 0) close(folder_);
     throw;
   }
 }
 
 ReplaceFile::~ReplaceFile() {
   if (fd_ >= 0 && ownsFd_) close(fd_);
-  dropTemporary();
-  restoreXfsz();
+  dropHidden();
+  if (folder_ >= 0) close(folder_);
 }
 
-void ReplaceFile::dropTemporary() noexcept {
-  if (temporary_.empty()) return;
-  liveTemporary.store(nullptr);
-  unlink(temporary_.c_str());
-  restoreEndHandlers();
-  temporary_.clear();
+int ReplaceFile::createHidden() {
+  // "." + stem + "." + 6 characters fit in kNameMax bytes.
+  const std::string prefix = "." + base_.substr(0, kNameMax - 8) + ".";
+  std::random_device random;
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  // The signals wait until the file is watched, so that it never exists
+  // unknown to their handler.
+  EndSignalsBlocked blocked;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    unsigned value = random();
+    for (int i = 0; i < 6; ++i, value /= 36) name += kDigits[value % 36];
+    fd_ = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                 0666);
+    if (fd_ >= 0) {
+      hidden_ = name;
+      watch_ = std::make_unique<HiddenFileWatch>(folder_, name);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
-void ReplaceFile::fail(int errnoValue) const {
-  throw ReplaceFileError(systemReason(name_, errnoValue));
+int ReplaceFile::dropHidden() noexcept {
+  if (hidden_.empty()) return 0;
+  // Removed before it is forgotten, so that a signal in between still finds
+  // it.
+  const int error =
+      unlinkat(folder_, hidden_.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
+  watch_.reset();
+  hidden_.clear();
+  return error;
+}
+
+void ReplaceFile::fail(int errnoValue) { fail(std::strerror(errnoValue)); }
+
+void ReplaceFile::fail(const std::string& why) {
+  std::string reason = name_ + ": " + why;
+  // A hidden file that cannot be removed is named, never left unsaid.
+  const std::string hidden = hidden_;
+  if (fd_ >= 0 && ownsFd_ && way_ == Way::kReplace) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (const int error = dropHidden(); error != 0) {
+    reason += " (and the hidden file " + hidden +
+              " could not be removed: " + std::strerror(error) + ")";
+  }
+  throw ReplaceFileError(reason);
+}
+
+void ReplaceFile::startInPlace() {
+  way_ = Way::kInPlace;
+  fd_ = openat(folder_, base_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd_ < 0) fail(errno);
+  struct stat info;
+  if (fstat(fd_, &info) != 0) fail(errno);
+  if (info.st_nlink > 1) {
+    fail(
+        "cannot be replaced: no new file may take its place, and writing it "
+        "in place would change its other hard links too");
+  }
 }
 
 void ReplaceFile::flush() {
@@ -318,7 +199,7 @@ void ReplaceFile::writeAll(std::string_view bytes) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd_, data, left);
+    const ssize_t n = writeWithoutSigpipe(fd_, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno);
@@ -328,23 +209,44 @@ void ReplaceFile::writeAll(std::string_view bytes) {
   }
 }
 
-// The file changes only here, once the whole content is known: a size past
-// the file size limit, or space that cannot be reserved, fails with the
-// file untouched; then the end signals wait until the file holds the whole
-// new content.
-void ReplaceFile::writeInPlace() {
+// A size past the file size limit, or space that is not sure, fails here
+// with the file untouched.
+void ReplaceFile::reserveInPlace() {
   const auto size = static_cast<off_t>(pending_.size());
   struct rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(size) > limit.rlim_cur) {
     fail(EFBIG);
   }
+  if (size == 0) return;
   // Reserves the blocks without changing the size; a file system that cannot
   // reserve is written in the plain order.
-  if (size > 0 && fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+  if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
     fail(errno);
   }
+  // Blocks shared with another file (a reflinked copy) are copied now, so
+  // that the overwrite needs no new ones.
+  if (fallocate(fd_, FALLOC_FL_UNSHARE_RANGE, 0, size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
+    fail(errno);
+  }
+  // A copy-on-write file system writes every overwritten block anew: a
+  // reservation over the blocks the file holds reserves nothing.
+  if (copyOnWrite(fd_)) {
+    struct statvfs space;
+    if (fstatvfs(fd_, &space) != 0) fail(errno);
+    const std::uint64_t free =
+        std::uint64_t{space.f_bavail} * std::uint64_t{space.f_frsize};
+    if (free < static_cast<std::uint64_t>(size) + kCopyOnWriteMargin) {
+      fail(ENOSPC);
+    }
+  }
+}
+
+// Then the end signals wait until the file holds the whole new content.
+void ReplaceFile::writeInPlace() {
+  const auto size = static_cast<off_t>(pending_.size());
   EndSignalsHeld held;
   // Nothing was written before: the file's offset is still 0.
   writeAll(pending_);
@@ -353,27 +255,74 @@ void ReplaceFile::writeInPlace() {
   pending_.clear();
 }
 
-void ReplaceFile::commit() {
+void ReplaceFile::prepare() {
+  prepared_ = true;
   if (way_ == Way::kInPlace) {
-    writeInPlace();
-  } else {
-    flush();
+    reserveInPlace();
+    return;
   }
-  if (way_ == Way::kReplace && fsync(fd_) != 0) fail(errno);
-  if (!ownsFd_) return;
+  flush();
+  if (way_ != Way::kReplace) return;
+  if (fsync(fd_) != 0) fail(errno);
   const int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) fail(errno);
-  if (way_ != Way::kReplace) return;
-  if (rename(temporary_.c_str(), target_.c_str()) != 0) fail(errno);
-  liveTemporary.store(nullptr);
-  restoreEndHandlers();
-  temporary_.clear();
-  // The rename itself lasts only once the folder is on disk.
-  const int folder =
-      open(directoryOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
+}
+
+void ReplaceFile::renameHidden() {
+  if (renameat(folder_, hidden_.c_str(), folder_, base_.c_str()) == 0) {
+    watch_.reset();
+    hidden_.clear();
+    return;
   }
+  const int error = errno;
+  if (!renameRefused(error)) fail(error);
+  // The file may still be written in place: the content comes back from
+  // the hidden file, which goes first.
+  const int in = openat(folder_, hidden_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) fail(errno);
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = read(in, block, sizeof block);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int readError = errno;
+      close(in);
+      fail(readError);
+    }
+    pending_.append(block, static_cast<std::size_t>(n));
+  }
+  close(in);
+  if (const int dropError = dropHidden(); dropError != 0) fail(dropError);
+  startInPlace();
+  reserveInPlace();
+  writeInPlace();
+}
+
+void ReplaceFile::commit() {
+  if (!prepared_) prepare();
+  if (way_ == Way::kInPlace) writeInPlace();
+  if (way_ == Way::kReplace) {
+    renameHidden();
+    // The rename itself lasts only once the folder is on disk.
+    const int folder = openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+      fsync(folder);
+      close(folder);
+    }
+  }
+  if (fd_ >= 0 && ownsFd_) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (close(fd) != 0) fail(errno);
+  }
+}
+
+int ReplaceFile::openCurrent() const {
+  if (way_ != Way::kReplace && way_ != Way::kInPlace) return -1;
+  const int fd =
+      openat(folder_, base_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0 || errno == ENOENT) return fd;
+  throw ReplaceFileError(systemReason(name_, errno));
 }
