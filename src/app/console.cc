@@ -41,6 +41,11 @@ void Console::creatingOutput(const std::string& name) const {
   out_ << "Creating output symbols file: " << name << std::endl;
 }
 
+void Console::changesWritten(std::size_t added, std::size_t removed) const {
+  out_ << "Changes written: " << added << " added, " << removed << " removed"
+       << std::endl;
+}
+
 void Console::outputComplete() const {
   out_ << "Symbols file generation complete" << std::endl;
 }

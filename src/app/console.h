@@ -6,6 +6,7 @@
 #ifndef SYMLIST_APP_CONSOLE_H_
 #define SYMLIST_APP_CONSOLE_H_
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -28,6 +29,9 @@ class Console {
   void nothingToDo() const;
   // Before the output file is opened.
   void creatingOutput(const std::string& name) const;
+  // Once the output file and the changes file are in place, before
+  // outputComplete().
+  void changesWritten(std::size_t added, std::size_t removed) const;
   // Once the output file is in place.
   void outputComplete() const;
 

@@ -70,7 +70,10 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
     return kExitOk;
   }
   console.creatingOutput(cmdLine.outputFile());
-  writeSymbolsFile(cmdLine.outputFile(), downloader.symbols(), fileSymbols);
+  const std::optional<Changes> changes = writeSymbolsFile(
+      cmdLine.outputFile(), downloader.symbols(), fileSymbols,
+      {.lines = cmdLine.lines(), .diffFile = cmdLine.diffFile()});
+  if (changes) console.changesWritten(changes->added, changes->removed);
   console.outputComplete();
   return kExitOk;
 }

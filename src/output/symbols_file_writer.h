@@ -1,12 +1,16 @@
-// The output file: every symbol followed by one space, no line ends. The
-// downloaded symbols come first, then the file symbols; unless duplicates are
-// allowed, a symbol already written (compared byte for byte) is skipped.
+// The output file: every symbol followed by one space (or, with --lines,
+// one LF). The downloaded symbols come first, then the file symbols; unless
+// duplicates are allowed, a symbol already written (compared byte for byte)
+// is skipped. With --diff, the changes against the old output go to a file
+// of their own (changes.h).
 //
-// The file is put in place by ReplaceFile (support/replace_file.h): replaced
-// whole or not at all, or written to the descriptor that its name reaches.
+// Each file is put in place by ReplaceFile (support/replace_file.h):
+// replaced whole or not at all, or written to the descriptor that its name
+// reaches; both are written in full before either is put in place.
 #ifndef SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
 #define SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -26,14 +30,14 @@ class SymbolsFileWriterException : public Failure {
 
 class SymbolsFileWriter {
  public:
-  // Opens the file `name` for writing. Throws SymbolsFileWriterException if
-  // it cannot be opened.
-  explicit SymbolsFileWriter(const std::string& name);
+  // Opens the file `name` for writing, each symbol to be followed by
+  // `separator`. Throws SymbolsFileWriterException if it cannot be opened.
+  explicit SymbolsFileWriter(const std::string& name, char separator = ' ');
 
   SymbolsFileWriter(const SymbolsFileWriter&) = delete;
   SymbolsFileWriter& operator=(const SymbolsFileWriter&) = delete;
 
-  // Writes `symbol` and one space. Throws SymbolsFileWriterException.
+  // Writes `symbol` and the separator. Throws SymbolsFileWriterException.
   // REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
   // symbol of a SymbolList; a short symbol is copied as one word.
   void write(std::string_view symbol) {
@@ -44,11 +48,19 @@ class SymbolsFileWriter {
     char* to = buffer_.get() + used_;
     std::memcpy(to, symbol.data(), symbol.size() <= 8 ? 8 : symbol.size());
     used_ += symbol.size();
-    buffer_[used_++] = ' ';
+    buffer_[used_++] = separator_;
   }
 
-  // Puts the file in place. Throws SymbolsFileWriterException on any failure.
-  void finish();
+  // Makes the file ready to be put in place (ReplaceFile::prepare).
+  void prepare();
+  // Puts the file in place, after prepare() if it was not called.
+  void commit();
+  // Both.
+  void finish() { commit(); }
+
+  // The file as it stands, opened for reading, or -1 when the new content
+  // replaces none (ReplaceFile::openCurrent).
+  int openCurrent() const;
 
  private:
   // As large as ReplaceFile's own buffer, so that a full buffer goes to the
@@ -61,18 +73,35 @@ class SymbolsFileWriter {
   void writeThrough(std::string_view symbol);
 
   std::string name_;
+  char separator_;
   std::optional<ReplaceFile> file_;
   std::unique_ptr<char[]> buffer_;  // kBufferSize and 8 bytes of slack
   std::size_t used_ = 0;
+  bool prepared_ = false;
 };
 
-// Writes `downloaded` and then `fromFiles` to the file `outputFile`; on
-// return the file is in place. Distinct file symbols mean the duplicate
-// rule: a symbol already written is skipped. Otherwise (duplicates allowed)
-// every symbol is written. Throws SymbolsFileWriterException when the file
-// cannot be written, also for lack of memory while writing.
-void writeSymbolsFile(const std::string& outputFile,
-                      const SymbolList& downloaded,
-                      const FileSymbols& fromFiles);
+// What goes with the output beyond its symbols.
+struct OutputOptions {
+  bool lines = false;    // an LF after each symbol instead of a blank
+  std::string diffFile;  // where the changes go (--diff), or empty
+};
+
+// How many symbols came and went, when the changes were written.
+struct Changes {
+  std::size_t added = 0;
+  std::size_t removed = 0;
+};
+
+// Writes `downloaded` and then `fromFiles` to the file `outputFile`, and
+// the changes when `options` ask for them; on return both files are in
+// place. Distinct file symbols mean the duplicate rule: a symbol already
+// written is skipped. Otherwise (duplicates allowed) every symbol is
+// written. Throws SymbolsFileWriterException when a file cannot be read or
+// written, also for lack of memory; neither file has changed then, but for
+// what went to a descriptor, a device or a FIFO.
+std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
+                                        const SymbolList& downloaded,
+                                        const FileSymbols& fromFiles,
+                                        const OutputOptions& options = {});
 
 #endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_
