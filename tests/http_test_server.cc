@@ -341,6 +341,34 @@ bool HttpTestServer::answerOne(Conn& conn) {
         }
       }
       break;
+    case Fault::kTransferGzip:
+    case Fault::kTransferDeflate:
+    case Fault::kTransferGzipCut:
+    case Fault::kTransferBrotli: {
+      std::string sent(body);
+      const char* coding = "br";
+      if (answer.fault != Fault::kTransferBrotli) {
+        const bool gzip = answer.fault != Fault::kTransferDeflate;
+        coding = gzip ? "gzip" : "deflate";
+        sent = compress(body, gzip ? Compression::kGzip : Compression::kZlib);
+        if (answer.fault == Fault::kTransferGzipCut) {
+          sent.resize(sent.size() / 2);
+        }
+      }
+      response +=
+          std::string("Transfer-Encoding: ") + coding + ", chunked\r\n\r\n";
+      conn.sendAll(response);
+      for (std::size_t at = 0; at < sent.size(); at += 4096) {
+        const std::string_view chunk = std::string_view(sent).substr(at, 4096);
+        char size[32];
+        snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        conn.sendAll(size);
+        conn.sendAll(chunk);
+        conn.sendAll("\r\n");
+      }
+      conn.sendAll("0\r\n\r\n");
+      break;
+    }
     case Fault::kGzip:
     case Fault::kGzipCut:
     case Fault::kDeflateCut: {

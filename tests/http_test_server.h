@@ -30,6 +30,12 @@ enum class Fault {
   kGzipCut,     // half of the gzip stream, its length announced as the half
   kDeflateCut,  // the same with deflate
   kSlow,        // the body at about 3 KB/s: 300 bytes every 100 ms
+  // Transfer codings: "Transfer-Encoding: CODING, chunked", the body coded
+  // so and sent in whole chunks.
+  kTransferGzip,     // gzip
+  kTransferDeflate,  // deflate (zlib)
+  kTransferGzipCut,  // gzip, half of the stream, in whole chunks
+  kTransferBrotli,   // "br", the body as it is
 };
 
 struct Answer {

@@ -49,6 +49,57 @@ std::string unescapePercent(const std::string& text) {
   return plain;
 }
 
+// Boost's parser takes the words off the front of a vector one at a time,
+// moving all the words left each time: time quadratic in the words. So each
+// run of plain words (not starting with '-') goes to it as its first word
+// and one stand-in for the rest. The parser takes a stand-in as it would
+// have taken those words, as positional words or more values of
+// --symbolsfile, since an option takes its value from the word right after
+// it, never from the middle of a run. The values read back are expanded.
+class CondensedWords {
+ public:
+  // Replaces the runs in `words`, which escapePercent has escaped.
+  explicit CondensedWords(std::vector<std::string>& words) {
+    std::vector<std::string> condensed;
+    bool inRun = false;
+    const auto endRun = [&] {
+      if (!runs_.empty() && runs_.back().second) {
+        condensed.push_back(kStandIn + std::to_string(runs_.size() - 1));
+        runs_.back().second = false;
+      }
+    };
+    for (std::string& word : words) {
+      const bool plain = word.empty() || word[0] != '-';
+      if (plain && inRun) {
+        if (runs_.empty() || !runs_.back().second) runs_.push_back({{}, true});
+        runs_.back().first.push_back(std::move(word));
+        continue;
+      }
+      endRun();
+      inRun = plain;
+      condensed.push_back(std::move(word));
+    }
+    endRun();
+    words = std::move(condensed);
+  }
+
+  // Appends `value`, or the words that it stands for, to `out`.
+  void expand(const std::string& value, std::vector<std::string>& out) const {
+    if (value.compare(0, sizeof kStandIn - 1, kStandIn) != 0) {
+      out.push_back(value);
+      return;
+    }
+    const auto& run = runs_[std::stoul(value.substr(sizeof kStandIn - 1))];
+    out.insert(out.end(), run.first.begin(), run.first.end());
+  }
+
+ private:
+  // Never a word that escapePercent made: it doubles every escape byte.
+  static constexpr char kStandIn[] = "\x01w";
+  // The words of each stand-in, and whether it is still being filled.
+  std::vector<std::pair<std::vector<std::string>, bool>> runs_;
+};
+
 // A value of --types: names of security types, separated by commas.
 TypeSet parseTypes(const std::string& value) {
   TypeSet types;
@@ -182,6 +233,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
 
   removeOwnName(words, title);
   for (std::string& word : words) word = escapePercent(word);
+  const CondensedWords condensed(words);
 
   po::variables_map vm;
   po::store(po::command_line_parser(words)
@@ -196,8 +248,12 @@ void CmdLine::parseWords(std::vector<std::string> words,
     return;
   }
   if (vm.count("symbolsfile")) {
-    for (const std::string& file :
+    std::vector<std::string> files;
+    for (const std::string& value :
          vm["symbolsfile"].as<std::vector<std::string>>()) {
+      condensed.expand(value, files);
+    }
+    for (const std::string& file : files) {
       symbolsFiles_.push_back(unescapePercent(file));
     }
   }

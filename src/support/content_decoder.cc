@@ -30,6 +30,7 @@ struct ContentDecoder::Stream {
   bool started = false;   // inflateInit2 was called
   bool inMember = false;  // a gzip member or the deflate stream is open
   bool ended = false;     // the deflate stream ended
+  std::string head;       // deflate: the first byte, until a second comes
   std::vector<unsigned char> out = std::vector<unsigned char>(kOutputSize);
 
   ~Stream() {
@@ -42,13 +43,15 @@ struct ContentDecoder::Stream {
 
   // Opens the next gzip member, or the deflate stream; its format is read
   // from its first two bytes, since some servers send deflate without the
-  // zlib wrapper that the standard asks for.
-  void open(const unsigned char* first, std::size_t size) {
+  // zlib wrapper that the standard asks for. REQUIRES: for deflate, two
+  // bytes at `first`.
+  void open(const unsigned char* first) {
     int windowBits = 16 + MAX_WBITS;
     if (kind == Kind::kDeflate) {
+      // A zlib header names the method 8 (deflate) in its low four bits and
+      // makes its first two bytes a multiple of 31.
       const bool zlibHeader =
-          size < 2 ||
-          ((first[0] & 0x0f) == 8 && (first[0] * 256 + first[1]) % 31 == 0);
+          (first[0] & 0x0f) == 8 && (first[0] * 256 + first[1]) % 31 == 0;
       windowBits = zlibHeader ? MAX_WBITS : -MAX_WBITS;
     }
     const int result =
@@ -84,6 +87,21 @@ void ContentDecoder::feed(std::string_view piece) {
     return;
   }
   Stream& s = *stream_;
+  // The format of a deflate body is told from its first two bytes, however
+  // the body is cut into pieces.
+  std::string joined;
+  if (s.kind == Stream::Kind::kDeflate && !s.started) {
+    if (s.head.size() + piece.size() < 2) {
+      s.head.append(piece);
+      return;
+    }
+    if (!s.head.empty()) {
+      joined = std::move(s.head);
+      s.head.clear();
+      joined.append(piece);
+      piece = joined;
+    }
+  }
   const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
   std::size_t left = piece.size();
   // Goes on while there is input, or while a full output buffer says that
@@ -93,7 +111,7 @@ void ContentDecoder::feed(std::string_view piece) {
     if (!s.inMember) {
       if (left == 0) break;
       if (s.ended) s.corrupt("data after the end of the stream");
-      s.open(in, left);
+      s.open(in);
     }
     s.z.next_in = const_cast<unsigned char*>(in);
     s.z.avail_in = static_cast<uInt>(std::min<std::size_t>(left, 1u << 30));

@@ -2,12 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "support/content_decoder.h"
 #include "support/text.h"
@@ -34,11 +37,17 @@ struct Transfer {
   std::exception_ptr thrown;  // what the sink threw
 
   // The answer of the current hop.
-  std::string encoding;  // its Content-Encoding, if any
+  std::string encoding;          // its Content-Encoding, if any
+  std::string transferEncoding;  // its Transfer-Encoding, if any
   bool statusChecked = false;
   bool redirect = false;  // a 3xx: its body is read and dropped
+  // The body as it came (after curl undid the chunked coding) goes to
+  // `transferDecoder` when the answer has another transfer coding, whose
+  // output goes to `decoder`; else straight to `decoder`.
+  std::unique_ptr<ContentDecoder> transferDecoder;
   std::unique_ptr<ContentDecoder> decoder;
   std::int64_t hopBytes = 0;
+  std::int64_t transferBytes = 0;  // out of the transfer decoder
 
   // Counted over every hop: the rate floor's samples of (time, bytes
   // received) covering the window, and the bytes received in all.
@@ -50,10 +59,13 @@ struct Transfer {
 
   void startHop() {
     encoding.clear();
+    transferEncoding.clear();
     statusChecked = false;
     redirect = false;
+    transferDecoder.reset();
     decoder.reset();
     hopBytes = 0;
+    transferBytes = 0;
   }
 };
 
@@ -67,24 +79,63 @@ bool acceptedStatus(long status) {
 
 bool redirectStatus(long status) { return status >= 300 && status <= 399; }
 
-// Notes the Content-Encoding of each answer; a status line starts a new one
-// (an interim 1xx answer comes before the real one).
+// Appends the value of the header `line`, named `name` (lower case, with its
+// colon), to `values`, comma-separated, if the line is that header.
+void noteHeader(std::string_view line, std::string_view name,
+                std::string& values) {
+  if (!startsWithNoCase(line, name)) return;
+  if (!values.empty()) values += ",";
+  std::string_view value = line.substr(name.size());
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) {
+    value.remove_suffix(1);
+  }
+  values += value;
+}
+
+// Notes the Content-Encoding and Transfer-Encoding of each answer; a status
+// line starts a new one (an interim 1xx answer comes before the real one).
 size_t onHeader(char* data, size_t size, size_t count, void* target) {
   auto* transfer = static_cast<Transfer*>(target);
   const size_t bytes = size * count;
   const std::string_view line(data, bytes);
-  constexpr std::string_view kEncoding = "content-encoding:";
   if (line.substr(0, 5) == "HTTP/") {
     transfer->encoding.clear();
-  } else if (startsWithNoCase(line, kEncoding)) {
-    if (!transfer->encoding.empty()) transfer->encoding += ",";
-    std::string_view value = line.substr(kEncoding.size());
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n')) {
-      value.remove_suffix(1);
-    }
-    transfer->encoding += value;
+    transfer->transferEncoding.clear();
+  } else {
+    noteHeader(line, "content-encoding:", transfer->encoding);
+    noteHeader(line, "transfer-encoding:", transfer->transferEncoding);
   }
   return bytes;
+}
+
+// The transfer coding of a Transfer-Encoding value that curl leaves to us:
+// all of it but a last "chunked", which curl undoes. Throws
+// ContentDecodingError for more than one such coding, or one that
+// ContentDecoder does not know.
+std::string transferCoding(std::string_view value) {
+  const std::string whole(value);
+  std::vector<std::string> codings;
+  for (;;) {
+    const std::size_t comma = value.find(',');
+    std::string coding = toLower(value.substr(0, comma));
+    const std::size_t first = coding.find_first_not_of(" \t");
+    const std::size_t last = coding.find_last_not_of(" \t");
+    if (first != std::string::npos) {
+      codings.push_back(coding.substr(first, last - first + 1));
+    }
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  if (!codings.empty() && codings.back() == "chunked") codings.pop_back();
+  if (codings.empty()) return "";
+  static constexpr std::string_view kKnown[] = {"gzip", "x-gzip", "deflate",
+                                                "identity"};
+  if (codings.size() > 1 || std::find(std::begin(kKnown), std::end(kKnown),
+                                      codings[0]) == std::end(kKnown)) {
+    throw ContentDecodingError("unsupported transfer encoding \"" + whole +
+                               "\"");
+  }
+  return codings[0];
 }
 
 // Hands each received piece, decoded, to the sink; a redirect's body is
@@ -116,6 +167,19 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
               }
               (*transfer->sink)(piece);
             });
+        const std::string coding = transferCoding(transfer->transferEncoding);
+        if (!coding.empty()) {
+          // What the transfer coding hides counts against the cap too.
+          transfer->transferDecoder = std::make_unique<ContentDecoder>(
+              coding, [transfer](std::string_view piece) {
+                transfer->transferBytes +=
+                    static_cast<std::int64_t>(piece.size());
+                if (transfer->transferBytes > CHTTPRequest::kMaxBodyBytes) {
+                  throw ContentDecodingError(kTooLarge);
+                }
+                transfer->decoder->feed(piece);
+              });
+        }
       }
     }
     if (transfer->redirect) {
@@ -125,7 +189,12 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
       }
       return bytes;
     }
-    transfer->decoder->feed(std::string_view(data, bytes));
+    const std::string_view piece(data, bytes);
+    if (transfer->transferDecoder) {
+      transfer->transferDecoder->feed(piece);
+    } else {
+      transfer->decoder->feed(piece);
+    }
   } catch (const ContentDecodingError& e) {
     transfer->failure = e.reason();
     return 0;
@@ -271,9 +340,14 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
     }
     if (!acceptedStatus(status)) fail(statusFailure(status));
     try {
+      if (transfer.transferDecoder) transfer.transferDecoder->finish();
       if (transfer.decoder) transfer.decoder->finish();
       // An empty body never reached receive(): it still must decode.
       if (!transfer.statusChecked) {
+        const std::string coding = transferCoding(transfer.transferEncoding);
+        if (!coding.empty()) {
+          ContentDecoder(coding, [](std::string_view) {}).finish();
+        }
         ContentDecoder(transfer.encoding, [](std::string_view) {}).finish();
       }
     } catch (const ContentDecodingError& e) {

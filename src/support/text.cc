@@ -36,13 +36,12 @@ std::string_view afterScheme(std::string_view url) {
 // The length of the user information at the start of `rest`, its '@'
 // included, or 0 when there is none.
 std::size_t userInfoLength(std::string_view rest) {
-  const std::size_t at = rest.substr(0, rest.find_first_of("?#")).rfind('@');
+  const std::size_t at = rest.rfind('@');
   if (at == std::string_view::npos) return 0;
   const std::string_view info = rest.substr(0, at);
-  const std::size_t slash = info.find('/');
-  const std::size_t colon = info.find(':');
-  if (slash == std::string_view::npos || colon < slash) return at + 1;
-  return 0;
+  const std::string_view user = info.substr(0, info.find(':'));
+  if (user.find_first_of("/?#") != std::string_view::npos) return 0;
+  return at + 1;
 }
 
 }  // namespace

@@ -18,10 +18,12 @@ void toLowerInto(std::string_view text, std::string& out);
 bool startsWithNoCase(std::string_view text, std::string_view lowerPrefix);
 
 // `url`, with or without a scheme, with the password of its user
-// information shown as "***". The user information ends at the last '@'
-// before any '?' or '#'; it may hold a '/' only after its ':', so that an
-// '@' in a path ("h/p@x") is no user information. Where a port and a path
-// cannot be told from a password, the text is masked.
+// information shown as "***". The user information ends at the last '@',
+// so that a password may hold any character ('/', '?', '#' and '@'
+// included); its user name, before the ':', holds no '/', '?' or '#', so
+// that an '@' in a path, query or fragment ("h/p@x", "h#a:b@c") is no user
+// information. Where a port and a path cannot be told from a password
+// ("h:8080/p@x"), the text is masked.
 std::string redactUrl(std::string_view url);
 
 // The host (and port) of `url`, with or without a scheme, without its user

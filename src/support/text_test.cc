@@ -38,7 +38,8 @@ TEST(StartsWithNoCaseTest, FoldsOnlyTheTextsAsciiLetters) {
 }
 
 // Passwords are hidden wherever a source is shown: with or without a scheme,
-// and with a '/' inside. An '@' in a path is no user information.
+// and with a '/', '?' or '#' inside. An '@' in a path, a query or a fragment
+// is no user information.
 TEST(RedactUrlTest, HidesThePasswordOnly) {
   static const struct {
     const char* url;
@@ -57,6 +58,15 @@ TEST(RedactUrlTest, HidesThePasswordOnly) {
       {"http://u:s3c/ret@host", "http://u:***@host", "host"},
       {"u:s3c/ret@host/dir", "u:***@host/dir", "host"},
       {"HTTPS://u:p@w@h:1/x", "HTTPS://u:***@h:1/x", "h:1"},
+      // A '?' or '#' in the password, which a cut at the first of them
+      // would show.
+      {"http://me:s3c?ret@host:9", "http://me:***@host:9", "host:9"},
+      {"me:s3c#ret@host/dir", "me:***@host/dir", "host"},
+      {"http://me:s3c?r#e/t@host", "http://me:***@host", "host"},
+      // A '?' or '#' before any ':' starts a query or a fragment: what
+      // follows is no user information.
+      {"http://h#a:b@c", "http://h#a:b@c", "h"},
+      {"http://h?a:b@c", "http://h?a:b@c", "h"},
       // A scheme only counts at the start: this is a host name.
       {"127.0.0.1:9/x=http://y", "127.0.0.1:9/x=http://y", "127.0.0.1:9"},
       {"", "", ""},
