@@ -44,6 +44,11 @@ inline const std::string kNasdaqListedHeader =
 inline const std::string kOtherListedHeader =
     "ACT Symbol|Security Name|Exchange|CQS Symbol|ETF|Round Lot Size|"
     "Test Issue|NASDAQ Symbol";
+// The request paths of the directory's files, below the SymDir folder that
+// the tests set SYMLIST_SYMBOL_DIRECTORY to.
+inline const std::string kNasdaqListedPath = "/SymDir/nasdaqlisted.txt";
+inline const std::string kOtherListedPath = "/SymDir/otherlisted.txt";
+
 inline const std::string kDirectoryFooter =
     "File Creation Time: 1216202605:00|||||||";
 
@@ -73,7 +78,8 @@ inline std::string nasdaqListed() {
 }
 
 // otherlisted.txt: every exchange code, with ETFs and test issues among
-// them, and a code no exchange has. By exchange, transformed:
+// them, and a code no exchange has; CQS and NASDAQ symbols as the directory
+// writes them. By exchange, transformed:
 //   AMEX (A)      AA-P IMO XYZ-R AETF(ETF)
 //   NYSE (N)      BRK-B ABR-PD AIG-W XYZ-U GE NETF(ETF)
 //   Arca (P)      GLD(ETF) SPY(ETF) ARCX-W
@@ -82,24 +88,24 @@ inline std::string nasdaqListed() {
 // ZVZZT and ZTEST are test issues; XOTH has the unknown code X.
 inline const std::vector<std::string> kOtherListedRows = {
     "BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|BRK.B",
-    "AA$|Alcoa Corp., Preferred|A|AA-|N|100|N|AA-",
-    "ABR$D|Arbor Realty Trust, 6.375% Series D Preferred|N|ABR-D|N|100|N|"
+    "AA$|Alcoa Corp., Preferred|A|AAp|N|100|N|AA-",
+    "ABR$D|Arbor Realty Trust, 6.375% Series D Preferred|N|ABRpD|N|100|N|"
     "ABR-D",
     "GLD|SPDR Gold Shares|P|GLD|Y|100|N|GLD",
     "IMO|Imperial Oil Ltd (\"IOL\") & Co|A|IMO|N|100|N|IMO",
     "AIG.W|American International Group, Inc. Warrants|N|AIG.WS|N|100|N|"
-    "AIG/WS",
+    "AIG+",
     "ZVZZT|NYSE TEST STOCK|N|ZVZZT|N|100|Y|ZVZZT",
     "CBOE|Cboe Global Markets|Z|CBOE|N|100|N|CBOE",
     "IEXG|IEX Listed Co|V|IEXG|N|100|N|IEXG",
     "XYZ.U|XYZ Acquisition Corp, Units|N|XYZ.U|N|100|N|XYZ=",
-    "XYZ.R|XYZ Acquisition Corp, Rights|A|XYZ.R|N|100|N|XYZ^",
+    "XYZ.R|XYZ Acquisition Corp, Rights|A|XYZr|N|100|N|XYZ^",
     "GE|General Electric Company|N|GE|N|100|N|GE",
     "SPY|SPDR S&P 500 ETF Trust|P|SPY|Y|100|N|SPY",
-    "ARCX.W|Arca Listed Co, Warrants|P|ARCX.W|N|100|N|ARCX/WS",
+    "ARCX.W|Arca Listed Co, Warrants|P|ARCX.WS|N|100|N|ARCX+",
     "ZTEST|CBOE TEST STOCK|Z|ZTEST|N|100|Y|ZTEST",
     "CETF|Cboe Listed Fund ETF|Z|CETF|Y|100|N|CETF",
-    "IEXE$A|IEX Listed Co, Series A Preferred|V|IEXE-A|N|100|N|IEXE-A",
+    "IEXE$A|IEX Listed Co, Series A Preferred|V|IEXEpA|N|100|N|IEXE-A",
     "AETF|American Listed Fund ETF|A|AETF|Y|100|N|AETF",
     "NETF|NYSE Listed Fund ETF|N|NETF|Y|100|N|NETF",
     "XOTH|Other Exchange Co|X|XOTH|N|100|N|XOTH",

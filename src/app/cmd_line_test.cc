@@ -21,11 +21,23 @@ std::string settings(const CmdLine& c) {
       others += "[" + std::string(exchange(id).option) + "]";
     }
   }
+  if (c.types()) {
+    others += "[types=";
+    for (const SecurityTypeRow& row : kSecurityTypes) {
+      if (c.types()->contains(row.id)) others += std::string(row.name) + ",";
+    }
+    others.back() = ']';
+  }
+  if (c.notation() != Notation::kDash && c.notation() != Notation::kNone) {
+    others += "[rewrite=" + std::string(notation(c.notation()).name) + "]";
+  }
+  if (c.lines()) others += "[lines]";
+  if (!c.diffFile().empty()) others += "[diff=" + c.diffFile() + "]";
   return "files=" + files + " output=[" + c.outputFile() + "] " +
          (c.nyse() ? "n" : "") + (c.nasdaq() ? "q" : "") +
          (c.amex() ? "a" : "") + others + (c.allowDupes() ? "d" : "") +
-         (c.transform() ? "" : "t") + (c.excludeEtfs() ? "[excludeetfs]" : "") +
-         (c.help() ? " help" : "");
+         (c.notation() == Notation::kNone ? "t" : "") +
+         (c.excludeEtfs() ? "[excludeetfs]" : "") + (c.help() ? " help" : "");
 }
 
 struct Outcome {
@@ -88,6 +100,41 @@ TEST(CmdLineTest, AcceptedCommandLines) {
       {{"symlist", "--no", "--ny", "--na", "--am", "--al", "--s", "a.txt",
         "--o", "x"},
        "files=[a.txt] output=[x] nqadt"},
+      {{"symlist", "--c", "--i", "--e", "--o", "x"},
+       "files= output=[x] [cboe][iex][excludeetfs]"},
+      {{"symlist", "--ex", "--ie", "--cb", "--ar", "--nas", "--nys", "--am",
+        "--all", "--not", "--out", "x", "--sym", "a"},
+       "files=[a] output=[x] nqa[arca][cboe][iex]dt[excludeetfs]"},
+      // The options that came later, and their prefixes.
+      {{"symlist", "--types", "common", "-o", "x"},
+       "files= output=[x] [types=common]"},
+      {{"symlist", "--types=etf,common,other,note", "-o", "x"},
+       "files= output=[x] [types=common,note,etf,other]"},
+      {{"symlist", "--ty", "preferred,warrant,right,unit", "-o", "x"},
+       "files= output=[x] [types=preferred,warrant,right,unit]"},
+      {{"symlist", "--types", "etf,etf", "--excludeetfs", "-o", "x"},
+       "files= output=[x] [types=etf][excludeetfs]"},
+      {{"symlist", "--rewrite", "cqs", "-o", "x"},
+       "files= output=[x] [rewrite=cqs]"},
+      {{"symlist", "--rewrite=nasdaq", "-o", "x"},
+       "files= output=[x] [rewrite=nasdaq]"},
+      {{"symlist", "--re", "dash", "-o", "x"}, "files= output=[x] "},
+      {{"symlist", "--rewrite", "none", "-o", "x"}, "files= output=[x] t"},
+      // -t is --rewrite none: both together say one thing.
+      {{"symlist", "-t", "--rewrite", "none", "-o", "x"},
+       "files= output=[x] t"},
+      {{"symlist", "--lines", "-o", "x"}, "files= output=[x] [lines]"},
+      {{"symlist", "--l", "--diff", "changes.txt", "-o", "x"},
+       "files= output=[x] [lines][diff=changes.txt]"},
+      {{"symlist", "--d", "c.txt", "-o", "x", "a.txt"},
+       "files=[a.txt] output=[x] [diff=c.txt]"},
+      // Long runs of file names around the options, as a shell glob gives.
+      {{"symlist", "a", "b", "c", "-o", "x", "d", "e", "f", "--symbolsfile",
+        "g", "h", "i", "-q", "j", "k", "--", "-l", "m", "n"},
+       "files=[a][b][c][d][e][f][g][h][i][j][k][-l][m][n] output=[x] q"},
+      {{"symlist", "-o", "x", "--types", "common", "a", "b", "--diff", "c",
+        "d", "", "e"},
+       "files=[a][b][d][][e] output=[x] [types=common][diff=c]"},
   };
   for (const auto& c : kCases) {
     Outcome got = parse(c.words);
@@ -102,6 +149,8 @@ TEST(CmdLineTest, HelpWinsOverEverythingButAnError) {
       {"symlist", "--help"},
       {"symlist", "--help", "-o", "out.txt", "-n"},
       {"symlist", "a.txt", "-?"},
+      {"symlist", "--h"},
+      {"symlist", "--he", "--types", "common"},
   };
   for (const auto& words : kCases) {
     Outcome got = parse(words);
@@ -140,6 +189,59 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "error: option '--iex' does not take any arguments"},
       {{"symlist", "-e", "-o", "x"}, "error: unrecognised option '-e'"},
       {{"symlist", "-O", "x"}, "error: unrecognised option '-O'"},
+      // The options that came later: given twice, without a value, with a
+      // value that names nothing.
+      {{"symlist", "--types", "common", "--types", "etf", "-o", "x"},
+       "error: option '--types' cannot be specified more than once"},
+      {{"symlist", "--rewrite", "cqs", "--re", "cqs", "-o", "x"},
+       "error: option '--rewrite' cannot be specified more than once"},
+      {{"symlist", "--lines", "--lines", "-o", "x"},
+       "error: option '--lines' cannot be specified more than once"},
+      {{"symlist", "--diff", "a", "--diff", "b", "-o", "x"},
+       "error: option '--diff' cannot be specified more than once"},
+      {{"symlist", "-o", "x", "--types"},
+       "error: the required argument for option '--types' is missing"},
+      {{"symlist", "--types", "commons", "-o", "x"},
+       "error: the argument ('commons') for option '--types' is invalid: each "
+       "type is one of common, preferred, warrant, right, unit, note, etf or "
+       "other"},
+      {{"symlist", "--types", "common,,etf", "-o", "x"},
+       "error: the argument ('common,,etf') for option '--types' is invalid: "
+       "each type is one of common, preferred, warrant, right, unit, note, "
+       "etf or other"},
+      {{"symlist", "--types", "", "-o", "x"},
+       "error: the argument ('') for option '--types' is invalid: each type "
+       "is one of common, preferred, warrant, right, unit, note, etf or "
+       "other"},
+      {{"symlist", "--types", "Common", "-o", "x"},
+       "error: the argument ('Common') for option '--types' is invalid: each "
+       "type is one of common, preferred, warrant, right, unit, note, etf or "
+       "other"},
+      {{"symlist", "--rewrite", "dot", "-o", "x"},
+       "error: the argument ('dot') for option '--rewrite' is invalid: the "
+       "notation is one of dash, none, cqs or nasdaq"},
+      {{"symlist", "-t", "--rewrite", "dash", "-o", "x"},
+       "error: option '--notransform' cannot be given with '--rewrite dash': "
+       "--notransform is --rewrite none"},
+      {{"symlist", "--rewrite", "cqs", "-t", "-o", "x"},
+       "error: option '--notransform' cannot be given with '--rewrite cqs': "
+       "--notransform is --rewrite none"},
+      {{"symlist", "--lines=yes", "-o", "x"},
+       "error: option '--lines' does not take any arguments"},
+      {{"symlist", "--diff", "", "-o", "x"},
+       "error: the argument ('') for option '--diff' is invalid: the name is "
+       "empty"},
+      {{"symlist", "--diff", "x", "-o", "x"},
+       "error: the argument ('x') for option '--diff' is invalid: it names "
+       "the output file"},
+      {{"symlist", "--diff", "./x", "-o", "x"},
+       "error: the argument ('./x') for option '--diff' is invalid: it names "
+       "the output file"},
+      {{"symlist", "a.txt", "--diff", "b.txt", "-o", "x", "b.txt"},
+       "error: the argument ('b.txt') for option '--diff' is invalid: it "
+       "names an input file"},
+      {{"symlist", "--d", "-o", "x"},
+       "error: the required argument for option '--diff' is missing"},
   };
   for (const auto& c : kCases) {
     Outcome got = parse(c.words);
@@ -171,6 +273,31 @@ TEST(CmdLineTest, PlaceholderInAWordDoesNotHangTheErrorText) {
     EXPECT_EQ(parse(c.words).settingsOrError, c.want)
         << testing::PrintToString(c.words);
   }
+}
+
+// --version wins over everything else on the command line, errors
+// included, but not as a word after "--", which is a file name.
+TEST(AsksForVersionTest, AnyWordThatNamesTheOption) {
+  static const struct {
+    Words words;
+    bool want;
+  } kCases[] = {
+      {{"symlist", "--version"}, true},
+      {{"symlist", "-o", "x", "--v"}, true},
+      {{"symlist", "--vers", "--nosuch", "-x"}, true},
+      {{"symlist", "-?", "--version"}, true},
+      {{"symlist", "-o", "x"}, false},
+      {{"symlist", "--", "--version"}, false},
+      {{"symlist", "--versions"}, false},
+      {{"symlist", "--"}, false},
+      {{"symlist", "-v"}, false},
+      {{"symlist", "version"}, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(asksForVersion(c.words, "symlist"), c.want)
+        << testing::PrintToString(c.words);
+  }
+  EXPECT_EQ(versionLine(), "symlist " SYMLIST_VERSION);
 }
 
 TEST(RemoveOwnNameTest, RemovesAtMostTheFirstWordHoldingTheTitle) {
@@ -222,7 +349,8 @@ TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
        {"Command line options:", "-? [ --help ]", "--symbolsfile arg",
         "-o [ --output ] arg", "-n [ --nyse ]", "-q [ --nasdaq ]",
         "-a [ --amex ]", "--arca", "--cboe", "--iex", "-d [ --allowdupes ]",
-        "-t [ --notransform ]", "--excludeetfs",
+        "-t [ --notransform ]", "--excludeetfs", "--types TYPES",
+        "--rewrite NOTATION", "--lines", "--diff FILE", "--version",
         "optionsl, if present will prevent downloaded symbols",
         "NYSE symbols from \n                        http://127.0.0.1:9\n"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;

@@ -174,20 +174,4 @@ TEST(ListingScannerTest, RandomPiecesAgreeWithTheRegularExpression) {
   }
 }
 
-TEST(TransformSymbolTest, RewritesTheFirstOfEachCharacterOnly) {
-  static const struct {
-    const char* symbol;
-    const char* want;
-  } kCases[] = {
-      {"A/B/D", "A-B/D"},  {"X^Y^Z", "X-PY^Z"}, {"A/B^E:D", "A-B-PE-PD"},
-      {"A:B:C", "A-PB:C"}, {":^/", "-P-P-"},    {"", ""},
-      {"PLAIN", "PLAIN"},
-  };
-  for (const auto& c : kCases) {
-    std::string s = c.symbol;
-    transformSymbol(s);
-    EXPECT_EQ(s, c.want) << c.symbol;
-  }
-}
-
 }  // namespace

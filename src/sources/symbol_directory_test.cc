@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "listings.h"
-#include "sources/notation.h"
 
 namespace {
 
@@ -33,6 +32,12 @@ Scanned scan(DirectoryFile file, const std::string& text,
     if (!list.empty()) scanned[row.option] = list.toVector();
   }
   return scanned;
+}
+
+TypeSet typesOf(std::initializer_list<SecurityType> types) {
+  TypeSet set;
+  for (SecurityType type : types) set.add(type);
+  return set;
 }
 
 constexpr DirectoryFile kNasdaqListed = DirectoryFile::kNasdaqListed;
@@ -102,6 +107,68 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
        kNasdaqListedHeader + "\nAAPL|A|Q|N|N|100|N|N\n" + kDirectoryFooter,
        {},
        {{"nasdaq", {"AAPL"}}}},
+      // Only a line that starts with it is the footer.
+      {"a row that mentions the footer's words",
+       kNasdaqListed,
+       lines({kNasdaqListedHeader,
+              "FCT|Acme - File Creation Time: Ltd|Q|N|N|100|N|N",
+              kDirectoryFooter}),
+       {},
+       {{"nasdaq", {"FCT"}}}},
+      // Types, found only when asked for: the ETF mark, the description
+      // after " - " and the fifth character in nasdaqlisted.txt.
+      {"nasdaqlisted, every type asked for",
+       kNasdaqListed,
+       nasdaqListed(),
+       {.types = TypeSet::all()},
+       {{"nasdaq", {"AAPL", "GOOGL", "QQQ", "ACAHW", "ACAHU", "ACAHR"}}}},
+      {"nasdaqlisted, common shares only",
+       kNasdaqListed,
+       nasdaqListed(),
+       {.types = typesOf({SecurityType::kCommon})},
+       {{"nasdaq", {"AAPL", "GOOGL"}}}},
+      {"nasdaqlisted, warrants, units and ETFs",
+       kNasdaqListed,
+       nasdaqListed(),
+       {.types = typesOf({SecurityType::kWarrant, SecurityType::kUnit,
+                          SecurityType::kEtf})},
+       {{"nasdaq", {"QQQ", "ACAHW", "ACAHU"}}}},
+      {"nasdaqlisted, ETFs asked for and left out",
+       kNasdaqListed,
+       nasdaqListed(),
+       {.excludeEtfs = true,
+        .types = typesOf({SecurityType::kCommon, SecurityType::kEtf})},
+       {{"nasdaq", {"AAPL", "GOOGL"}}}},
+      // otherlisted.txt: the NASDAQ Symbol's suffix.
+      {"otherlisted, preferreds and rights",
+       kOtherListed,
+       otherListed(),
+       {.types = typesOf({SecurityType::kPreferred, SecurityType::kRight})},
+       {{"amex", {"AA-P", "XYZ-R"}},
+        {"nyse", {"ABR-PD"}},
+        {"iex", {"IEXE-PA"}}}},
+      // Notations: the CQS and NASDAQ columns as they stand.
+      {"otherlisted in the CQS notation",
+       kOtherListed,
+       otherListed(),
+       {.notation = Notation::kCqs},
+       {{"amex", {"AAp", "IMO", "XYZr", "AETF"}},
+        {"nyse", {"BRK.B", "ABRpD", "AIG.WS", "XYZ.U", "GE", "NETF"}},
+        {"arca", {"GLD", "SPY", "ARCX.WS"}},
+        {"cboe", {"CBOE", "CETF"}},
+        {"iex", {"IEXG", "IEXEpA"}}}},
+      {"otherlisted warrants and units in the NASDAQ notation",
+       kOtherListed,
+       otherListed(),
+       {.notation = Notation::kNasdaq,
+        .types = typesOf({SecurityType::kWarrant, SecurityType::kUnit})},
+       {{"nyse", {"AIG+", "XYZ="}}, {"arca", {"ARCX+"}}}},
+      {"nasdaqlisted's one Symbol column serves every notation",
+       kNasdaqListed,
+       lines({kNasdaqListedHeader, "BRK.B|Berkshire - Class B|Q|N|N|100|N|N",
+              kDirectoryFooter}),
+       {.notation = Notation::kCqs},
+       {{"nasdaq", {"BRK.B"}}}},
   };
   for (const auto& c : kCases) {
     for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
@@ -155,28 +222,17 @@ TEST(DirectoryScannerTest, RejectedFiles) {
        lines({kNasdaqListedHeader, kDirectoryFooter, kNasdaqListedRows[0]}),
        "line 3: rows after the \"File Creation Time:\" line"},
   };
+  // Cut anywhere: a line completed from two pieces is one line, and the
+  // line numbers stay true.
   for (const auto& c : kCases) {
-    try {
-      scan(c.file, c.text);
-      ADD_FAILURE() << c.name << ": accepted";
-    } catch (const DirectoryFormatError& e) {
-      EXPECT_EQ(e.reason(), c.want) << c.name;
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      try {
+        scan(c.file, c.text, {}, cut);
+        ADD_FAILURE() << c.name << ": accepted, cut at " << cut;
+      } catch (const DirectoryFormatError& e) {
+        EXPECT_EQ(e.reason(), c.want) << c.name << ", cut at " << cut;
+      }
     }
-  }
-}
-
-TEST(DirectoryNotationTest, DotsAndDollarsBecomeTheListingNotation) {
-  static const struct {
-    const char* symbol;
-    const char* want;
-  } kCases[] = {
-      {"BRK.B", "BRK/B"},     {"ABR$D", "ABR^D"}, {"AA$", "AA^"},
-      {"A.B.C$$", "A/B/C^^"}, {"PLAIN", "PLAIN"},
-  };
-  for (const auto& c : kCases) {
-    std::string symbol = c.symbol;
-    directoryToListingNotation(symbol);
-    EXPECT_EQ(symbol, c.want);
   }
 }
 

@@ -63,6 +63,34 @@ TEST(ContentDecoderTest, DecodesWholeBodiesInAnyPieces) {
   EXPECT_EQ(decode("identity", "plain text"), "plain text");
 }
 
+// Deflate comes with or without its zlib wrapper, told apart by the first
+// two bytes: a first piece of one byte must wait for the second.
+TEST(ContentDecoderTest, DeflateIsToldFromItsFirstTwoBytesWhateverThePieces) {
+  const std::string text = "\"A\",\"B\"\r\n\"Name\",\"AAPL\"\r\n";
+  for (Compression format : {Compression::kZlib, Compression::kRawDeflate}) {
+    const std::string body = compress(text, format);
+    EXPECT_EQ(decode("deflate", body, 1), text);
+    std::string decoded;
+    ContentDecoder decoder("deflate",
+                           [&decoded](std::string_view p) { decoded.append(p); });
+    decoder.feed(std::string_view(body).substr(0, 1));
+    decoder.feed(std::string_view(body).substr(1));
+    decoder.finish();
+    EXPECT_EQ(decoded, text);
+  }
+  // A raw stream whose first two bytes, 0x01 0x17, are a multiple of 31 as
+  // a zlib header's are, but whose low four bits name no method 8: a stored
+  // block of 23 bytes.
+  const std::string stored = std::string("\x01\x17\x00\xe8\xff", 5) +
+                             "twenty-three bytes here";
+  ASSERT_EQ((0x01 * 256 + 0x17) % 31, 0);
+  EXPECT_EQ(decode("deflate", stored), "twenty-three bytes here");
+  EXPECT_EQ(decode("deflate", stored, 1), "twenty-three bytes here");
+  // One byte is never a whole stream.
+  EXPECT_EQ(decode("deflate", "\x01"),
+            "error: deflate body cut short: its stream did not end");
+}
+
 // A compressed stream cut anywhere, even where what came so far decodes to
 // whole lines, is an error, never a short text.
 TEST(ContentDecoderTest, AStreamCutAnywhereIsAnError) {

@@ -113,7 +113,9 @@ size_t onHeader(char* data, size_t size, size_t count, void* target) {
 // ContentDecodingError for more than one such coding, or one that
 // ContentDecoder does not know.
 std::string transferCoding(std::string_view value) {
-  const std::string whole(value);
+  const std::size_t start = value.find_first_not_of(" \t");
+  const std::string whole(
+      start == std::string_view::npos ? "" : value.substr(start));
   std::vector<std::string> codings;
   for (;;) {
     const std::size_t comma = value.find(',');

@@ -7,7 +7,7 @@
 
 #include "http_test_server.h"
 #include "run_binary.h"
-#include "test_certificates.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -73,6 +73,11 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
   HttpTestServer server;
   const std::string body(500'000, 'z');
   server.serve("/gz", {200, body, Fault::kGzip});
+  // A transfer coding besides chunked is undone as a content coding is.
+  server.serve("/te-gzip", {200, body, Fault::kTransferGzip});
+  server.serve("/te-deflate", {200, body, Fault::kTransferDeflate});
+  EXPECT_TRUE(fetch(server.url() + "/te-gzip") == body);
+  EXPECT_TRUE(fetch(server.url() + "/te-deflate") == body);
   EXPECT_TRUE(fetch(server.url() + "/gz") == body);
   EXPECT_NE(
       server.lastRequestHeaders().find("Accept-Encoding: gzip, deflate\r\n"),
@@ -144,6 +149,14 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
       {"deflate stream cut short",
        {200, listing, Fault::kDeflateCut},
        "deflate body cut short: its stream did not end"},
+      // Whole chunks of a cut stream: the chunked coding ends well, the
+      // gzip one does not.
+      {"a transfer coding cut short",
+       {200, listing, Fault::kTransferGzipCut},
+       "gzip body cut short: its stream did not end"},
+      {"a transfer coding that is not known",
+       {200, listing, Fault::kTransferBrotli},
+       "unsupported transfer encoding \"br, chunked\""},
   };
   for (const auto& c : kCases) {
     HttpTestServer server;
@@ -182,6 +195,17 @@ TEST(HttpRequestTest, BodiesPastOneGibibyteFailWhenTheyCrossIt) {
   }
 }
 
+// A redirect's body is read and dropped, and capped as a document's is.
+TEST(HttpRequestTest, AnEndlessRedirectBodyFailsPastOneGibibyte) {
+  HttpTestServer server;
+  server.serve("/old",
+               {302, std::string(1 << 16, 'R'), Fault::kEndless, "/new"});
+  server.serve("/new", {200, "never reached"});
+  EXPECT_EQ(failureOf(server.url() + "/old", 30),
+            server.url() + "/old: body larger than 1 GiB");
+  EXPECT_EQ(server.requests(), std::vector<std::string>{"/old"});
+}
+
 TEST(HttpRequestTest, WhatTheSinkThrowsEndsTheTransferUnchanged) {
   HttpTestServer server;
   server.serve("/a", {200, std::string(1 << 20, 'x')});
@@ -201,23 +225,25 @@ TEST(HttpRequestTest, RedirectLoopStopsAfterFiveRedirects) {
 // Sets CURL_CA_BUNDLE to a file holding the test CA while it lives.
 class TrustTheTestCa {
  public:
-  TrustTheTestCa() {
-    writeFile(dir_.file("ca.pem"), testCertificates().caPem);
-    setenv("CURL_CA_BUNDLE", dir_.file("ca.pem").c_str(), 1);
-  }
+  TrustTheTestCa() { setenv("CURL_CA_BUNDLE", testCaFile(dir_).c_str(), 1); }
   ~TrustTheTestCa() { unsetenv("CURL_CA_BUNDLE"); }
 
  private:
   TempDir dir_;
 };
 
+// An empty CURL_CA_BUNDLE is no setting, as for curl's own tool: the
+// system's CAs, which do not know the test CA.
 TEST(HttpRequestTest, HttpsIsVerifiedAgainstCurlCaBundle) {
   HttpTestServer tls(true);
   tls.serve("/a", {200, "over TLS"});
-  EXPECT_EQ(failureOf(tls.url() + "/a"),
-            tls.url() +
-                "/a: SSL certificate problem: unable to get local issuer "
-                "certificate");
+  const std::string untrusted =
+      tls.url() +
+      "/a: SSL certificate problem: unable to get local issuer certificate";
+  EXPECT_EQ(failureOf(tls.url() + "/a"), untrusted);
+  setenv("CURL_CA_BUNDLE", "", 1);
+  EXPECT_EQ(failureOf(tls.url() + "/a"), untrusted);
+  unsetenv("CURL_CA_BUNDLE");
   TrustTheTestCa trust;
   EXPECT_EQ(fetch(tls.url() + "/a"), "over TLS");
 }
@@ -234,6 +260,9 @@ TEST(HttpRequestTest, RedirectsNeverFallBackFromHttpsToHttp) {
   plain.serve("/to-tls-to-plain",
               {302, "", Fault::kNone, tls.url() + "/to-plain"});
   tls.serve("/to-tls", {302, "", Fault::kNone, "/doc"});
+  const std::string withPassword =
+      "http://me:s3cret@" + plain.url().substr(7) + "/doc";
+  tls.serve("/to-plain-with-password", {302, "", Fault::kNone, withPassword});
   static const struct {
     const char* name;
     bool startTls;
@@ -246,6 +275,9 @@ TEST(HttpRequestTest, RedirectsNeverFallBackFromHttpsToHttp) {
        "refused a redirect from https to <plain>/doc"},
       {"http to https to http", false, "/to-tls-to-plain",
        "refused a redirect from https to <plain>/doc"},
+      // The refused Location is shown without its password.
+      {"https to http with a password", true, "/to-plain-with-password",
+       "refused a redirect from https to http://me:***@<host>/doc"},
   };
   for (const auto& c : kCases) {
     const std::string url = (c.startTls ? tls.url() : plain.url()) + c.path;
@@ -257,7 +289,12 @@ TEST(HttpRequestTest, RedirectsNeverFallBackFromHttpsToHttp) {
     }
     std::string want = c.want;
     if (want.rfind("refused", 0) == 0) {
-      want = url + ": " + want.replace(want.find("<plain>"), 7, plain.url());
+      want = url + ": " + want;
+      if (want.find("<plain>") != std::string::npos) {
+        want.replace(want.find("<plain>"), 7, plain.url());
+      } else {
+        want.replace(want.find("<host>"), 6, plain.url().substr(7));
+      }
     }
     EXPECT_EQ(got, want) << c.name;
   }

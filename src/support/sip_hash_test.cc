@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/symbol_table.h"
 #include "workload.h"
 
 namespace {
@@ -85,23 +86,36 @@ std::uint64_t mixingHash(std::string_view symbol, std::uint64_t seed) {
 TEST(SipHashTest, SymbolsCraftedAgainstAMixingHashDoNotCollide) {
   const std::vector<std::string> crafted = craftedSymbols(12);
   ASSERT_EQ(crafted.size(), 4096u);
-  // The construction works against the mixing hash, under any seed.
+  // The attack holds: all of them share one hash under the mixing hash,
+  // whatever its seed.
   for (std::uint64_t seed : {1ull, 0x5eedull}) {
     std::set<std::uint64_t> hashes;
     for (const std::string& s : crafted) hashes.insert(mixingHash(s, seed));
-    EXPECT_EQ(hashes.size(), 1u) << seed;
+    ASSERT_EQ(hashes.size(), 1u) << seed;
   }
-  // Under SipHash they are 4096 hashes that spread over a table like random
-  // ones: 4096 keys in 32768 buckets fill about 3850 of them.
+  // symlist's hash, under a fixed key and the run's: 4096 hashes that
+  // spread over a table like random ones (4096 keys in 32768 buckets fill
+  // about 3850 of them), as the tables prepare them.
   for (const SipKey& key : {SipKey{1, 2}, runSipKey()}) {
     std::set<std::uint64_t> hashes, buckets;
     for (const std::string& s : crafted) {
-      hashes.insert(symbolHash(s, key));
-      buckets.insert(symbolHash(s, key) & 32767);
+      const std::uint64_t hash = tableKey(s, key).hash;
+      hashes.insert(hash);
+      buckets.insert(hash & 32767);
     }
     EXPECT_EQ(hashes.size(), crafted.size());
     EXPECT_GT(buckets.size(), 3700u);
   }
+}
+
+// The run's key is 128 secret bits: two words drawn apart, neither of them
+// zero (a second word that repeats the first leaves 64).
+TEST(SipHashTest, TheRunsKeyHasTwoWordsOfItsOwn) {
+  const SipKey& key = runSipKey();
+  EXPECT_NE(key.k0, key.k1);
+  EXPECT_NE(key.k0, 0u);
+  EXPECT_NE(key.k1, 0u);
+  EXPECT_EQ(&runSipKey(), &key);
 }
 
 }  // namespace

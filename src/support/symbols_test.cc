@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/text.h"
 
@@ -112,27 +114,64 @@ TEST(SymbolSetTest, InsertEachReportsNewKeysInOrderAcrossBatches) {
   EXPECT_EQ(set.size(), reference.size());
 }
 
-}  // namespace
-
 // Symbols crafted to share a few buckets under one key pile up in one probe
-// run, which makes every insert slow; under another key they spread out like
-// any other keys.
+// run: a set under that key must still tell them all apart, and under
+// another key, or the run's own, they spread out like any other keys.
 TEST(SymbolSetTest, KeysCraftedToCollideUnderOneKeySpreadUnderAnother) {
-  const SymbolSet attacked(SipKey{1, 2}), other(SipKey{3, 4});
+  const SipKey attackedKey{1, 2};
   constexpr std::uint64_t kMask = (1u << 15) - 1;  // a table of 32768 slots
   std::vector<std::string> crafted;
   std::mt19937_64 random(7);
   while (crafted.size() < 2000) {
     std::string key(8, ' ');
     for (char& c : key) c = static_cast<char>('A' + random() % 26);
-    if ((attacked.hash(key) & kMask) < 16) crafted.push_back(key);
+    if ((symbolHash(key, attackedKey) & kMask) < 16) crafted.push_back(key);
   }
-  std::set<std::uint64_t> attackedBuckets, otherBuckets;
+  SymbolSet attacked(attackedKey);
   for (const std::string& key : crafted) {
-    attackedBuckets.insert(attacked.hash(key) & kMask);
-    otherBuckets.insert(other.hash(key) & kMask);
+    EXPECT_TRUE(attacked.insert(key)) << key;
+    EXPECT_FALSE(attacked.insert(key)) << key;
   }
-  EXPECT_LE(attackedBuckets.size(), 16u);
-  // 2000 random keys in 32768 buckets fill about 1940 of them.
-  EXPECT_GT(otherBuckets.size(), 1800u);
+  EXPECT_EQ(attacked.size(), crafted.size());
+  EXPECT_FALSE(attacked.contains("ABCDEFGH"));
+  for (const SymbolSet& other : {SymbolSet(SipKey{3, 4}), SymbolSet()}) {
+    std::set<std::uint64_t> buckets;
+    for (const std::string& key : crafted) {
+      buckets.insert(other.hash(key) & kMask);
+    }
+    // 2000 random keys in 32768 buckets fill about 1940 of them.
+    EXPECT_GT(buckets.size(), 1800u);
+  }
 }
+
+// A long member sits in its slot as an index and 24 bits of its hash; two
+// long symbols whose 24 bits agree must still be told apart by their bytes.
+// Under a fixed key, a search finds two that also start their probes at the
+// same slot of a new set's table, so that the second meets the first.
+TEST(SymbolSetTest, LongSymbolsThatShareTheirHashBitsAreToldApart) {
+  const SipKey key{0x1234, 0x5678};
+  // The 24 bits in the slot, and the slot of 16 where a probe starts.
+  const auto bits = [&key](const std::string& symbol) {
+    const std::uint64_t hash = symbolHash(symbol, key);
+    return ((hash >> 40) << 4) | ((hash & 0xffffffff) >> 28);
+  };
+  std::map<std::uint64_t, std::string> seen;
+  std::string first, second;
+  for (int i = 0; second.empty(); ++i) {
+    const std::string symbol = "LONGSYMBOL" + std::to_string(i);
+    const auto [at, added] = seen.emplace(bits(symbol), symbol);
+    if (!added) {
+      first = at->second;
+      second = symbol;
+    }
+  }
+  SymbolSet set(key);
+  EXPECT_TRUE(set.insert(first));
+  EXPECT_FALSE(set.contains(second)) << first << " " << second;
+  EXPECT_TRUE(set.insert(second)) << first << " " << second;
+  EXPECT_TRUE(set.contains(first));
+  EXPECT_TRUE(set.contains(second));
+  EXPECT_EQ(set.size(), 2u);
+}
+
+}  // namespace
