@@ -16,7 +16,7 @@
 #include "http_test_server.h"
 #include "listings.h"
 #include "run_binary.h"
-#include "test_certificates.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -35,6 +35,8 @@ struct Case {
   std::vector<std::string> wantRequests = {};
   bool outExists = false;  // out.txt holds kUntouched first
   bool tls = false;        // the server speaks TLS, its CA in CURL_CA_BUNDLE
+  // Other files of the run directory and their bytes afterwards.
+  std::map<std::string, std::string> wantFiles = {};
 };
 
 void runCase(const Case& c) {
@@ -42,13 +44,10 @@ void runCase(const Case& c) {
   HttpTestServer server(c.tls);
   for (const auto& [target, answer] : c.answers) server.serve(target, answer);
   TempDir dir, caDir;
-  for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
   if (c.outExists) writeFile(dir.file("out.txt"), kUntouched);
+  for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
   RunOptions options;
-  if (c.tls) {
-    writeFile(caDir.file("ca.pem"), testCertificates().caPem);
-    options.env["CURL_CA_BUNDLE"] = caDir.file("ca.pem");
-  }
+  if (c.tls) options.env["CURL_CA_BUNDLE"] = testCaFile(caDir);
   std::string shownHost = server.url();
   if (c.source == Source::kListingHost) {
     options.env["SYMLIST_LISTING_HOST"] = server.url();
@@ -62,6 +61,9 @@ void runCase(const Case& c) {
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(readFile(dir.file("out.txt")), c.wantFile);
+  for (const auto& [name, bytes] : c.wantFiles) {
+    EXPECT_EQ(readFile(dir.file(name)), bytes) << name;
+  }
   EXPECT_EQ(server.requests(), c.wantRequests);
   // All the listings of a run come over one connection.
   if (!c.wantRequests.empty()) {
@@ -220,8 +222,8 @@ const std::vector<ExchangeWant> kDirectoryWants = {
 // listing notation and both: the progress lines in the order of work, each
 // directory file fetched once, the symbols one exchange after another.
 TEST(EndToEndTest, SymbolDirectory) {
-  const std::string nasdaqFile = "/SymDir/nasdaqlisted.txt";
-  const std::string otherFile = "/SymDir/otherlisted.txt";
+  const std::string& nasdaqFile = kNasdaqListedPath;
+  const std::string& otherFile = kOtherListedPath;
   const std::map<std::string, Answer> both = {
       {nasdaqFile, {200, nasdaqListed()}}, {otherFile, {200, otherListed()}}};
   // Exchanges by their index in kDirectoryWants, in the order given on the
@@ -273,8 +275,8 @@ TEST(EndToEndTest, SymbolDirectory) {
 }
 
 TEST(EndToEndTest, SymbolDirectoryWithFilesAndHelp) {
-  const std::string nasdaqFile = "/SymDir/nasdaqlisted.txt";
-  const std::string otherFile = "/SymDir/otherlisted.txt";
+  const std::string& nasdaqFile = kNasdaqListedPath;
+  const std::string& otherFile = kOtherListedPath;
   const std::map<std::string, Answer> both = {
       {nasdaqFile, {200, nasdaqListed()}}, {otherFile, {200, otherListed()}}};
   const Case kCases[] = {
@@ -294,6 +296,279 @@ TEST(EndToEndTest, SymbolDirectoryWithFilesAndHelp) {
        .wantFile = "<absent>"},
   };
   for (const Case& c : kCases) runCase(c);
+}
+
+// Rows of both directory files, one for each rule of the security types and
+// its edges; the otherlisted.txt rows are all NYSE's. Each with its type and
+// its symbol in the dash notation.
+struct TypedRow {
+  bool other;
+  std::string row;
+  const char* type;
+  const char* symbol;
+};
+
+const std::vector<TypedRow> kTypedRows = {
+    {false, "AAPL|Apple Inc. - Common Stock|Q|N|N|100|N|N", "common", "AAPL"},
+    {false, "QQQ|Invesco QQQ Trust, Series 1|G|N|N|100|Y|N", "etf", "QQQ"},
+    {false,
+     "AGNCL|AGNC Investment Corp. - Depositary Shares of Series G Preferred "
+     "Stock|Q|N|N|100|N|N",
+     "preferred", "AGNCL"},
+    {false, "XPRF|X Corp - Cumulative Preference Shares|Q|N|N|100|N|N",
+     "preferred", "XPRF"},
+    {false, "XPFD|X Corp - Series B Pfd.|Q|N|N|100|N|N", "preferred", "XPFD"},
+    {false, "AACBW|Artius II Acquisition Inc. - Warrant|G|N|N|100|N|N",
+     "warrant", "AACBW"},
+    {false, "AACBR|Artius II Acquisition Inc. - Rights|G|N|N|100|N|N", "right",
+     "AACBR"},
+    // A note, though its fifth character would make it common.
+    {false,
+     "ABLLL|Abacus Global Management, Inc. - 9.875% Senior Notes due "
+     "2028|G|N|N|100|N|N",
+     "note", "ABLLL"},
+    {false,
+     "BHFAL|Brighthouse Financial, Inc. - Junior Subordinated Debentures due "
+     "2058|Q|N|N|100|N|N",
+     "note", "BHFAL"},
+    {false, "ABCDP|ABC Corp - Depositary Shares|Q|N|N|100|N|N", "preferred",
+     "ABCDP"},
+    {false, "ABCDO|ABC Corp - Series O|Q|N|N|100|N|N", "preferred", "ABCDO"},
+    {false, "ABCDN|ABC Corp - Series N|Q|N|N|100|N|N", "preferred", "ABCDN"},
+    {false, "ABCDM|ABC Corp - Series M|Q|N|N|100|N|N", "preferred", "ABCDM"},
+    {false, "ABCDW|ABC Corp - Series W|Q|N|N|100|N|N", "warrant", "ABCDW"},
+    {false, "ABCDR|ABC Corp - Series R|Q|N|N|100|N|N", "right", "ABCDR"},
+    {false, "AACBU|Artius II Acquisition Inc. - Units|G|N|N|100|N|N", "unit",
+     "AACBU"},
+    // Fifth characters that are no code, and a note inside another word.
+    {false, "ABCDL|ABC Corp - Class L Shares|Q|N|N|100|N|N", "common", "ABCDL"},
+    {false, "ABCDZ|ABC Corp - Class Z Shares|Q|N|N|100|N|N", "common", "ABCDZ"},
+    {false,
+     "NOTE|FiscalNote Holdings, Inc. - Class A Common Stock|Q|N|N|100|N|N",
+     "common", "NOTE"},
+    {false, "PACN|Preferred Apartment Co - Common Stock|Q|N|N|100|N|N",
+     "common", "PACN"},
+    {true,
+     "PAC|Preferred Apartment Communities Inc. Common Stock|N|PAC|N|100|N|PAC",
+     "common", "PAC"},
+    {true, "BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|BRK.B",
+     "common", "BRK-B"},
+    {true,
+     "ABR$D|Arbor Realty Trust 6.375% Series D Preferred|N|ABRpD|N|100|N|"
+     "ABR-D",
+     "preferred", "ABR-PD"},
+    {true, "ACHR.W|Archer Aviation Inc. Warrants|N|ACHR.WS|N|100|N|ACHR+",
+     "warrant", "ACHR-W"},
+    {true, "AIIA.R|AI Infrastructure Corp Rights|N|AIIAr|N|100|N|AIIA^",
+     "right", "AIIA-R"},
+    {true, "AIIA.U|AI Infrastructure Corp Units|N|AIIA.U|N|100|N|AIIA=", "unit",
+     "AIIA-U"},
+    {true, "NXG.V|NXG Fund Rights when issued|N|NXGrw|N|100|N|NXG^#", "right",
+     "NXG-V"},
+    {true, "ABC.W|ABC Corp when issued|N|ABCw|N|100|N|ABC#", "other", "ABC-W"},
+    {true, "ABC.C|ABC Corp called|N|ABC.CL|N|100|N|ABC*", "other", "ABC-C"},
+    {true,
+     "AFGB|American Financial Group 5.875% Subordinated Debentures due "
+     "2059|N|AFGB|N|100|N|AFGB",
+     "note", "AFGB"},
+    {true, "SPYX|SPDR Fund ETF|N|SPYX|Y|100|N|SPYX", "etf", "SPYX"},
+};
+
+std::map<std::string, Answer> typedDirectory() {
+  std::vector<std::string> nasdaq, other;
+  for (const TypedRow& r : kTypedRows)
+    (r.other ? other : nasdaq).push_back(r.row);
+  return {{kNasdaqListedPath,
+           {200, directoryFile(kNasdaqListedHeader, nasdaq, "\r\n")}},
+          {kOtherListedPath,
+           {200, directoryFile(kOtherListedHeader, other, "\n")}}};
+}
+
+// Every type alone, mixed, and with ETFs left out: the rows of those types,
+// NASDAQ's first, in the order of their files; file symbols never filtered.
+TEST(EndToEndTest, SecurityTypes) {
+  static const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> types;  // kept
+  } kChoices[] = {
+      {{"--types", "common"}, {"common"}},
+      {{"--types", "preferred"}, {"preferred"}},
+      {{"--types", "warrant"}, {"warrant"}},
+      {{"--types", "right"}, {"right"}},
+      {{"--types", "unit"}, {"unit"}},
+      {{"--types", "note"}, {"note"}},
+      {{"--types", "etf"}, {"etf"}},
+      {{"--types", "other"}, {"other"}},
+      {{"--types", "warrant,common"}, {"common", "warrant"}},
+      {{"--types=note,etf,right", "--excludeetfs"}, {"note", "right"}},
+      {{"--excludeetfs"},
+       {"common", "preferred", "warrant", "right", "unit", "note", "other"}},
+      {{"--types", "etf", "--excludeetfs"}, {}},
+      {{},
+       {"common", "preferred", "warrant", "right", "unit", "note", "etf",
+        "other"}},
+  };
+  for (const auto& choice : kChoices) {
+    std::vector<std::string> args = {"-qn", "-o", "out.txt", "mine.txt"};
+    args.insert(args.end(), choice.options.begin(), choice.options.end());
+    std::string want;
+    for (const TypedRow& r : kTypedRows) {
+      if (std::find(choice.types.begin(), choice.types.end(), r.type) !=
+          choice.types.end()) {
+        want += r.symbol + std::string(" ");
+      }
+    }
+    runCase({.name = testing::PrintToString(args),
+             .args = args,
+             .files = {{"mine.txt", "ZZZW mine\n"}},
+             .answers = typedDirectory(),
+             .source = Source::kSymbolDirectory,
+             .wantOut = "Downoading NASDAQ symbols...\n"
+                        "Downloading NYSE symbols...\n" +
+                        std::string(kCreated),
+             .wantFile = want + "ZZZW mine ",
+             .wantRequests = {kNasdaqListedPath, kOtherListedPath}});
+  }
+}
+
+// Each notation on the directory fixtures; the duplicate rule compares the
+// symbols as they are written.
+TEST(EndToEndTest, Notations) {
+  const std::map<std::string, Answer> both = {
+      {kNasdaqListedPath, {200, nasdaqListed()}},
+      {kOtherListedPath, {200, otherListed()}}};
+  const std::string nasdaq = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ";
+  // The file symbols BRK.B BRK-B AIG+ follow, those not yet written.
+  static const struct {
+    std::vector<std::string> options;
+    std::string want;  // after the NASDAQ symbols
+  } kCases[] = {
+      {{}, "AA-P IMO XYZ-R AETF BRK-B ABR-PD AIG-W XYZ-U GE NETF BRK.B AIG+ "},
+      {{"--rewrite", "dash"},
+       "AA-P IMO XYZ-R AETF BRK-B ABR-PD AIG-W XYZ-U GE NETF BRK.B AIG+ "},
+      {{"--rewrite", "none"},
+       "AA^ IMO XYZ/R AETF BRK/B ABR^D AIG/W XYZ/U GE NETF BRK.B BRK-B AIG+ "},
+      {{"-t", "--rewrite=none"},
+       "AA^ IMO XYZ/R AETF BRK/B ABR^D AIG/W XYZ/U GE NETF BRK.B BRK-B AIG+ "},
+      {{"--rewrite", "cqs"},
+       "AAp IMO XYZr AETF BRK.B ABRpD AIG.WS XYZ.U GE NETF BRK-B AIG+ "},
+      {{"--rewrite", "nasdaq"},
+       "AA- IMO XYZ^ AETF BRK.B ABR-D AIG+ XYZ= GE NETF BRK-B "},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {"-nqa", "-o", "out.txt", "mine.txt"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    runCase({.name = testing::PrintToString(args),
+             .args = args,
+             .files = {{"mine.txt", "BRK.B BRK-B AIG+\n"}},
+             .answers = both,
+             .source = Source::kSymbolDirectory,
+             .wantOut = kProgressAll + std::string(kCreated),
+             .wantFile = nasdaq + c.want,
+             .wantRequests = {kNasdaqListedPath, kOtherListedPath}});
+  }
+  // A listing host's listings are in the listing notation: dash and none
+  // work as they always did.
+  for (const auto& [notationName, want] :
+       {std::pair{"dash", "BRK-B SPY-PC "}, {"none", "BRK/B SPY^C "}}) {
+    runCase(
+        {.name = std::string("listing host, ") + notationName,
+         .args = {"-q", "--rewrite", notationName, "-o", "out.txt"},
+         .answers = {{kNasdaqPath, {200, listing({"BRK/B", "SPY^C"})}}},
+         .wantOut = std::string("Downoading NASDAQ symbols...\n") + kCreated,
+         .wantFile = want,
+         .wantRequests = {kNasdaqPath}});
+  }
+}
+
+// --diff: the symbols that came and went against the output as it was, in
+// either layout; --lines: one symbol a line.
+TEST(EndToEndTest, ChangesAndLines) {
+  const std::string changed =
+      "Creating output symbols file: out.txt\n"
+      "Changes written: ADDED added, REMOVED removed\n"
+      "Symbols file generation complete\n";
+  const auto console = [&changed](int added, int removed) {
+    return replaceAll(replaceAll(changed, "ADDED", std::to_string(added)),
+                      "REMOVED", std::to_string(removed));
+  };
+  const Case kCases[] = {
+      {.name = "one symbol a line",
+       .args = {"--lines", "-o", "out.txt", "a.txt"},
+       .files = {{"a.txt", "AAA BBB\nCCC\n"}},
+       .wantOut = kCreated,
+       .wantFile = "AAA\nBBB\nCCC\n"},
+      {.name = "no old output",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "AAA BBB\n"}},
+       .wantOut = console(2, 0),
+       .wantFile = "AAA BBB ",
+       .wantFiles = {{"changes.txt", "+AAA\n+BBB\n"}}},
+      {.name = "the same list",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "AAA BBB\n"},
+                 {"out.txt", "AAA BBB "},
+                 {"changes.txt", "an older diff"}},
+       .wantOut = console(0, 0),
+       .wantFile = "AAA BBB ",
+       .wantFiles = {{"changes.txt", ""}}},
+      {.name = "symbols gone and come, downloads first",
+       .args = {"-q", "-o", "out.txt", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "KEPT NEW1 KEPT2\n"},
+                 {"out.txt", "GONE1 KEPT GONE2 KEPT2 GONE1 "}},
+       .answers = {{kNasdaqPath, {200, listing({"DL1", "KEPT"})}}},
+       .wantOut = "Downoading NASDAQ symbols...\n" + console(2, 2),
+       .wantFile = "DL1 KEPT NEW1 KEPT2 ",
+       .wantRequests = {kNasdaqPath},
+       .wantFiles = {{"changes.txt", "+DL1\n+NEW1\n-GONE1\n-GONE2\n"}}},
+      {.name = "an old output of one symbol a line",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "AAA CCC\n"}, {"out.txt", "AAA\nBBB\n"}},
+       .wantOut = console(1, 1),
+       .wantFile = "AAA CCC ",
+       .wantFiles = {{"changes.txt", "+CCC\n-BBB\n"}}},
+      {.name = "both, with duplicates allowed: one line a symbol",
+       .args = {"--lines", "-d", "-o", "out.txt", "--diff", "changes.txt",
+                "a.txt"},
+       .files = {{"a.txt", "NEW NEW aaa\n"}, {"out.txt", "AAA OLD OLD "}},
+       .wantOut = console(2, 2),
+       .wantFile = "NEW\nNEW\naaa\n",
+       .wantFiles = {{"changes.txt", "+NEW\n+aaa\n-AAA\n-OLD\n"}}},
+      {.name = "the changes on standard output, in their place",
+       .args = {"-o", "out.txt", "--diff", "/dev/stdout", "a.txt"},
+       .files = {{"a.txt", "AAA\n"}, {"out.txt", "ZZZ "}},
+       .wantOut = "Creating output symbols file: out.txt\n+AAA\n-ZZZ\n"
+                  "Changes written: 1 added, 1 removed\n"
+                  "Symbols file generation complete\n",
+       .wantFile = "AAA "},
+      {.name = "nothing to do: neither file changes",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "empty.txt"},
+       .files = {{"empty.txt", "# nothing\n"}, {"changes.txt", "kept"}},
+       .wantOut = "No input symbols, nothing to do\n",
+       .wantFile = kUntouched,
+       .outExists = true,
+       .wantFiles = {{"changes.txt", "kept"}}},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// --version prints one line and nothing else happens, whatever else the
+// command line holds.
+TEST(EndToEndTest, VersionIsOneLineAndNothingElse) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"},
+        {"--vers", "-o", "out.txt", "a.txt"},
+        {"-q", "--nosuch", "--version"},
+        {"-?", "--version"}}) {
+    TempDir dir;
+    writeFile(dir.file("a.txt"), "AAA");
+    const RunResult run = runSymlist(args, dir.path());
+    EXPECT_EQ(run.out, "symlist " SYMLIST_VERSION "\n")
+        << testing::PrintToString(args);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"a.txt"});
+  }
 }
 
 // Where no thread can be started, the files are read after the downloads

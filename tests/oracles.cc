@@ -122,3 +122,75 @@ bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
   }
   return true;
 }
+
+std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text) {
+  std::vector<std::string> lines = splitAt(text, '\n');
+  std::vector<DirectoryRow> rows;
+  std::vector<std::string> header;
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.rfind("File Creation Time:", 0) == 0) continue;
+    const std::vector<std::string> fields = splitAt(line, '|');
+    if (header.empty()) {
+      header = fields;
+      continue;
+    }
+    DirectoryRow row;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+      row[header[i]] = fields[i];
+    }
+    if (row["Test Issue"] != "Y") rows.push_back(row);
+  }
+  return rows;
+}
+
+namespace {
+
+// Whether `text` holds one of the |-separated `words` as a whole word of
+// ASCII letters and digits, in any case.
+bool holdsWord(const std::string& text, const std::string& words) {
+  const boost::regex pattern("(?<![A-Za-z0-9])(" + words + ")(?![A-Za-z0-9])",
+                             boost::regex::icase);
+  return boost::regex_search(text, pattern);
+}
+
+}  // namespace
+
+std::string securityTypePlainly(const DirectoryRow& row, bool other) {
+  if (row.at("ETF") == "Y") return "etf";
+  const std::string& name = row.at("Security Name");
+  if (other) {
+    const std::string& symbol = row.at("NASDAQ Symbol");
+    if (symbol.find('-') != std::string::npos) return "preferred";
+    if (symbol.find('+') != std::string::npos) return "warrant";
+    if (symbol.find('^') != std::string::npos) return "right";
+    if (symbol.find('=') != std::string::npos) return "unit";
+    if (symbol.find_first_of("#*%$!@~") != std::string::npos) return "other";
+    if (holdsWord(name, "notes?|debentures?")) return "note";
+    return "common";
+  }
+  const std::size_t dash = name.find(" - ");
+  const std::string description =
+      dash == std::string::npos ? name : name.substr(dash + 3);
+  if (holdsWord(description, "preferred|preference|pfd")) return "preferred";
+  if (holdsWord(description, "warrants?")) return "warrant";
+  if (holdsWord(description, "rights?")) return "right";
+  if (holdsWord(description, "notes?|debentures?")) return "note";
+  const std::string& symbol = row.at("Symbol");
+  if (symbol.size() == 5) {
+    switch (symbol[4]) {
+      case 'P':
+      case 'O':
+      case 'N':
+      case 'M':
+        return "preferred";
+      case 'W':
+        return "warrant";
+      case 'R':
+        return "right";
+      case 'U':
+        return "unit";
+    }
+  }
+  return "common";
+}

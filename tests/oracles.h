@@ -26,4 +26,14 @@ using DirectorySymbols = std::map<std::string, std::vector<std::string>>;
 bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
                           DirectorySymbols& symbols);
 
+// The rows of a symbol directory file, each a map from column name to
+// value: header, footer, empty lines and test issues left out.
+// REQUIRES: a file in the directory's shape.
+using DirectoryRow = std::map<std::string, std::string>;
+std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text);
+
+// The security type of a row of otherlisted.txt (when `other`) or of
+// nasdaqlisted.txt, as the rules read, with regular expressions.
+std::string securityTypePlainly(const DirectoryRow& row, bool other);
+
 #endif  // SYMLIST_TESTS_ORACLES_H_

@@ -129,11 +129,11 @@ TEST(CmdLineTest, AcceptedCommandLines) {
       {{"symlist", "--d", "c.txt", "-o", "x", "a.txt"},
        "files=[a.txt] output=[x] [diff=c.txt]"},
       // Long runs of file names around the options, as a shell glob gives.
-      {{"symlist", "a", "b", "c", "-o", "x", "d", "e", "f", "--symbolsfile",
-        "g", "h", "i", "-q", "j", "k", "--", "-l", "m", "n"},
+      {{"symlist", "a", "b", "c",  "-o", "x", "d",  "e",  "f", "--symbolsfile",
+        "g",       "h", "i", "-q", "j",  "k", "--", "-l", "m", "n"},
        "files=[a][b][c][d][e][f][g][h][i][j][k][-l][m][n] output=[x] q"},
-      {{"symlist", "-o", "x", "--types", "common", "a", "b", "--diff", "c",
-        "d", "", "e"},
+      {{"symlist", "-o", "x", "--types", "common", "a", "b", "--diff", "c", "d",
+        "", "e"},
        "files=[a][b][d][][e] output=[x] [types=common][diff=c]"},
   };
   for (const auto& c : kCases) {
@@ -346,11 +346,24 @@ TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
   cmdLine.parse({"symlist", "-?"}, "symlist");
   const std::string help = testing::internal::GetCapturedStdout();
   for (const char* text :
-       {"Command line options:", "-? [ --help ]", "--symbolsfile arg",
-        "-o [ --output ] arg", "-n [ --nyse ]", "-q [ --nasdaq ]",
-        "-a [ --amex ]", "--arca", "--cboe", "--iex", "-d [ --allowdupes ]",
-        "-t [ --notransform ]", "--excludeetfs", "--types TYPES",
-        "--rewrite NOTATION", "--lines", "--diff FILE", "--version",
+       {"Command line options:",
+        "-? [ --help ]",
+        "--symbolsfile arg",
+        "-o [ --output ] arg",
+        "-n [ --nyse ]",
+        "-q [ --nasdaq ]",
+        "-a [ --amex ]",
+        "--arca",
+        "--cboe",
+        "--iex",
+        "-d [ --allowdupes ]",
+        "-t [ --notransform ]",
+        "--excludeetfs",
+        "--types TYPES",
+        "--rewrite NOTATION",
+        "--lines",
+        "--diff FILE",
+        "--version",
         "optionsl, if present will prevent downloaded symbols",
         "NYSE symbols from \n                        http://127.0.0.1:9\n"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;

@@ -39,9 +39,10 @@ TEST(DirectorySymbolTest, EachNotationReadsItsColumn) {
       {{"GE", "GE", "GE"}, "GE", "GE", "GE", "GE"},
   };
   for (const auto& c : kCases) {
-    for (const auto& [id, want] :
-         {std::pair{Notation::kDash, c.dash}, {Notation::kNone, c.none},
-          {Notation::kCqs, c.cqs}, {Notation::kNasdaq, c.nasdaq}}) {
+    for (const auto& [id, want] : {std::pair{Notation::kDash, c.dash},
+                                   {Notation::kNone, c.none},
+                                   {Notation::kCqs, c.cqs},
+                                   {Notation::kNasdaq, c.nasdaq}}) {
       std::string out = "left over";
       directorySymbol(id, c.row, out);
       EXPECT_EQ(out, want) << c.row.main << " as " << notation(id).name;

@@ -125,8 +125,7 @@ TEST(SecurityTypesTest, NasdaqListedRows) {
        Type::kCommon},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(nameOf(nasdaqListedType(c.symbol, c.name, c.etf)),
-              nameOf(c.want))
+    EXPECT_EQ(nameOf(nasdaqListedType(c.symbol, c.name, c.etf)), nameOf(c.want))
         << c.symbol << " " << c.name;
   }
 }

@@ -130,8 +130,8 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
       {"nasdaqlisted, warrants, units and ETFs",
        kNasdaqListed,
        nasdaqListed(),
-       {.types = typesOf({SecurityType::kWarrant, SecurityType::kUnit,
-                          SecurityType::kEtf})},
+       {.types = typesOf(
+            {SecurityType::kWarrant, SecurityType::kUnit, SecurityType::kEtf})},
        {{"nasdaq", {"QQQ", "ACAHW", "ACAHU"}}}},
       {"nasdaqlisted, ETFs asked for and left out",
        kNasdaqListed,

@@ -71,8 +71,8 @@ TEST(ContentDecoderTest, DeflateIsToldFromItsFirstTwoBytesWhateverThePieces) {
     const std::string body = compress(text, format);
     EXPECT_EQ(decode("deflate", body, 1), text);
     std::string decoded;
-    ContentDecoder decoder("deflate",
-                           [&decoded](std::string_view p) { decoded.append(p); });
+    ContentDecoder decoder(
+        "deflate", [&decoded](std::string_view p) { decoded.append(p); });
     decoder.feed(std::string_view(body).substr(0, 1));
     decoder.feed(std::string_view(body).substr(1));
     decoder.finish();
@@ -81,8 +81,8 @@ TEST(ContentDecoderTest, DeflateIsToldFromItsFirstTwoBytesWhateverThePieces) {
   // A raw stream whose first two bytes, 0x01 0x17, are a multiple of 31 as
   // a zlib header's are, but whose low four bits name no method 8: a stored
   // block of 23 bytes.
-  const std::string stored = std::string("\x01\x17\x00\xe8\xff", 5) +
-                             "twenty-three bytes here";
+  const std::string stored =
+      std::string("\x01\x17\x00\xe8\xff", 5) + "twenty-three bytes here";
   ASSERT_EQ((0x01 * 256 + 0x17) % 31, 0);
   EXPECT_EQ(decode("deflate", stored), "twenty-three bytes here");
   EXPECT_EQ(decode("deflate", stored, 1), "twenty-three bytes here");

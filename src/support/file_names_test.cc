@@ -69,8 +69,10 @@ TEST(FileNameTest, FolderAndBaseName) {
   static const struct {
     const char *path, *folder, *base;
   } kCases[] = {
-      {"out.txt", ".", "out.txt"}, {"a/b/out.txt", "a/b", "out.txt"},
-      {"/out.txt", "/", "out.txt"}, {"dir/", "dir", ""},
+      {"out.txt", ".", "out.txt"},
+      {"a/b/out.txt", "a/b", "out.txt"},
+      {"/out.txt", "/", "out.txt"},
+      {"dir/", "dir", ""},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(folderOf(c.path), c.folder) << c.path;

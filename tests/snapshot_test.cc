@@ -1,0 +1,129 @@
+// End-to-end runs against a real snapshot of NASDAQ's symbol directory
+// (tests/data/symdir-2025-07-21), served from 127.0.0.1: every exchange,
+// each security type and each notation, against the snapshot read plainly
+// in the test (oracles.h).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_fixtures.h"
+#include "http_test_server.h"
+#include "listings.h"
+#include "oracles.h"
+#include "run_binary.h"
+
+namespace {
+
+const std::string kSnapshot =
+    SYMLIST_SOURCE_DIR "/tests/data/symdir-2025-07-21/";
+
+struct Snapshot {
+  std::string nasdaqListed = readFile(kSnapshot + "nasdaqlisted.txt");
+  std::string otherListed = readFile(kSnapshot + "otherlisted.txt");
+};
+
+const Snapshot& snapshot() {
+  static const Snapshot files;
+  return files;
+}
+
+// A directory symbol in the listing notation, with the dash rewrite when
+// `dash`: read off the rules, apart from symlist's own code.
+std::string listingNotation(std::string symbol, bool dash) {
+  for (char& c : symbol) {
+    if (c == '.') c = '/';
+    if (c == '$') c = '^';
+  }
+  if (!dash) return symbol;
+  for (const auto& [from, to] :
+       {std::pair<char, const char*>{'/', "-"}, {'^', "-P"}, {':', "-P"}}) {
+    const std::size_t at = symbol.find(from);
+    if (at != std::string::npos) symbol.replace(at, 1, to);
+  }
+  return symbol;
+}
+
+// The output that all six exchanges give in `notation`, keeping the rows
+// whose type is in `types`, each symbol once.
+std::string expectedOutput(const std::string& notation,
+                           const std::set<std::string>& types) {
+  std::string out;
+  std::set<std::string> written;
+  const auto take = [&](const DirectoryRow& row, bool other) {
+    if (!types.count(securityTypePlainly(row, other))) return;
+    const std::string& main = row.at(other ? "ACT Symbol" : "Symbol");
+    std::string symbol;
+    if (notation == "cqs") {
+      symbol = other ? row.at("CQS Symbol") : main;
+    } else if (notation == "nasdaq") {
+      symbol = other ? row.at("NASDAQ Symbol") : main;
+    } else {
+      symbol = listingNotation(main, notation == "dash");
+    }
+    if (written.insert(symbol).second) out += symbol + " ";
+  };
+  for (const DirectoryRow& row :
+       directoryRowsPlainly(snapshot().nasdaqListed)) {
+    take(row, false);
+  }
+  const std::vector<DirectoryRow> other =
+      directoryRowsPlainly(snapshot().otherListed);
+  for (const char* code : {"A", "N", "P", "Z", "V"}) {
+    for (const DirectoryRow& row : other) {
+      if (row.at("Exchange") == code) take(row, true);
+    }
+  }
+  return out;
+}
+
+const std::set<std::string> kAllTypes = {
+    "common", "preferred", "warrant", "right", "unit", "note", "etf", "other"};
+
+TEST(SnapshotTest, TypesAndNotationsOfEveryExchange) {
+  HttpTestServer server;
+  server.serve(kNasdaqListedPath, {200, snapshot().nasdaqListed});
+  server.serve(kOtherListedPath, {200, snapshot().otherListed});
+  static const struct {
+    std::vector<std::string> options;
+    std::string notation;
+    std::set<std::string> types;
+  } kCases[] = {
+      {{"--types", "common"}, "dash", {"common"}},
+      {{"--types", "common", "--rewrite", "cqs"}, "cqs", {"common"}},
+      {{"--types", "preferred,warrant,right,unit,note,other"},
+       "dash",
+       {"preferred", "warrant", "right", "unit", "note", "other"}},
+      {{}, "dash", kAllTypes},
+      {{"--rewrite", "none"}, "none", kAllTypes},
+      {{"--rewrite", "cqs"}, "cqs", kAllTypes},
+      {{"--rewrite", "nasdaq", "--excludeetfs"},
+       "nasdaq",
+       {"common", "preferred", "warrant", "right", "unit", "note", "other"}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {"-nqa",  "--arca", "--cboe",
+                                     "--iex", "-o",     "out.txt"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    TempDir dir;
+    const RunResult run = runSymlist(
+        args, dir.path(),
+        {.env = {{"SYMLIST_SYMBOL_DIRECTORY", server.url() + "/SymDir"}}});
+    EXPECT_EQ(run.out, kBanner + kProgressAll +
+                           "Downloading NYSE Arca symbols...\n"
+                           "Downloading Cboe BZX symbols...\n"
+                           "Downloading IEX symbols...\n" +
+                           kCreated);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    const std::string want = expectedOutput(c.notation, c.types);
+    EXPECT_GT(want.size(), 1000u);
+    EXPECT_TRUE(readFile(dir.file("out.txt")) == want)
+        << readFile(dir.file("out.txt")).substr(0, 200) << "\n"
+        << want.substr(0, 200);
+  }
+}
+
+}  // namespace
