@@ -18,7 +18,7 @@
 #include "http_test_server.h"
 #include "listings.h"
 #include "run_binary.h"
-#include "test_certificates.h"
+#include "test_helpers.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ std::map<std::string, Answer> redirectLoop() {
 }
 
 std::map<std::string, Answer> directoryAnswers(Answer other) {
-  return {{"/SymDir/nasdaqlisted.txt", Answer(200, nasdaqListed())},
-          {"/SymDir/otherlisted.txt", std::move(other)}};
+  return {{kNasdaqListedPath, Answer(200, nasdaqListed())},
+          {kOtherListedPath, std::move(other)}};
 }
 
 // Where the listings come from. <url> is the test server's URL.
@@ -93,8 +93,8 @@ const char kMiddleFails[] =
     "Symbols downloading error\n";
 const char kFirstFails[] =
     "Downoading NASDAQ symbols...\nSymbols downloading error\n";
-const std::string kQ = "//asp/symbols.asp?exchange=Q&start=0";
-const std::string kA = "//asp/symbols.asp?exchange=1&start=0";
+const std::string& kQ = kNasdaqPath;
+const std::string& kA = kAmexPath;
 
 // `reason` without the parts that vary from run to run: connection times and
 // the TLS library's version.
@@ -106,8 +106,7 @@ std::string withoutVaryingParts(const std::string& reason) {
 // Runs `c` once with an output file already in place and once without.
 void runFault(const FaultCase& c) {
   if (c.inPlace && !canDropPrivileges()) {
-    std::cout << "skipped " << c.fault << ": cannot drop privileges\n";
-    return;
+    GTEST_SKIP() << c.fault << ": cannot drop privileges";
   }
   for (bool existing : {true, false}) {
     if ((c.once || c.inPlace) && !existing) continue;
@@ -139,10 +138,7 @@ void runFault(const FaultCase& c) {
     }
     TempDir caDir;
     RunOptions options = c.options;
-    if (c.trustTestCa) {
-      writeFile(caDir.file("ca.pem"), testCertificates().caPem);
-      options.env["CURL_CA_BUNDLE"] = caDir.file("ca.pem");
-    }
+    if (c.trustTestCa) options.env["CURL_CA_BUNDLE"] = testCaFile(caDir);
     options.env[c.host == Host::kDirectory ? "SYMLIST_SYMBOL_DIRECTORY"
                                            : "SYMLIST_LISTING_HOST"] = host;
     TempDir dir;
@@ -301,20 +297,32 @@ TEST(FaultMatrixTest, Https) {
 // The listing format has three exchanges and no ETF mark: asking a listing
 // host for more fails before any request, and before any file is read.
 TEST(FaultMatrixTest, WhatAListingHostCannotServe) {
-  const auto refused = [](const char* option, const char* why) {
-    return FaultCase{
-        .fault = option,
-        .args = {"-q", option, "-o", "out.txt", "good.txt", "missing.txt"},
-        .wantOut = "Symbols downloading error\n",
-        .wantErr = std::string("symlist: ") + option + ": " + why +
-                   " (SYMLIST_LISTING_HOST is set)\n",
-        .noRequests = true};
+  // `shown` is how the reason names the option that `words` give.
+  const auto refused = [](const std::string& shown,
+                          const std::vector<std::string>& words,
+                          const char* why) {
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), words.begin(), words.end());
+    args.insert(args.end(), {"-o", "out.txt", "good.txt", "missing.txt"});
+    return FaultCase{.fault = "refused",
+                     .args = args,
+                     .wantOut = "Symbols downloading error\n",
+                     .wantErr = "symlist: " + shown + ": " + why +
+                                " (SYMLIST_LISTING_HOST is set)\n",
+                     .noRequests = true};
   };
   const FaultCase kCases[] = {
-      refused("--arca", "NYSE Arca is not served by a listing host"),
-      refused("--cboe", "Cboe BZX is not served by a listing host"),
-      refused("--iex", "IEX is not served by a listing host"),
-      refused("--excludeetfs", "a listing host's listings do not mark ETFs"),
+      refused("--arca", {"--arca"}, "NYSE Arca is not served by a listing host"),
+      refused("--cboe", {"--cboe"}, "Cboe BZX is not served by a listing host"),
+      refused("--iex", {"--iex"}, "IEX is not served by a listing host"),
+      refused("--excludeetfs", {"--excludeetfs"},
+              "a listing host's listings do not mark ETFs"),
+      refused("--types", {"--types", "common"},
+              "a listing host's listings do not mark security types"),
+      refused("--rewrite cqs", {"--rewrite", "cqs"},
+              "a listing host's listings carry the listing notation alone"),
+      refused("--rewrite nasdaq", {"--rewrite=nasdaq"},
+              "a listing host's listings carry the listing notation alone"),
   };
   for (const FaultCase& c : kCases) runFault(c);
 }
@@ -387,7 +395,7 @@ TEST(FaultMatrixTest, ListingSourceSettings) {
 TEST(FaultMatrixTest, PasswordsAreNeverShown) {
   HttpTestServer server;
   server.serve(kQ, Answer(404, ""));
-  server.serve("/SymDir/nasdaqlisted.txt", Answer(404, ""));
+  server.serve(kNasdaqListedPath, Answer(404, ""));
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
   static const struct {
     const char* setting;
@@ -402,6 +410,15 @@ TEST(FaultMatrixTest, PasswordsAreNeverShown) {
       {"SYMLIST_SYMBOL_DIRECTORY", "http://me:s3cret@" + hostPort + "/SymDir",
        hostPort},
       {"SYMLIST_SYMBOL_DIRECTORY", "http://me:s3c/ret@" + hostPort + "/SymDir",
+       hostPort},
+      // A '?' or '#' in the password: the value is refused (it would hold a
+      // query or a fragment), and never shown.
+      {"SYMLIST_LISTING_HOST", "http://me:s3c?ret@" + hostPort,
+       "http://me:***@" + hostPort},
+      {"SYMLIST_LISTING_HOST", "me:s3c#ret@" + hostPort, "me:***@" + hostPort},
+      {"SYMLIST_SYMBOL_DIRECTORY", "http://me:s3c?ret@" + hostPort + "/SymDir",
+       hostPort},
+      {"SYMLIST_SYMBOL_DIRECTORY", "me:s3c#ret@" + hostPort + "/SymDir",
        hostPort},
   };
   for (const auto& v : kValues) {
@@ -418,7 +435,10 @@ TEST(FaultMatrixTest, PasswordsAreNeverShown) {
         EXPECT_NE(run.out.find(helpFor(v.shown)), std::string::npos) << run.out;
       } else {
         EXPECT_EQ(run.out, kBanner + kFirstFails);
-        EXPECT_NE(run.err.find(":***@"), std::string::npos) << run.err;
+        const bool refused = v.value.find_first_of("?#") != std::string::npos;
+        EXPECT_NE(run.err.find(refused ? "a query or fragment" : ":***@"),
+                  std::string::npos)
+            << run.err;
       }
     }
   }
@@ -514,6 +534,14 @@ TEST(FaultMatrixTest, InputFiles) {
        .args = {"-q", "-o", "out.txt", "good.txt", "missing.txt"},
        .wantOut = std::string("Downoading NASDAQ symbols...\n") + kInputError,
        .wantErr = "symlist: missing.txt: No such file or directory\n"},
+      // The reason comes after its console line: under 2>&1 they stand in
+      // that order.
+      {.fault = "missing input, standard error on standard output",
+       .args = {"-o", "out.txt", "missing.txt"},
+       .wantOut = std::string(kInputError) +
+                  "symlist: missing.txt: No such file or directory\n",
+       .wantErr = "",
+       .options = {.redirect = "2>&1"}},
   };
   for (const FaultCase& c : kCases) runFault(c);
 }
@@ -541,6 +569,14 @@ TEST(FaultMatrixTest, OutputFiles) {
     symlink("lb", dir.file("la").c_str());
     symlink("la", dir.file("lb").c_str());
     symlink("self", dir.file("self").c_str());
+  };
+  const auto chain = [](const TempDir& dir) {
+    std::string previous = "target";
+    for (int i = 1; i <= 41; ++i) {
+      const std::string name = "l" + std::to_string(i);
+      symlink(previous.c_str(), dir.file(name).c_str());
+      previous = name;
+    }
   };
   const auto linksKept = [](const TempDir& dir) {
     for (const auto& [link, target] :
@@ -580,6 +616,20 @@ TEST(FaultMatrixTest, OutputFiles) {
        .wantErr = "symlist: la: Too many levels of symbolic links\n",
        .setup = links,
        .check = linksKept},
+      {.fault = "a chain of 41 links, one more than the kernel follows",
+       .args = {"-o", "l41", "good.txt"},
+       .wantOut = outputError("l41"),
+       .wantErr = "symlist: l41: Too many levels of symbolic links\n",
+       .setup = chain,
+       .check = [](const TempDir& dir) {
+         EXPECT_EQ(readFile(dir.file("target")), "<absent>");
+       }},
+      // Only an open descriptor is written to as one; the folder of this
+      // process's descriptors takes no new file.
+      {.fault = "a descriptor that is not open",
+       .args = {"-o", "/dev/fd/97", "good.txt"},
+       .wantOut = outputError("/dev/fd/97"),
+       .wantErr = "symlist: /dev/fd/97: No such file or directory\n"},
       {.fault = "a symbolic link to itself",
        .args = {"-o", "self", "good.txt"},
        .wantOut = outputError("self"),
@@ -604,6 +654,86 @@ TEST(FaultMatrixTest, OutputFiles) {
        .setup = big},
   };
   for (const FaultCase& c : kCases) runFault(c);
+}
+
+// A failed run changes neither the output nor the changes file: the
+// changes are written, like the output, whole or not at all, and both are
+// whole before either is put in place.
+TEST(FaultMatrixTest, Changes) {
+  const std::string kEarlier = "+EARLIER\n";
+  const auto earlierChanges = [&kEarlier](const TempDir& dir) {
+    writeFile(dir.file("changes.txt"), kEarlier);
+  };
+  const auto changesKept = [&kEarlier](const TempDir& dir) {
+    EXPECT_EQ(readFile(dir.file("changes.txt")), kEarlier);
+  };
+  const FaultCase kCases[] = {
+      {.fault = "a missing input",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "missing.txt"},
+       .wantOut = "Input symbols file error\n",
+       .wantErr = "symlist: missing.txt: No such file or directory\n",
+       .setup = earlierChanges,
+       .check = changesKept},
+      {.fault = "a failed download",
+       .args = {"-nqa", "-o", "out.txt", "--diff", "changes.txt", "good.txt"},
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kA + ": HTTP status 404\n",
+       .answers = hostAnswers(Answer(404, "")),
+       .setup = earlierChanges,
+       .check = changesKept},
+      {.fault = "an output that cannot be written",
+       .args = {"-o", "/dev/full", "--diff", "changes.txt", "good.txt"},
+       .wantOut = "Creating output symbols file: /dev/full\n"
+                  "Output symbols file error\n",
+       .wantErr = "symlist: /dev/full: No space left on device\n",
+       .setup = earlierChanges,
+       .check = changesKept},
+      {.fault = "changes that cannot be written",
+       .args = {"-o", "out.txt", "--diff", "/dev/full", "good.txt"},
+       .wantOut = "Creating output symbols file: out.txt\n"
+                  "Output symbols file error\n",
+       .wantErr = "symlist: /dev/full: No space left on device\n"},
+      {.fault = "changes into a missing folder",
+       .args = {"-o", "out.txt", "--diff", "no/such/changes.txt", "good.txt"},
+       .wantOut = "Creating output symbols file: out.txt\n"
+                  "Output symbols file error\n",
+       .wantErr = "symlist: no/such/changes.txt: No such file or directory\n"},
+  };
+  for (const FaultCase& c : kCases) runFault(c);
+}
+
+// On a full disk, the changes fail before the output is put in place: both
+// files keep what they held. The disk is a 64 KiB tmpfs in a mount
+// namespace of the run's own; what it holds afterwards is copied out.
+TEST(FaultMatrixTest, AFullDiskWhileWritingTheChangesKeepsBothFiles) {
+  if (geteuid() != 0 ||
+      std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot mount a small file system here";
+  }
+  TempDir dir;
+  writeSymbols(dir, "many.txt", 20'000);
+  writeFile(dir.file("out.txt"), kExisting);
+  std::filesystem::create_directory(dir.file("disk"));
+  const std::string script =
+      "mount -t tmpfs -o size=64k none disk && printf '+EARLIER\\n' > "
+      "disk/changes.txt && (cat /dev/zero > disk/filler 2>/dev/null; true) && "
+      "\"$0\" -o out.txt --diff disk/changes.txt many.txt; status=$?; "
+      "cat disk/changes.txt > after.txt; ls -A disk > listing.txt; "
+      "exit $status";
+  const RunResult run =
+      runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
+                 {.program = "/usr/bin/unshare"});
+  EXPECT_EQ(run.out, kBanner +
+                         "Creating output symbols file: out.txt\n"
+                         "Output symbols file error\n");
+  EXPECT_EQ(run.err, "symlist: disk/changes.txt: No space left on device\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(dir.file("out.txt")), kExisting);
+  EXPECT_EQ(readFile(dir.file("after.txt")), "+EARLIER\n");
+  EXPECT_EQ(readFile(dir.file("listing.txt")), "changes.txt\nfiller\n");
+  EXPECT_EQ(listDir(dir.path()),
+            (std::vector<std::string>{"after.txt", "disk", "listing.txt",
+                                      "many.txt", "out.txt"}));
 }
 
 // A file whose folder takes no new file is written in place, and only once
@@ -768,6 +898,39 @@ TEST(FaultMatrixTest, CommandLines) {
            "option '--output' cannot be specified more than once\n<help>",
        .wantErr = "symlist: option '--output' cannot be specified more than "
                   "once\n",
+       .wantStatus = 2},
+      {.fault = "an unknown security type",
+       .args = {"-q", "--types", "common,stock", "-o", "out.txt"},
+       .wantOut = "the argument ('common,stock') for option '--types' is "
+                  "invalid: each type is one of common, preferred, warrant, "
+                  "right, unit, note, etf or other\n<help>",
+       .wantErr = "symlist: the argument ('common,stock') for option "
+                  "'--types' is invalid: each type is one of common, "
+                  "preferred, warrant, right, unit, note, etf or other\n",
+       .wantStatus = 2,
+       .noRequests = true},
+      {.fault = "-t with another notation",
+       .args = {"-q", "-t", "--rewrite", "dash", "-o", "out.txt"},
+       .wantOut = "option '--notransform' cannot be given with '--rewrite "
+                  "dash': --notransform is --rewrite none\n<help>",
+       .wantErr = "symlist: option '--notransform' cannot be given with "
+                  "'--rewrite dash': --notransform is --rewrite none\n",
+       .wantStatus = 2,
+       .noRequests = true},
+      {.fault = "--diff names the output",
+       .args = {"-o", "out.txt", "--diff", "./out.txt", "good.txt"},
+       .wantOut = "the argument ('./out.txt') for option '--diff' is "
+                  "invalid: it names the output file\n<help>",
+       .wantErr = "symlist: the argument ('./out.txt') for option '--diff' "
+                  "is invalid: it names the output file\n",
+       .wantStatus = 2},
+      {.fault = "--diff names an input",
+       .args = {"-o", "out.txt", "--diff", "good2.txt", "good.txt",
+                "good2.txt"},
+       .wantOut = "the argument ('good2.txt') for option '--diff' is "
+                  "invalid: it names an input file\n<help>",
+       .wantErr = "symlist: the argument ('good2.txt') for option '--diff' "
+                  "is invalid: it names an input file\n",
        .wantStatus = 2},
   };
   for (const FaultCase& c : kCases) runFault(c);

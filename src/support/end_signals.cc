@@ -136,9 +136,14 @@ ssize_t writeWithoutSigpipe(int fd, const void* data, std::size_t size) {
   const bool waiting = sigismember(&pending, SIGPIPE);
   const ssize_t n = ::write(fd, data, size);
   const int error = errno;
-  if (n < 0 && error == EPIPE && !waiting) {
-    const struct timespec now {};
-    while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+  // A reader that goes away mid-write raises SIGPIPE even when the write
+  // returns the bytes it took before; the next write fails with EPIPE.
+  if (!waiting) {
+    sigpending(&pending);
+    if (sigismember(&pending, SIGPIPE)) {
+      const struct timespec now {};
+      while (sigtimedwait(&pipe, nullptr, &now) < 0 && errno == EINTR) {
+      }
     }
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
