@@ -2,14 +2,17 @@
 // directory: the whole stdout, an empty stderr, status 0, the requests made
 // to a loopback listing server and the exact bytes of the output file. Every
 // way a run fails is in fault_matrix_test.cc.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/regex.hpp>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_fixtures.h"
@@ -115,6 +118,19 @@ TEST(EndToEndTest, SymbolsFiles) {
        .args = {"-o", "out.txt"},
        .wantOut = "No input symbols, nothing to do\n",
        .wantFile = "<absent>"},
+      // --symbolsfile may be given again: each time adds its names.
+      {.name = "--symbolsfile twice",
+       .args = {"--symbolsfile", "a.txt", "-o", "out.txt", "--symbolsfile",
+                "b.txt"},
+       .files = files,
+       .wantOut = kCreated,
+       .wantFile = "MSFT ibm T // not a comment GE "},
+      // An empty name is skipped, as it always was.
+      {.name = "an empty input name",
+       .args = {"-o", "out.txt", "", "b.txt", ""},
+       .files = files,
+       .wantOut = kCreated,
+       .wantFile = "msft IBM GE T "},
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -808,6 +824,220 @@ TEST_F(OutputFileTest, AFifoIsWrittenInPlace) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(received, "X Y ");
   EXPECT_EQ(listDir(dir_.path()), (std::vector<std::string>{"in.txt", "pipe"}));
+}
+
+// Where the hidden file cannot take the file's place, but the file itself
+// may be written, it is written in place: a sticky folder and another
+// user's file, a bind mount, an append-only folder, a file system without a
+// free inode. The same file afterwards, with the whole new list, and no
+// hidden file left.
+TEST_F(OutputFileTest, WhereTheRenameIsRefusedTheFileIsWrittenInPlace) {
+  writeFile(dir_.file("in.txt"), "A B C");
+  struct stat before, after;
+  // A sticky folder, and a file of root's that nobody may write.
+  if (canDropPrivileges() && geteuid() == 0) {
+    std::filesystem::create_directory(dir_.file("shared"));
+    chmod(dir_.path().c_str(), 0755);
+    chmod(dir_.file("shared").c_str(), 01777);
+    writeFile(dir_.file("shared/out.txt"), "an old list that is longer");
+    chmod(dir_.file("shared/out.txt").c_str(), 0666);
+    ASSERT_EQ(stat(dir_.file("shared/out.txt").c_str(), &before), 0);
+    const RunResult r =
+        run({"-o", "shared/out.txt", "in.txt"}, {.unprivileged = true});
+    EXPECT_EQ(r.out, kBanner +
+                         "Creating output symbols file: shared/out.txt\n"
+                         "Symbols file generation complete\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir_.file("shared/out.txt")), "A B C ");
+    ASSERT_EQ(stat(dir_.file("shared/out.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 0u);
+    EXPECT_EQ(listDir(dir_.file("shared")),
+              std::vector<std::string>{"out.txt"});
+  }
+  // An append-only folder: a hidden file made there could never go.
+  if (geteuid() == 0) {
+    std::filesystem::create_directory(dir_.file("kept"));
+    writeFile(dir_.file("kept/out.txt"), "an old list that is longer");
+    if (std::system(
+            ("chattr +a '" + dir_.file("kept") + "' 2>/dev/null").c_str()) ==
+        0) {
+      ASSERT_EQ(stat(dir_.file("kept/out.txt").c_str(), &before), 0);
+      const RunResult r = run({"-o", "kept/out.txt", "in.txt"});
+      std::system(("chattr -a '" + dir_.file("kept") + "'").c_str());
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(readFile(dir_.file("kept/out.txt")), "A B C ");
+      ASSERT_EQ(stat(dir_.file("kept/out.txt").c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(listDir(dir_.file("kept")),
+                std::vector<std::string>{"out.txt"});
+    }
+  }
+  // A bind mount, and a file system with no free inode, in a mount
+  // namespace of the run's own.
+  if (geteuid() != 0 ||
+      std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+    return;
+  }
+  static const struct {
+    const char* name;
+    const char* setup;  // leaves disk/out.txt to be written
+  } kMounts[] = {
+      {"a bind mount",
+       "mkdir disk && printf 'an old list' > other.txt && "
+       "printf 'x' > disk/out.txt && mount --bind other.txt disk/out.txt"},
+      {"no free inode",
+       "mkdir disk && mount -t tmpfs -o size=1m,nr_inodes=8 none disk && "
+       "printf 'an old list' > disk/out.txt && i=0 && "
+       "while touch disk/f$i 2>/dev/null; do i=$((i+1)); done"},
+  };
+  for (const auto& m : kMounts) {
+    SCOPED_TRACE(m.name);
+    TempDir dir;
+    writeFile(dir.file("in.txt"), "A B C");
+    const std::string script =
+        std::string(m.setup) +
+        " && stat -c %i disk/out.txt > before.txt && "
+        "\"$0\" -o disk/out.txt in.txt; status=$?; "
+        "cat disk/out.txt > after.txt; stat -c %i disk/out.txt > inode.txt; "
+        "ls -A disk | grep '^\\.' > hidden.txt; exit $status";
+    const RunResult r =
+        runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
+                   {.program = "/usr/bin/unshare"});
+    EXPECT_EQ(r.out, kBanner +
+                         "Creating output symbols file: disk/out.txt\n"
+                         "Symbols file generation complete\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(readFile(dir.file("after.txt")), "A B C ");
+    EXPECT_EQ(readFile(dir.file("inode.txt")),
+              readFile(dir.file("before.txt")));
+    EXPECT_EQ(readFile(dir.file("hidden.txt")), "");
+  }
+}
+
+// Any name that the system takes works: the hidden file's longer name is
+// made relative to the folder. The folders are made, and the file read,
+// one folder at a time, since the whole path with the test's folder before
+// it is longer than the system takes.
+TEST_F(OutputFileTest, ANameOfAlmostPathMaxBytes) {
+  writeFile(dir_.file("in.txt"), "A B");
+  const std::string folder(249, 'd');
+  int fd = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path;
+  while (path.size() + 250 <= 4000) {
+    ASSERT_EQ(mkdirat(fd, folder.c_str(), 0755), 0);
+    const int next = openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    path += folder + "/";
+  }
+  const std::string name(4090 - path.size(), 'f');
+  path += name;
+  ASSERT_EQ(path.size(), 4090u);
+  const RunResult r = run({"-o", path, "in.txt"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  const int file = openat(fd, name.c_str(), O_RDONLY);
+  char bytes[16] = {};
+  EXPECT_EQ(read(file, bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes), "A B ");
+  close(file);
+  close(fd);
+}
+
+// The kernel follows 40 links in a name, and so does symlist; the 41st is a
+// loop (fault_matrix_test.cc).
+TEST_F(OutputFileTest, AChainOfFortyLinksReachesItsTarget) {
+  writeFile(dir_.file("in.txt"), "A B");
+  std::string previous = "target";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = "l" + std::to_string(i);
+    symlink(previous.c_str(), dir_.file(name).c_str());
+    previous = name;
+  }
+  const RunResult r = run({"-o", "l40", "in.txt"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(dir_.file("target")), "A B ");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("l40")));
+}
+
+// What the promise of a whole file rests on, seen in the system calls: the
+// hidden file is made anew (O_EXCL), never an old one reused, and synced
+// before it is renamed over the file.
+TEST_F(OutputFileTest, TheHiddenFileIsNewAndSyncedBeforeItsRename) {
+  if (std::system("strace -o /dev/null true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "strace cannot run here";
+  }
+  writeFile(dir_.file("in.txt"), "A B");
+  writeFile(dir_.file("out.txt"), "old");
+  const RunResult r = runSymlist(
+      {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2",
+       "-o", dir_.file("trace.txt"), SYMLIST_BINARY, "-o", "out.txt", "in.txt"},
+      dir_.path(), {.program = "/usr/bin/strace"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(dir_.file("out.txt")), "A B ");
+  const std::string trace = readFile(dir_.file("trace.txt"));
+  boost::smatch made;
+  ASSERT_TRUE(boost::regex_search(
+      trace, made,
+      boost::regex(
+          "openat\\(\\d+, \"(\\.out\\.txt\\.[0-9a-z]{6})\", "
+          "O_WRONLY\\|O_CREAT\\|O_EXCL\\|O_CLOEXEC, 0666\\) = (\\d+)")))
+      << trace;
+  const std::string hidden = made[1], fd = made[2];
+  const auto madeAt = static_cast<std::size_t>(made.position(std::size_t{0}));
+  const std::size_t synced = trace.find("fsync(" + fd + ")", madeAt);
+  const std::size_t renamed = trace.find("rename", madeAt);
+  ASSERT_NE(synced, std::string::npos) << trace;
+  ASSERT_NE(renamed, std::string::npos) << trace;
+  EXPECT_LT(synced, renamed) << trace;
+  EXPECT_TRUE(
+      boost::regex_search(trace.substr(renamed - 20),
+                          boost::regex("renameat2?\\(\\d+, \"" + hidden +
+                                       "\", \\d+, \"out\\.txt\"")))
+      << trace;
+}
+
+// Symbols files that are no regular file (a FIFO, /dev/stdin) are read at
+// their turn, after the downloads, never skipped.
+TEST(InputFilesTest, FifosAndStandardInputAreReadAtTheirTurn) {
+  HttpTestServer server;
+  server.serve(kNasdaqPath, {200, listing({"AAPL", "MSFT"})});
+  const std::string text = "F1 F2\nA1\n";
+  for (const std::string name : {"fifo", "/dev/stdin"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    writeFile(dir.file("a.txt"), "A1 MSFT\n");
+    writeFile(dir.file("b.txt"), "B1\n");
+    RunOptions options{.env = {{"SYMLIST_LISTING_HOST", server.url()}},
+                       .timeoutSeconds = 60};
+    std::thread writer;
+    if (name == "fifo") {
+      ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+      // The writer waits for a reader, and gives up after 30 s.
+      writer = std::thread([&dir, &text] {
+        for (int tries = 0; tries < 3000; ++tries) {
+          const int fd = open(dir.file("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+          if (fd >= 0) {
+            [[maybe_unused]] ssize_t n = write(fd, text.data(), text.size());
+            close(fd);
+            return;
+          }
+          usleep(10'000);
+        }
+      });
+    } else {
+      options.stdinText = text;
+    }
+    const RunResult r = runSymlist(
+        {"-q", "-o", "out.txt", "a.txt", name, "b.txt"}, dir.path(), options);
+    if (writer.joinable()) writer.join();
+    EXPECT_EQ(r.out, kBanner + "Downoading NASDAQ symbols...\n" + kCreated);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir.file("out.txt")), "AAPL MSFT A1 F1 F2 B1 ");
+  }
 }
 
 // The words come from argv: a link of another name is the program as

@@ -2,6 +2,7 @@
 // with its console line, its reason on stderr and its exit status, and
 // never harms the output file: an existing one keeps its bytes, a missing one
 // is not created, and no temporary file is left in the directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +13,13 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_fixtures.h"
 #include "http_test_server.h"
 #include "listings.h"
+#include "output/first_occurrences.h"
 #include "run_binary.h"
 #include "test_helpers.h"
 
@@ -101,6 +104,18 @@ const std::string& kA = kAmexPath;
 std::string withoutVaryingParts(const std::string& reason) {
   static const boost::regex kVarying(" after [0-9]+ ms| OpenSSL/[0-9.]+:");
   return boost::regex_replace(reason, kVarying, "");
+}
+
+// Runs `script` with /bin/sh as root in a mount namespace of its own, in
+// `dir`, "$0" being symlist.
+RunResult runInMountNamespace(const std::string& script, const TempDir& dir) {
+  return runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
+                    {.program = "/usr/bin/unshare"});
+}
+
+bool canMount() {
+  return geteuid() == 0 &&
+         std::system("/usr/bin/unshare -m true 2>/dev/null") == 0;
 }
 
 // Runs `c` once with an output file already in place and once without.
@@ -312,7 +327,8 @@ TEST(FaultMatrixTest, WhatAListingHostCannotServe) {
                      .noRequests = true};
   };
   const FaultCase kCases[] = {
-      refused("--arca", {"--arca"}, "NYSE Arca is not served by a listing host"),
+      refused("--arca", {"--arca"},
+              "NYSE Arca is not served by a listing host"),
       refused("--cboe", {"--cboe"}, "Cboe BZX is not served by a listing host"),
       refused("--iex", {"--iex"}, "IEX is not served by a listing host"),
       refused("--excludeetfs", {"--excludeetfs"},
@@ -621,9 +637,10 @@ TEST(FaultMatrixTest, OutputFiles) {
        .wantOut = outputError("l41"),
        .wantErr = "symlist: l41: Too many levels of symbolic links\n",
        .setup = chain,
-       .check = [](const TempDir& dir) {
-         EXPECT_EQ(readFile(dir.file("target")), "<absent>");
-       }},
+       .check =
+           [](const TempDir& dir) {
+             EXPECT_EQ(readFile(dir.file("target")), "<absent>");
+           }},
       // Only an open descriptor is written to as one; the folder of this
       // process's descriptors takes no new file.
       {.fault = "a descriptor that is not open",
@@ -706,8 +723,7 @@ TEST(FaultMatrixTest, Changes) {
 // files keep what they held. The disk is a 64 KiB tmpfs in a mount
 // namespace of the run's own; what it holds afterwards is copied out.
 TEST(FaultMatrixTest, AFullDiskWhileWritingTheChangesKeepsBothFiles) {
-  if (geteuid() != 0 ||
-      std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+  if (!canMount()) {
     GTEST_SKIP() << "cannot mount a small file system here";
   }
   TempDir dir;
@@ -720,9 +736,7 @@ TEST(FaultMatrixTest, AFullDiskWhileWritingTheChangesKeepsBothFiles) {
       "\"$0\" -o out.txt --diff disk/changes.txt many.txt; status=$?; "
       "cat disk/changes.txt > after.txt; ls -A disk > listing.txt; "
       "exit $status";
-  const RunResult run =
-      runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
-                 {.program = "/usr/bin/unshare"});
+  const RunResult run = runInMountNamespace(script, dir);
   EXPECT_EQ(run.out, kBanner +
                          "Creating output symbols file: out.txt\n"
                          "Output symbols file error\n");
@@ -756,28 +770,38 @@ TEST(FaultMatrixTest, OutputWrittenInPlace) {
   for (const FaultCase& c : kCases) runFault(c);
 }
 
-// A signal during an in-place run waits for the write, if one runs: the file
-// holds the old list or the whole new one, never a part.
-TEST(FaultMatrixTest, SignalDuringAnInPlaceRunLeavesNoPartOfAList) {
+// A signal that arrives once the in-place write has begun waits for it: the
+// run ends by the signal, and the file holds the whole new list. The
+// signal is sent when the file's first bytes have changed.
+TEST(FaultMatrixTest, SignalDuringAnInPlaceWriteTakesEffectAfterIt) {
   if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     TempDir dir;
     writeSymbols(dir, "big.txt", 3'000'000);
     writeFile(dir.file("out.txt"), kExisting);
+    const auto writing = [&dir] {
+      const int fd = open(dir.file("out.txt").c_str(), O_RDONLY);
+      char first[3] = {};
+      const bool begun =
+          read(fd, first, 3) == 3 && std::string(first, 3) == "S0 ";
+      close(fd);
+      return begun;
+    };
     RunOptions options = inPlaceOptions(dir, "out.txt");
     options.signal = signal;
     options.signalAfter = "Creating output symbols file";
+    options.signalWhen = writing;
     const RunResult run =
         runSymlist({"-o", "out.txt", "big.txt"}, dir.path(), options);
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(run.status, 128 + signal);
+    EXPECT_EQ(run.out, kBanner + "Creating output symbols file: out.txt\n");
     EXPECT_EQ(run.err, "");
     const std::string after = readFile(dir.file("out.txt"));
-    if (after != kExisting) {
-      EXPECT_EQ(after.size(), 25'888'890u);
-      EXPECT_EQ(after.substr(after.size() - 9), "S2999999 ");
-    }
+    EXPECT_EQ(after.size(), 25'888'890u);
+    EXPECT_EQ(after.substr(0, 9), "S0 S1 S2 ");
+    EXPECT_EQ(after.substr(after.size() - 9), "S2999999 ");
     EXPECT_EQ(listDir(dir.path()),
               (std::vector<std::string>{"big.txt", "out.txt"}));
   }
@@ -787,8 +811,7 @@ TEST(FaultMatrixTest, SignalDuringAnInPlaceRunLeavesNoPartOfAList) {
 // reserved before the first byte is written. The disk is a 64 KiB tmpfs in
 // a mount namespace of the run's own; what it holds afterwards is copied out.
 TEST(FaultMatrixTest, InPlaceOnAFullDiskKeepsTheOldList) {
-  if (geteuid() != 0 || !canDropPrivileges() ||
-      std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+  if (!canMount() || !canDropPrivileges()) {
     GTEST_SKIP() << "cannot mount a small file system here";
   }
   TempDir dir;
@@ -801,9 +824,7 @@ TEST(FaultMatrixTest, InPlaceOnAFullDiskKeepsTheOldList) {
       "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- "
       "\"$0\" -o disk/out.txt many.txt; status=$?; "
       "cat disk/out.txt > after.txt; ls -A disk > listing.txt; exit $status";
-  const RunResult run =
-      runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
-                 {.program = "/usr/bin/unshare"});
+  const RunResult run = runInMountNamespace(script, dir);
   EXPECT_EQ(run.out, kBanner +
                          "Creating output symbols file: disk/out.txt\n"
                          "Output symbols file error\n");
@@ -813,6 +834,147 @@ TEST(FaultMatrixTest, InPlaceOnAFullDiskKeepsTheOldList) {
   EXPECT_TRUE(after == kExisting)
       << after.size() << " bytes: " << after.substr(0, 60);
   EXPECT_EQ(readFile(dir.file("listing.txt")), "out.txt\n");
+}
+
+// In place would change every hard link of the file, against the promise
+// that they keep the old list: the run refuses, and both names keep it.
+TEST(FaultMatrixTest, InPlaceRefusesAFileWithOtherHardLinks) {
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  TempDir dir;
+  writeFile(dir.file("good.txt"), "AAA BBB\n");
+  writeFile(dir.file("out.txt"), kExisting);
+  std::filesystem::create_directory(dir.file("lists"));
+  ASSERT_EQ(
+      link(dir.file("out.txt").c_str(), dir.file("lists/keep.txt").c_str()), 0);
+  const RunResult run = runSymlist({"-o", "out.txt", "good.txt"}, dir.path(),
+                                   inPlaceOptions(dir, "out.txt"));
+  chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(run.out, kBanner +
+                         "Creating output symbols file: out.txt\n"
+                         "Output symbols file error\n");
+  EXPECT_EQ(run.err,
+            "symlist: out.txt: cannot be replaced: no new file may take its "
+            "place, and writing it in place would change its other hard links "
+            "too\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(dir.file("out.txt")), kExisting);
+  EXPECT_EQ(readFile(dir.file("lists/keep.txt")), kExisting);
+  EXPECT_EQ(listDir(dir.path()),
+            (std::vector<std::string>{"good.txt", "lists", "out.txt"}));
+}
+
+// A folder that takes no new file, and no file there yet: nothing to write
+// in place, and the reason is the folder's.
+TEST(FaultMatrixTest, ANewFileWhereNoFileMayBeMade) {
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  TempDir dir;
+  writeFile(dir.file("good.txt"), "AAA BBB\n");
+  chmod(dir.path().c_str(), 0555);
+  const RunResult run = runSymlist({"-o", "out.txt", "good.txt"}, dir.path(),
+                                   {.unprivileged = true});
+  chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(run.out, kBanner +
+                         "Creating output symbols file: out.txt\n"
+                         "Output symbols file error\n");
+  EXPECT_EQ(run.err, "symlist: out.txt: Permission denied\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"good.txt"});
+}
+
+// On a copy-on-write file system an overwrite takes new space, however much
+// the file holds: a nearly full disk must stop the in-place write before it
+// starts, and a disk with room must not. On XFS the old list also shares
+// its blocks with a reflinked copy. Each disk is an image mounted in a mount
+// namespace of the run's own; what it holds afterwards is compared there.
+TEST(FaultMatrixTest, InPlaceOnCopyOnWriteFileSystems) {
+  if (!canMount() || !canDropPrivileges()) {
+    GTEST_SKIP() << "cannot mount a file system image here";
+  }
+  for (const char* mkfs : {"/usr/sbin/mkfs.btrfs", "/usr/sbin/mkfs.xfs"}) {
+    if (access(mkfs, X_OK) != 0) GTEST_SKIP() << mkfs << " is not installed";
+  }
+  static const struct {
+    const char* name;
+    const char* mkfs;
+    const char* size;
+    bool full;       // only 4 MB left free
+    bool reflinked;  // the old list shares its blocks with a copy
+  } kCases[] = {
+      {"btrfs, nearly full", "mkfs.btrfs", "200M", true, false},
+      {"btrfs with room", "mkfs.btrfs", "200M", false, false},
+      {"xfs, a reflinked copy, nearly full", "mkfs.xfs", "300M", true, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string mkfs = std::string("/usr/sbin/") + c.mkfs;
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    // 27 MB of old list, 25 MB of new.
+    std::string old;
+    for (int i = 0; i < 3'000'000; ++i) old += "OLD" + std::to_string(i) + " ";
+    writeFile(dir.file("old.txt"), old);
+    writeSymbols(dir, "new.txt", 3'000'000);
+    std::filesystem::create_directory(dir.file("mnt"));
+    std::string script =
+        "truncate -s " + std::string(c.size) + " disk.img && " + mkfs +
+        " -q disk.img >/dev/null 2>&1 && mount -o loop disk.img mnt && "
+        "cp old.txt mnt/out.txt && ";
+    if (c.reflinked)
+      script += "cp --reflink=always mnt/out.txt mnt/copy.txt && ";
+    if (c.full) {
+      script +=
+          "sync && avail=$(df -B1 --output=avail mnt | tail -1) && "
+          "fallocate -l $((avail - 4194304)) mnt/filler && sync && ";
+    }
+    script +=
+        "chmod 666 mnt/out.txt && chmod 555 mnt && "
+        "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- "
+        "\"$0\" -o mnt/out.txt new.txt; status=$?; "
+        "if cmp -s mnt/out.txt old.txt; then echo old; "
+        "else tail -c 9 mnt/out.txt; echo; fi > after.txt; "
+        "ls -A mnt > listing.txt; umount mnt; exit $status";
+    const RunResult run = runInMountNamespace(script, dir);
+    std::string listing = c.reflinked ? "copy.txt\n" : "";
+    if (c.full) listing += "filler\n";
+    EXPECT_EQ(readFile(dir.file("listing.txt")), listing + "out.txt\n");
+    if (c.full) {
+      EXPECT_EQ(run.out, kBanner +
+                             "Creating output symbols file: mnt/out.txt\n"
+                             "Output symbols file error\n");
+      EXPECT_EQ(run.err, "symlist: mnt/out.txt: No space left on device\n");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(readFile(dir.file("after.txt")), "old\n");
+    } else {
+      EXPECT_EQ(run.out, kBanner +
+                             "Creating output symbols file: mnt/out.txt\n"
+                             "Symbols file generation complete\n");
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(readFile(dir.file("after.txt")), "S2999999 \n");
+    }
+  }
+}
+
+// A reader that goes away from a FIFO is an output error with its reason,
+// not an end by SIGPIPE without a word.
+TEST(FaultMatrixTest, AFifoWhoseReaderGoesAway) {
+  TempDir dir;
+  writeSymbols(dir, "many.txt", 200'000);
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  std::thread reader([&dir] {
+    const int fd = open(dir.file("pipe").c_str(), O_RDONLY);
+    char some[16];
+    [[maybe_unused]] const ssize_t n = read(fd, some, sizeof some);
+    close(fd);
+  });
+  const RunResult run = runSymlist({"-o", "pipe", "many.txt"}, dir.path(),
+                                   {.timeoutSeconds = 60});
+  reader.join();
+  EXPECT_EQ(run.out, kBanner +
+                         "Creating output symbols file: pipe\n"
+                         "Output symbols file error\n");
+  EXPECT_EQ(run.err, "symlist: pipe: Broken pipe\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 // After SIGKILL, nothing can clean up: the old list is still whole, and what
@@ -836,25 +998,53 @@ TEST(FaultMatrixTest, SigkillLeavesTheOldListAndAHiddenFile) {
       << names[0];
 }
 
-// Ten million one-byte symbols download within 90 MB of address space, but
-// the write step's tables, sized for them before it writes a byte, need
-// more than 200 MB in all: under 150 MB the write step runs out of memory.
-// The margins on both sides are 60 MB or more.
+// The write step runs on two threads, each with a table sized up front for
+// half the downloaded symbols, and either may run out of memory:
+//  - ten million one-byte symbols, all equal, download within 90 MB of
+//    address space, but the two tables need more than 200 MB: under 150 MB
+//    the calling thread runs out of memory (margins of 60 MB or more);
+//  - four million distinct symbols, all of which fall to the second thread,
+//    download within 130 MB, and the tables sized up front fit, but the
+//    second thread's must grow to take them all: under 165 MB only that
+//    thread runs out of memory, and its failure must reach the run (from
+//    130 MB to 205 MB it is the second thread's alone).
 TEST(FaultMatrixTest, OutOfMemoryInTheWriteStep) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers need more address space than the limit";
 #endif
-  std::string text = "\"h\",\"1\"\n\"h\",\"2\"\n";
-  text.reserve(80'000'100);
-  for (int i = 0; i < 10'000'000; ++i) text += "\"x\",\"A\"\n";
-  runFault({.fault = "out of memory in the write step",
-            .args = {"-q", "-o", "out.txt"},
-            .wantOut = "Downoading NASDAQ symbols...\n"
-                       "Creating output symbols file: out.txt\n"
-                       "Output symbols file error\n",
-            .wantErr = "symlist: out.txt: out of memory\n",
-            .answers = {{kNasdaqPath, Answer(200, text)}},
-            .options = {.memoryLimitKb = 150'000}});
+  std::string equal = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  equal.reserve(80'000'100);
+  for (int i = 0; i < 10'000'000; ++i) equal += "\"x\",\"A\"\n";
+  std::string distinct = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  distinct.reserve(56'000'100);
+  // Symbols of six letters and digits, padded with zero bytes as a
+  // SymbolList pads them, that fall to the second thread.
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  char symbol[16] = {};
+  for (int i = 0, taken = 0; taken < 4'000'000; ++i) {
+    for (int v = i, k = 0; k < 6; ++k, v /= 36) symbol[k] = kDigits[v % 36];
+    if (threadOf(std::string_view(symbol, 6)) != 1) continue;
+    distinct += "\"x\",\"" + std::string(symbol, 6) + "\"\n";
+    ++taken;
+  }
+  const struct {
+    const char* fault;
+    std::string& listing;
+    long limitKb;
+  } kCases[] = {
+      {"all symbols on the calling thread", equal, 150'000},
+      {"all symbols on the second thread", distinct, 165'000},
+  };
+  for (const auto& c : kCases) {
+    runFault({.fault = c.fault,
+              .args = {"-q", "-o", "out.txt"},
+              .wantOut = "Downoading NASDAQ symbols...\n"
+                         "Creating output symbols file: out.txt\n"
+                         "Output symbols file error\n",
+              .wantErr = "symlist: out.txt: out of memory\n",
+              .answers = {{kNasdaqPath, Answer(200, c.listing)}},
+              .options = {.memoryLimitKb = c.limitKb}});
+  }
 }
 
 // Out of memory while the files are read: no part of symlist's own, so the

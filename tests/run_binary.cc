@@ -97,11 +97,25 @@ RunResult runSymlist(const std::vector<std::string>& args,
           ? socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, outPipe) == 0
           : pipe(outPipe) == 0;
   if (!outMade || pipe(errPipe) != 0) throw std::runtime_error("pipe");
+  int inPipe[2] = {-1, -1};
+  if (options.stdinText) {
+    if (pipe(inPipe) != 0) throw std::runtime_error("pipe");
+    const std::string& text = *options.stdinText;
+    if (write(inPipe[1], text.data(), text.size()) !=
+        static_cast<ssize_t>(text.size())) {
+      throw std::runtime_error("stdin text longer than a pipe holds");
+    }
+    close(inPipe[1]);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  if (inPipe[0] >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_addclose(&actions, inPipe[0]);
+  }
   for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
@@ -111,6 +125,7 @@ RunResult runSymlist(const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
+  if (inPipe[0] >= 0) close(inPipe[0]);
   if (rc != 0) throw std::runtime_error(std::string("spawn: ") + strerror(rc));
 
   RunResult result;

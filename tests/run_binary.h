@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,10 @@ struct RunOptions {
   // away from the pipes is not in RunResult.
   std::string redirect = "";
   bool stdoutSocket = false;  // stdout is a socket instead of a pipe
-  int signal = 0;             // sent once stdout holds `signalAfter`
+  // When set, standard input is a pipe that holds this text and then ends
+  // (at most 64 KiB); else the test's own standard input.
+  std::optional<std::string> stdinText = std::nullopt;
+  int signal = 0;  // sent once stdout holds `signalAfter`
   std::string signalAfter = "";
   // When set, the signal also waits until this returns true (asked every
   // few milliseconds).

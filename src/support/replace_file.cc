@@ -1,7 +1,6 @@
 #include "support/replace_file.h"
 
 #include <fcntl.h>
-#include <linux/falloc.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -219,16 +218,11 @@ void ReplaceFile::reserveInPlace() {
     fail(EFBIG);
   }
   if (size == 0) return;
-  // Reserves the blocks without changing the size; a file system that cannot
-  // reserve is written in the plain order.
+  // Reserves the blocks without changing the size (XFS also reserves here
+  // the blocks that an overwrite of blocks shared with a reflinked copy
+  // needs); a file system that cannot reserve is written in the plain order.
   if (fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
       errno != EOPNOTSUPP && errno != ENOSYS) {
-    fail(errno);
-  }
-  // Blocks shared with another file (a reflinked copy) are copied now, so
-  // that the overwrite needs no new ones.
-  if (fallocate(fd_, FALLOC_FL_UNSHARE_RANGE, 0, size) != 0 &&
-      errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
     fail(errno);
   }
   // A copy-on-write file system writes every overwritten block anew: a
