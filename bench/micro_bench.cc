@@ -1,20 +1,27 @@
 // Micro-benchmarks of the three hot paths on the workload "big": the listing
 // scan (beside a plain Boost.Regex loop and a memchr line count, the limit of
 // any scan), the symbols file parse with the unique rule on, and the write
-// step with duplicates dropped.
+// step with duplicates dropped; the symbol directory scan on the real
+// snapshot in tests/data with and without --types and --rewrite cqs; and the
+// command line with many file names.
 #include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <boost/regex.hpp>
+#include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "app/cmd_line.h"
 #include "output/first_occurrences.h"
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_parser.h"
+#include "sources/symbol_directory.h"
 #include "support/sip_hash.h"
 #include "support/symbol_table.h"
 #include "support/text.h"
@@ -397,5 +404,82 @@ BENCHMARK(BM_HostileWriteStepRule)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The snapshot of NASDAQ's symbol directory that the tests use.
+const std::string& directoryFile(DirectoryFile file) {
+  static const auto read = [](const char* name) {
+    std::ifstream in(std::string(SYMLIST_SOURCE_DIR
+                                 "/tests/data/symdir-2025-07-21/") +
+                         name,
+                     std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)),
+                       std::istreambuf_iterator<char>());
+  };
+  static const std::string nasdaq = read("nasdaqlisted.txt");
+  static const std::string other = read("otherlisted.txt");
+  return file == DirectoryFile::kNasdaqListed ? nasdaq : other;
+}
+
+// Both files of the snapshot scanned for all six exchanges, as a download
+// hands them over: plain (0), with --types common (1), in the CQS notation
+// (2), and both (3).
+void BM_ScanDirectorySnapshot(benchmark::State& state) {
+  ListingRules rules;
+  if (state.range(0) & 1) {
+    TypeSet common;
+    common.add(SecurityType::kCommon);
+    rules.types = common;
+  }
+  if (state.range(0) & 2) rules.notation = Notation::kCqs;
+  std::size_t bytes = 0, symbols = 0;
+  for (auto _ : state) {
+    std::array<SymbolList, kExchangeCount> lists;
+    DirectoryScanner::Targets targets;
+    for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
+    bytes = symbols = 0;
+    for (DirectoryFile file :
+         {DirectoryFile::kNasdaqListed, DirectoryFile::kOtherListed}) {
+      const std::string& text = directoryFile(file);
+      DirectoryScanner scanner(file, rules, targets);
+      for (std::size_t at = 0; at < text.size(); at += 16 * 1024) {
+        scanner.feed(std::string_view(text).substr(at, 16 * 1024));
+      }
+      scanner.finish();
+      bytes += text.size();
+    }
+    for (const SymbolList& list : lists) symbols += list.size();
+    benchmark::DoNotOptimize(lists);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
+  static const char* const kLabels[] = {"plain", "--types common",
+                                        "--rewrite cqs", "both"};
+  state.SetLabel(kLabels[state.range(0)]);
+}
+BENCHMARK(BM_ScanDirectorySnapshot)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond);
+
+// A command line of N file names, as a shell glob gives it, with the options
+// among them.
+void BM_CommandLine(benchmark::State& state) {
+  std::vector<std::string> words = {"symlist", "-nqa", "-o", "out.txt"};
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    words.push_back("watchlist-" + std::to_string(i) + ".txt");
+    if (i == state.range(0) / 2) words.push_back("--excludeetfs");
+  }
+  std::ostringstream none;
+  for (auto _ : state) {
+    CmdLine cmdLine(none, "host");
+    cmdLine.parse(words, "symlist");
+    benchmark::DoNotOptimize(cmdLine.symbolsFiles().size());
+  }
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * words.size()));
+}
+BENCHMARK(BM_CommandLine)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -96,8 +96,6 @@ const char kMiddleFails[] =
     "Symbols downloading error\n";
 const char kFirstFails[] =
     "Downoading NASDAQ symbols...\nSymbols downloading error\n";
-const std::string& kQ = kNasdaqPath;
-const std::string& kA = kAmexPath;
 
 // `reason` without the parts that vary from run to run: connection times and
 // the TLS library's version.
@@ -188,58 +186,58 @@ TEST(FaultMatrixTest, Downloads) {
       {.fault = "host does not resolve",
        .args = kAll,
        .wantOut = kFirstFails,
-       .wantErr = "symlist: <host>" + kQ +
+       .wantErr = "symlist: <host>" + kNasdaqPath +
                   ": Could not resolve host: listings.symlist-test.invalid\n",
        .host = Host::kUnresolvable},
       {.fault = "TLS handshake against a plain-HTTP port",
        .args = kAll,
        .wantOut = kFirstFails,
-       .wantErr = "symlist: <host>" + kQ +
+       .wantErr = "symlist: <host>" + kNasdaqPath +
                   ": error:0A00010B:SSL routines::wrong version number\n",
        .host = Host::kTlsOnPlainPort},
       {.fault = "404",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": HTTP status 404\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 404\n",
        .answers = hostAnswers(Answer(404, "<html>gone</html>"))},
       {.fault = "500",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": HTTP status 500\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 500\n",
        .answers = hostAnswers(Answer(500, listing("ERR")))},
       {.fault = "206 for a range nobody asked for",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": HTTP status 206\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 206\n",
        .answers = hostAnswers(Answer(206, listing("AMX")))},
       {.fault = "redirect loop",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": Maximum (5) redirects followed\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": Maximum (5) redirects followed\n",
        .answers = redirectLoop()},
       {.fault = "reset mid-body",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": Recv failure: Connection reset by peer\n",
        .answers =
            hostAnswers(Answer(200, listing("AMX"), Fault::kResetMidBody))},
       {.fault = "chunked body cut short",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": transfer closed with outstanding read data remaining\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kChunkedCut))},
       {.fault = "body cut short of its length",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": transfer closed with 96409 bytes remaining to read\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kShortBody))},
       {.fault = "gzip that is not",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": gzip body is corrupt: incorrect header check\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kFakeGzip))},
       // Each announces the length of the cut stream: only the stream's end
@@ -247,26 +245,26 @@ TEST(FaultMatrixTest, Downloads) {
       {.fault = "gzip stream cut short",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": gzip body cut short: its stream did not end\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kGzipCut))},
       {.fault = "deflate stream cut short",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": deflate body cut short: its stream did not end\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kDeflateCut))},
       {.fault = "announced length above 1 GiB",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": body larger than 1 GiB\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kHugeLength))},
       // The files are read while the listings download, but a failed
       // download is what the user hears of.
       {.fault = "a download error wins over a missing file",
        .args = {"-nqa", "-o", "out.txt", "good.txt", "missing.txt"},
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": HTTP status 500\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 500\n",
        .answers = hostAnswers(Answer(500, listing("ERR")))},
   };
   for (const FaultCase& c : kCases) runFault(c);
@@ -282,7 +280,7 @@ TEST(FaultMatrixTest, Https) {
       {.fault = "a redirect from https to http",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": refused a redirect from https to <url>/amex\n",
        .host = Host::kTls,
        .answers = {{"/amex", Answer(200, listing("AMX"))}},
@@ -290,7 +288,7 @@ TEST(FaultMatrixTest, Https) {
       {.fault = "a redirect from http to https to http",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": refused a redirect from https to <url>/amex\n",
        .answers = {{kNasdaqPath, Answer(200, listing("NAS"))},
                    {kAmexPath, Answer(302, "", Fault::kNone, "<tls>/amex")},
@@ -299,7 +297,7 @@ TEST(FaultMatrixTest, Https) {
       {.fault = "a certificate from a CA that is not trusted",
        .args = kAll,
        .wantOut = kFirstFails,
-       .wantErr = "symlist: <host>" + kQ +
+       .wantErr = "symlist: <host>" + kNasdaqPath +
                   ": SSL certificate problem: unable to get local issuer "
                   "certificate\n",
        .host = Host::kTls,
@@ -351,7 +349,7 @@ TEST(FaultMatrixTest, RefusedConnection) {
       runSymlist(kAll, dir.path(), {.env = {{"SYMLIST_LISTING_HOST", url}}});
   EXPECT_EQ(run.out, kBanner + kFirstFails);
   EXPECT_EQ(withoutVaryingParts(run.err),
-            "symlist: " + url + kQ + ": Failed to connect to 127.0.0.1 port " +
+            "symlist: " + url + kNasdaqPath + ": Failed to connect to 127.0.0.1 port " +
                 url.substr(url.rfind(':') + 1) +
                 ": Couldn't connect to server\n");
   EXPECT_EQ(run.status, 1);
@@ -364,14 +362,14 @@ TEST(FaultMatrixTest, BodiesPastOneGibibyte) {
       {.fault = "endless body",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": body larger than 1 GiB\n",
        .answers =
            hostAnswers(Answer(200, std::string(1 << 16, 'x'), Fault::kEndless)),
        .once = true},
       {.fault = "gzip bomb",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": body larger than 1 GiB\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": body larger than 1 GiB\n",
        .answers = hostAnswers(Answer(200, "", Fault::kGzipBomb)),
        .once = true},
   };
@@ -410,7 +408,7 @@ TEST(FaultMatrixTest, ListingSourceSettings) {
 // without a scheme, and with a '/' inside it.
 TEST(FaultMatrixTest, PasswordsAreNeverShown) {
   HttpTestServer server;
-  server.serve(kQ, Answer(404, ""));
+  server.serve(kNasdaqPath, Answer(404, ""));
   server.serve(kNasdaqListedPath, Answer(404, ""));
   const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
   static const struct {
@@ -512,14 +510,14 @@ TEST(FaultMatrixTest, SlowDownloads) {
       {.fault = "body stalls",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": fewer than 1024 bytes received in 60 s\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kStall)),
        .once = true},
       {.fault = "body drips",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA +
+       .wantErr = "symlist: <host>" + kAmexPath +
                   ": fewer than 1024 bytes received in 60 s\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kDrip)),
        .once = true},
@@ -694,7 +692,7 @@ TEST(FaultMatrixTest, Changes) {
       {.fault = "a failed download",
        .args = {"-nqa", "-o", "out.txt", "--diff", "changes.txt", "good.txt"},
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kA + ": HTTP status 404\n",
+       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 404\n",
        .answers = hostAnswers(Answer(404, "")),
        .setup = earlierChanges,
        .check = changesKept},

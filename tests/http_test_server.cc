@@ -369,6 +369,19 @@ bool HttpTestServer::answerOne(Conn& conn) {
       conn.sendAll("0\r\n\r\n");
       break;
     }
+    case Fault::kPastOneGibibyte: {
+      conn.sendAll(response + "Transfer-Encoding: chunked\r\n\r\n");
+      char size[32];
+      snprintf(size, sizeof size, "%zx\r\n", body.size());
+      const std::size_t total = (std::size_t{1} << 30) + (1 << 20);
+      for (std::size_t sent = 0; sent < total && !stop_; sent += body.size()) {
+        conn.sendAll(size);
+        conn.sendAll(body);
+        conn.sendAll("\r\n");
+      }
+      conn.sendAll("0\r\n\r\n");
+      break;
+    }
     case Fault::kGzip:
     case Fault::kGzipCut:
     case Fault::kDeflateCut: {

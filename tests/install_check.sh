@@ -32,15 +32,20 @@ page=$(mandoc -T ascii "$stage/share/man/man1/symlist.1" | sed 's/.\x08//g')
 grep -q 'EXIT STATUS' <<<"$page" || fail "manual page does not render"
 
 # The completion offers the options that the binary's help text lists, every
-# exchange among them, and file names after -o.
+# exchange among them, file names after -o and --diff, and the values of
+# --types and --rewrite.
 completions=$(cd "$source_dir/examples" && bash -c '
   source "$1"
   COMP_WORDS=("$2" --all); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --a); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --ex); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" -o wat); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --v); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --diff port); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --types common,w); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --rewrite n); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
 ' _ "$stage/share/bash-completion/completions/symlist" "$stage/bin/symlist")
-[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt' ] ||
+[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq' ] ||
   fail "completion gave: $completions"
 
 # The staged binary runs.

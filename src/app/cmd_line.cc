@@ -100,6 +100,14 @@ class CondensedWords {
   std::vector<std::pair<std::vector<std::string>, bool>> runs_;
 };
 
+// The error of `value`, given to `option`, that `why` explains, in the
+// words of the library's own errors.
+CmdLineException invalidValue(const char* option, const std::string& value,
+                              const std::string& why) {
+  return CmdLineException("the argument ('" + value + "') for option '" +
+                          option + "' is invalid: " + why);
+}
+
 // A value of --types: names of security types, separated by commas.
 TypeSet parseTypes(const std::string& value) {
   TypeSet types;
@@ -109,10 +117,8 @@ TypeSet parseTypes(const std::string& value) {
     const std::string name = value.substr(start, comma - start);
     const std::optional<SecurityType> type = securityTypeNamed(name);
     if (!type) {
-      throw CmdLineException("the argument ('" + value +
-                             "') for option '--types' is invalid: each type "
-                             "is one of " +
-                             securityTypeNames());
+      throw invalidValue("--types", value,
+                         "each type is one of " + securityTypeNames());
     }
     types.add(*type);
     if (comma == std::string::npos) return types;
@@ -273,10 +279,8 @@ void CmdLine::parseWords(std::vector<std::string> words,
     const std::string value = unescapePercent(vm["rewrite"].as<std::string>());
     const std::optional<Notation> wanted = notationNamed(value);
     if (!wanted) {
-      throw CmdLineException("the argument ('" + value +
-                             "') for option '--rewrite' is invalid: the "
-                             "notation is one of " +
-                             notationNames());
+      throw invalidValue("--rewrite", value,
+                         "the notation is one of " + notationNames());
     }
     if (noTransform && *wanted != Notation::kNone) {
       throw CmdLineException(
@@ -288,9 +292,8 @@ void CmdLine::parseWords(std::vector<std::string> words,
   lines_ = vm.count("lines") > 0;
   if (vm.count("diff")) {
     diffFile_ = unescapePercent(vm["diff"].as<std::string>());
-    const auto refuse = [this](const std::string& why) {
-      throw CmdLineException("the argument ('" + diffFile_ +
-                             "') for option '--diff' is invalid: " + why);
+    const auto refuse = [this](const char* why) {
+      throw invalidValue("--diff", diffFile_, why);
     };
     if (diffFile_.empty()) refuse("the name is empty");
     if (namesSameFile(diffFile_, outputFile_))

@@ -195,11 +195,12 @@ TEST(HttpRequestTest, BodiesPastOneGibibyteFailWhenTheyCrossIt) {
   }
 }
 
-// A redirect's body is read and dropped, and capped as a document's is.
-TEST(HttpRequestTest, AnEndlessRedirectBodyFailsPastOneGibibyte) {
+// A redirect's body is read and dropped, and capped as a document's is:
+// one past 1 GiB fails, though it ends and a Location waits.
+TEST(HttpRequestTest, ARedirectBodyPastOneGibibyteFails) {
   HttpTestServer server;
-  server.serve("/old",
-               {302, std::string(1 << 16, 'R'), Fault::kEndless, "/new"});
+  server.serve("/old", {302, std::string(1 << 16, 'R'), Fault::kPastOneGibibyte,
+                        "/new"});
   server.serve("/new", {200, "never reached"});
   EXPECT_EQ(failureOf(server.url() + "/old", 30),
             server.url() + "/old: body larger than 1 GiB");
