@@ -557,6 +557,15 @@ TEST(EndToEndTest, ChangesAndLines) {
                   "Changes written: 1 added, 1 removed\n"
                   "Symbols file generation complete\n",
        .wantFile = "AAA "},
+      // An output that is no regular file holds no old list.
+      {.name = "the output on standard output",
+       .args = {"-o", "/dev/stdout", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "AAA BBB\n"}},
+       .wantOut = "Creating output symbols file: /dev/stdout\nAAA BBB "
+                  "Changes written: 2 added, 0 removed\n"
+                  "Symbols file generation complete\n",
+       .wantFile = "<absent>",
+       .wantFiles = {{"changes.txt", "+AAA\n+BBB\n"}}},
       {.name = "nothing to do: neither file changes",
        .args = {"-o", "out.txt", "--diff", "changes.txt", "empty.txt"},
        .files = {{"empty.txt", "# nothing\n"}, {"changes.txt", "kept"}},

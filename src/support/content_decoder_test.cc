@@ -73,7 +73,10 @@ TEST(ContentDecoderTest, DeflateIsToldFromItsFirstTwoBytesWhateverThePieces) {
     std::string decoded;
     ContentDecoder decoder(
         "deflate", [&decoded](std::string_view p) { decoded.append(p); });
-    decoder.feed(std::string_view(body).substr(0, 1));
+    // The first byte alone, in a buffer of its own: nothing after it may
+    // be read.
+    const std::string first = body.substr(0, 1);
+    decoder.feed(first);
     decoder.feed(std::string_view(body).substr(1));
     decoder.finish();
     EXPECT_EQ(decoded, text);
