@@ -480,6 +480,7 @@ void BM_CommandLine(benchmark::State& state) {
 BENCHMARK(BM_CommandLine)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->Arg(400'000)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

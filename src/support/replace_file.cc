@@ -126,7 +126,8 @@ ReplaceFile::~ReplaceFile() {
 
 int ReplaceFile::createHidden() {
   // "." + stem + "." + 6 characters fit in kNameMax bytes.
-  const std::string prefix = "." + base_.substr(0, kNameMax - 8) + ".";
+  std::string prefix = ".";
+  prefix.append(base_, 0, kNameMax - 8).push_back('.');
   std::random_device random;
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   // The signals wait until the file is watched, so that it never exists
