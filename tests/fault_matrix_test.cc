@@ -213,7 +213,8 @@ TEST(FaultMatrixTest, Downloads) {
       {.fault = "redirect loop",
        .args = kAll,
        .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kAmexPath + ": Maximum (5) redirects followed\n",
+       .wantErr =
+           "symlist: <host>" + kAmexPath + ": Maximum (5) redirects followed\n",
        .answers = redirectLoop()},
       {.fault = "reset mid-body",
        .args = kAll,
@@ -254,6 +255,22 @@ TEST(FaultMatrixTest, Downloads) {
        .wantErr = "symlist: <host>" + kAmexPath +
                   ": deflate body cut short: its stream did not end\n",
        .answers = hostAnswers(Answer(200, listing("AMX"), Fault::kDeflateCut))},
+      // A transfer coding besides chunked is decoded like a content coding:
+      // a cut stream, or a coding that is not known, is a failed download.
+      {.fault = "gzip transfer coding cut short",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kAmexPath +
+                  ": gzip body cut short: its stream did not end\n",
+       .answers =
+           hostAnswers(Answer(200, listing("AMX"), Fault::kTransferGzipCut))},
+      {.fault = "a transfer coding that is not known",
+       .args = kAll,
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kAmexPath +
+                  ": unsupported transfer encoding \"br, chunked\"\n",
+       .answers =
+           hostAnswers(Answer(200, listing("AMX"), Fault::kTransferBrotli))},
       {.fault = "announced length above 1 GiB",
        .args = kAll,
        .wantOut = kMiddleFails,
@@ -349,7 +366,8 @@ TEST(FaultMatrixTest, RefusedConnection) {
       runSymlist(kAll, dir.path(), {.env = {{"SYMLIST_LISTING_HOST", url}}});
   EXPECT_EQ(run.out, kBanner + kFirstFails);
   EXPECT_EQ(withoutVaryingParts(run.err),
-            "symlist: " + url + kNasdaqPath + ": Failed to connect to 127.0.0.1 port " +
+            "symlist: " + url + kNasdaqPath +
+                ": Failed to connect to 127.0.0.1 port " +
                 url.substr(url.rfind(':') + 1) +
                 ": Couldn't connect to server\n");
   EXPECT_EQ(run.status, 1);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <iterator>
 
@@ -90,7 +91,10 @@ EndSignalsBlocked::~EndSignalsBlocked() {
 
 HiddenFileWatch::HiddenFileWatch(int folder, std::string name)
     : name_(std::move(name)), slot_(0) {
-  while (watched[slot_].name.load() != nullptr) ++slot_;
+  while (slot_ < kMaxHiddenFiles && watched[slot_].name.load() != nullptr) {
+    ++slot_;
+  }
+  if (slot_ == kMaxHiddenFiles) std::abort();  // more watches than promised
   watched[slot_].folder.store(folder);
   watched[slot_].name.store(name_.c_str());
   useHandler();
