@@ -983,6 +983,9 @@ TEST_F(OutputFileTest, AChainOfFortyLinksReachesItsTarget) {
 // hidden file is made anew (O_EXCL), never an old one reused, and synced
 // before it is renamed over the file.
 TEST_F(OutputFileTest, TheHiddenFileIsNewAndSyncedBeforeItsRename) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' runtime does not run under strace";
+#endif
   if (std::system("strace -o /dev/null true 2>/dev/null") != 0) {
     GTEST_SKIP() << "strace cannot run here";
   }
