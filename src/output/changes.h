@@ -19,7 +19,8 @@
 // `symbols`. Returns 0, or the errno value of a failed read.
 int readOldSymbols(int fd, SymbolList& symbols);
 
-struct ChangeCounts {
+// How many symbols came and went.
+struct Changes {
   std::size_t added = 0;
   std::size_t removed = 0;
 };
@@ -29,13 +30,13 @@ struct ChangeCounts {
 // returns how many lines of each sign there were. Time and memory are
 // linear in the two lists, whatever their symbols (SymbolSet is keyed).
 template <typename ForEachNew, typename Line>
-ChangeCounts describeChanges(const SymbolList& old, ForEachNew forEachNew,
-                             Line line) {
+Changes describeChanges(const SymbolList& old, ForEachNew forEachNew,
+                        Line line) {
   // Each set also takes the symbols already given a line, so that no symbol
   // gets two.
   SymbolSet inOld, inNew;
   for (std::string_view symbol : old) inOld.insert(symbol);
-  ChangeCounts counts;
+  Changes counts;
   forEachNew([&](std::string_view symbol) {
     inNew.insert(symbol);
     if (inOld.insert(symbol)) {

@@ -18,7 +18,7 @@ using Symbols = std::vector<std::string>;
 std::string changes(const Symbols& old, const Symbols& fresh) {
   std::string text;
   const SymbolList oldList = listOf(old);
-  const ChangeCounts counts = describeChanges(
+  const Changes counts = describeChanges(
       oldList,
       [&fresh](const auto& visit) {
         for (const std::string& s : fresh) visit(s);

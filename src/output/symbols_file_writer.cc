@@ -72,11 +72,11 @@ void SymbolsFileWriter::writeThrough(std::string_view symbol) {
 void SymbolsFileWriter::prepare() {
   flush();
   onFile([&] { file_->prepare(); });
-  prepared_ = true;
 }
 
+// After prepare() the buffer is empty, and the flush hands the file nothing.
 void SymbolsFileWriter::commit() {
-  if (!prepared_) flush();
+  flush();
   onFile([&] { file_->commit(); });
 }
 
@@ -104,7 +104,7 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
         downloaded, files, write,
         [&writer](std::string_view symbol) { writer.write(symbol); });
     if (options.diffFile.empty()) {
-      writer.finish();
+      writer.commit();
       return std::nullopt;
     }
     // The old output is read before anything is put in place.
@@ -112,7 +112,7 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
     std::optional<ReplaceFile> changesFile;
     onFile([&] { changesFile.emplace(options.diffFile); });
     std::string line;
-    const ChangeCounts counts = describeChanges(
+    const Changes changes = describeChanges(
         old,
         [&](const auto& visit) {
           forEachWritten(downloaded, files, write, visit);
@@ -126,7 +126,7 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
     onFile([&] { changesFile->prepare(); });
     writer.commit();
     onFile([&] { changesFile->commit(); });
-    return Changes{.added = counts.added, .removed = counts.removed};
+    return changes;
   } catch (const std::bad_alloc&) {
     throw SymbolsFileWriterException(outputFile + ": out of memory");
   }

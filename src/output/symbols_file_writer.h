@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/changes.h"
 #include "support/error.h"
 #include "support/replace_file.h"
 #include "support/symbols.h"
@@ -55,8 +56,6 @@ class SymbolsFileWriter {
   void prepare();
   // Puts the file in place, after prepare() if it was not called.
   void commit();
-  // Both.
-  void finish() { commit(); }
 
   // The file as it stands, opened for reading, or -1 when the new content
   // replaces none (ReplaceFile::openCurrent).
@@ -77,19 +76,12 @@ class SymbolsFileWriter {
   std::optional<ReplaceFile> file_;
   std::unique_ptr<char[]> buffer_;  // kBufferSize and 8 bytes of slack
   std::size_t used_ = 0;
-  bool prepared_ = false;
 };
 
 // What goes with the output beyond its symbols.
 struct OutputOptions {
   bool lines = false;    // an LF after each symbol instead of a blank
   std::string diffFile;  // where the changes go (--diff), or empty
-};
-
-// How many symbols came and went, when the changes were written.
-struct Changes {
-  std::size_t added = 0;
-  std::size_t removed = 0;
 };
 
 // Writes `downloaded` and then `fromFiles` to the file `outputFile`, and
