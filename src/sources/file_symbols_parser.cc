@@ -14,6 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/read_to_end.h"
 #include "support/text.h"
 
 namespace {
@@ -202,15 +203,11 @@ bool FileSymbolsParser::parseFile(const std::string& name) {
   }
   FileCloser closer{fd};
   block_.resize(kBlockSize);
-  for (;;) {
-    const ssize_t n = read(fd, block_.data(), block_.size());
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A directory or an I/O error must not pass for a short file.
-      throw vorlan::FileSymbolsParserException(systemReason(name, errno));
-    }
-    feed(std::string_view(block_.data(), static_cast<std::size_t>(n)));
+  const int error =
+      readToEnd(fd, block_, [this](std::string_view piece) { feed(piece); });
+  // A directory or an I/O error must not pass for a short file.
+  if (error != 0) {
+    throw vorlan::FileSymbolsParserException(systemReason(name, error));
   }
   endOfFile();
   return true;

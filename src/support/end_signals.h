@@ -50,6 +50,9 @@ class HiddenFileWatch {
   HiddenFileWatch(int folder, std::string name);
   // Stops watching; the file itself stays.
   ~HiddenFileWatch();
+
+  // The file's name in its folder.
+  const std::string& name() const { return name_; }
   HiddenFileWatch(const HiddenFileWatch&) = delete;
   HiddenFileWatch& operator=(const HiddenFileWatch&) = delete;
 

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "support/file_names.h"
+#include "support/read_to_end.h"
 
 namespace {
 
@@ -110,18 +111,19 @@ ReplaceFile::ReplaceFile(const std::string& name) : name_(name) {
       if (fchmod(fd_, existing.st_mode & 07777) != 0) fail(errno);
     }
   } catch (...) {
-    if (fd_ >= 0 && ownsFd_) close(fd_);
-    fd_ = -1;
-    dropHidden();
-    if (folder_ >= 0) close(folder_);
+    release();
     throw;
   }
 }
 
-ReplaceFile::~ReplaceFile() {
+ReplaceFile::~ReplaceFile() { release(); }
+
+void ReplaceFile::release() noexcept {
   if (fd_ >= 0 && ownsFd_) close(fd_);
+  fd_ = -1;
   dropHidden();
   if (folder_ >= 0) close(folder_);
+  folder_ = -1;
 }
 
 int ReplaceFile::createHidden() {
@@ -140,8 +142,7 @@ int ReplaceFile::createHidden() {
     fd_ = openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                  0666);
     if (fd_ >= 0) {
-      hidden_ = name;
-      watch_ = std::make_unique<HiddenFileWatch>(folder_, name);
+      hidden_ = std::make_unique<HiddenFileWatch>(folder_, name);
       return 0;
     }
     if (errno != EEXIST) return errno;
@@ -150,13 +151,14 @@ int ReplaceFile::createHidden() {
 }
 
 int ReplaceFile::dropHidden() noexcept {
-  if (hidden_.empty()) return 0;
+  if (!hidden_) return 0;
   // Removed before it is forgotten, so that a signal in between still finds
   // it.
   const int error =
-      unlinkat(folder_, hidden_.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
-  watch_.reset();
-  hidden_.clear();
+      unlinkat(folder_, hidden_->name().c_str(), 0) == 0 || errno == ENOENT
+          ? 0
+          : errno;
+  hidden_.reset();
   return error;
 }
 
@@ -165,11 +167,7 @@ void ReplaceFile::fail(int errnoValue) { fail(std::strerror(errnoValue)); }
 void ReplaceFile::fail(const std::string& why) {
   std::string reason = name_ + ": " + why;
   // A hidden file that cannot be removed is named, never left unsaid.
-  const std::string hidden = hidden_;
-  if (fd_ >= 0 && ownsFd_ && way_ == Way::kReplace) {
-    close(fd_);
-    fd_ = -1;
-  }
+  const std::string hidden = hidden_ ? hidden_->name() : "";
   if (const int error = dropHidden(); error != 0) {
     reason += " (and the hidden file " + hidden +
               " could not be removed: " + std::strerror(error) + ")";
@@ -265,30 +263,22 @@ void ReplaceFile::prepare() {
 }
 
 void ReplaceFile::renameHidden() {
-  if (renameat(folder_, hidden_.c_str(), folder_, base_.c_str()) == 0) {
-    watch_.reset();
-    hidden_.clear();
+  const std::string hidden = hidden_->name();
+  if (renameat(folder_, hidden.c_str(), folder_, base_.c_str()) == 0) {
+    hidden_.reset();
     return;
   }
   const int error = errno;
   if (!renameRefused(error)) fail(error);
   // The file may still be written in place: the content comes back from
   // the hidden file, which goes first.
-  const int in = openat(folder_, hidden_.c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = openat(folder_, hidden.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) fail(errno);
   char block[1 << 16];
-  for (;;) {
-    const ssize_t n = read(in, block, sizeof block);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int readError = errno;
-      close(in);
-      fail(readError);
-    }
-    pending_.append(block, static_cast<std::size_t>(n));
-  }
+  const int readError = readToEnd(
+      in, block, [this](std::string_view piece) { pending_.append(piece); });
   close(in);
+  if (readError != 0) fail(readError);
   if (const int dropError = dropHidden(); dropError != 0) fail(dropError);
   startInPlace();
   reserveInPlace();

@@ -106,15 +106,17 @@ class ReplaceFile {
   void renameHidden();
   // Removes the hidden file; returns 0 or the errno value of the failure.
   int dropHidden() noexcept;
+  // Closes what is open and removes the hidden file, if any.
+  void release() noexcept;
   [[noreturn]] void fail(int errnoValue);
   [[noreturn]] void fail(const std::string& why);
 
   std::string name_;  // as the caller gave it
   XfszIgnored xfszIgnored_;
-  int folder_ = -1;     // the folder of the file written (O_PATH)
-  std::string base_;    // the file's name in it, links followed
-  std::string hidden_;  // the hidden file's name in it, while it exists
-  std::unique_ptr<HiddenFileWatch> watch_;
+  int folder_ = -1;   // the folder of the file written (O_PATH)
+  std::string base_;  // the file's name in it, links followed
+  // The hidden file in it, watched while it exists.
+  std::unique_ptr<HiddenFileWatch> hidden_;
   Way way_ = Way::kStream;
   int fd_ = -1;
   bool ownsFd_ = true;
