@@ -11,15 +11,34 @@ namespace {
 
 constexpr std::size_t kOutputSize = 256 * 1024;
 
-// The value without blanks around it, in lower case.
-std::string normalized(std::string_view value) {
+// The compressed codings, by their names.
+struct Compressed {
+  std::string_view name;
+  bool gzip;  // else deflate
+};
+constexpr Compressed kCompressed[] = {
+    {"gzip", true}, {"x-gzip", true}, {"deflate", false}};
+
+const Compressed* compressed(std::string_view normalized) {
+  for (const Compressed& coding : kCompressed) {
+    if (coding.name == normalized) return &coding;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string normalizedCoding(std::string_view value) {
   const std::size_t first = value.find_first_not_of(" \t");
   if (first == std::string_view::npos) return "";
   const std::size_t last = value.find_last_not_of(" \t\r\n");
   return toLower(value.substr(first, last - first + 1));
 }
 
-}  // namespace
+bool decodableCoding(std::string_view normalized) {
+  return normalized.empty() || normalized == "identity" ||
+         compressed(normalized) != nullptr;
+}
 
 struct ContentDecoder::Stream {
   enum class Kind { kGzip, kDeflate };
@@ -64,19 +83,16 @@ struct ContentDecoder::Stream {
 
 ContentDecoder::ContentDecoder(std::string_view encoding, Sink sink)
     : sink_(std::move(sink)) {
-  const std::string value = normalized(encoding);
-  if (value.empty() || value == "identity") return;
-  stream_ = std::make_unique<Stream>();
-  if (value == "gzip" || value == "x-gzip") {
-    stream_->kind = Stream::Kind::kGzip;
-    stream_->name = "gzip";
-  } else if (value == "deflate") {
-    stream_->kind = Stream::Kind::kDeflate;
-    stream_->name = "deflate";
-  } else {
+  const std::string value = normalizedCoding(encoding);
+  if (!decodableCoding(value)) {
     throw ContentDecodingError("unsupported content encoding \"" + value +
                                "\"");
   }
+  const Compressed* coding = compressed(value);
+  if (coding == nullptr) return;  // identity
+  stream_ = std::make_unique<Stream>();
+  stream_->kind = coding->gzip ? Stream::Kind::kGzip : Stream::Kind::kDeflate;
+  stream_->name = coding->gzip ? "gzip" : "deflate";
 }
 
 ContentDecoder::~ContentDecoder() = default;

@@ -23,6 +23,13 @@ class ContentDecodingError : public Failure {
   using Failure::Failure;
 };
 
+// The coding that `value` names: without blanks around it, in lower case.
+std::string normalizedCoding(std::string_view value);
+
+// True iff ContentDecoder decodes the coding `normalized` names: gzip,
+// x-gzip, deflate, identity, or none at all.
+bool decodableCoding(std::string_view normalized);
+
 class ContentDecoder {
  public:
   using Sink = std::function<void(std::string_view piece)>;

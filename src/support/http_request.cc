@@ -2,12 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <iterator>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -119,25 +117,27 @@ std::string transferCoding(std::string_view value) {
   std::vector<std::string> codings;
   for (;;) {
     const std::size_t comma = value.find(',');
-    std::string coding = toLower(value.substr(0, comma));
-    const std::size_t first = coding.find_first_not_of(" \t");
-    const std::size_t last = coding.find_last_not_of(" \t");
-    if (first != std::string::npos) {
-      codings.push_back(coding.substr(first, last - first + 1));
-    }
+    std::string coding = normalizedCoding(value.substr(0, comma));
+    if (!coding.empty()) codings.push_back(std::move(coding));
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }
   if (!codings.empty() && codings.back() == "chunked") codings.pop_back();
   if (codings.empty()) return "";
-  static constexpr std::string_view kKnown[] = {"gzip", "x-gzip", "deflate",
-                                                "identity"};
-  if (codings.size() > 1 || std::find(std::begin(kKnown), std::end(kKnown),
-                                      codings[0]) == std::end(kKnown)) {
+  if (codings.size() > 1 || !decodableCoding(codings[0])) {
     throw ContentDecodingError("unsupported transfer encoding \"" + whole +
                                "\"");
   }
   return codings[0];
+}
+
+// Adds `piece` to the bytes `count`ed so far. Throws ContentDecodingError
+// once they pass kMaxBodyBytes.
+void countTowardsCap(std::int64_t& count, std::string_view piece) {
+  count += static_cast<std::int64_t>(piece.size());
+  if (count > CHTTPRequest::kMaxBodyBytes) {
+    throw ContentDecodingError(kTooLarge);
+  }
 }
 
 // Hands each received piece, decoded, to the sink; a redirect's body is
@@ -163,10 +163,7 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
       } else {
         transfer->decoder = std::make_unique<ContentDecoder>(
             transfer->encoding, [transfer](std::string_view piece) {
-              transfer->bodyBytes += static_cast<std::int64_t>(piece.size());
-              if (transfer->bodyBytes > CHTTPRequest::kMaxBodyBytes) {
-                throw ContentDecodingError(kTooLarge);
-              }
+              countTowardsCap(transfer->bodyBytes, piece);
               (*transfer->sink)(piece);
             });
         const std::string coding = transferCoding(transfer->transferEncoding);
@@ -174,11 +171,7 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
           // What the transfer coding hides counts against the cap too.
           transfer->transferDecoder = std::make_unique<ContentDecoder>(
               coding, [transfer](std::string_view piece) {
-                transfer->transferBytes +=
-                    static_cast<std::int64_t>(piece.size());
-                if (transfer->transferBytes > CHTTPRequest::kMaxBodyBytes) {
-                  throw ContentDecodingError(kTooLarge);
-                }
+                countTowardsCap(transfer->transferBytes, piece);
                 transfer->decoder->feed(piece);
               });
         }
