@@ -61,25 +61,23 @@ class CondensedWords {
   // Replaces the runs in `words`, which escapePercent has escaped.
   explicit CondensedWords(std::vector<std::string>& words) {
     std::vector<std::string> condensed;
-    bool inRun = false;
-    const auto endRun = [&] {
-      if (!runs_.empty() && runs_.back().second) {
-        condensed.push_back(kStandIn + std::to_string(runs_.size() - 1));
-        runs_.back().second = false;
-      }
-    };
+    bool afterPlain = false;  // the word before was plain
+    bool filling = false;     // and went into the last run
     for (std::string& word : words) {
       const bool plain = word.empty() || word[0] != '-';
-      if (plain && inRun) {
-        if (runs_.empty() || !runs_.back().second) runs_.push_back({{}, true});
-        runs_.back().first.push_back(std::move(word));
+      if (plain && afterPlain) {
+        if (!filling) {
+          condensed.push_back(kStandIn + std::to_string(runs_.size()));
+          runs_.emplace_back();
+          filling = true;
+        }
+        runs_.back().push_back(std::move(word));
         continue;
       }
-      endRun();
-      inRun = plain;
+      afterPlain = plain;
+      filling = false;
       condensed.push_back(std::move(word));
     }
-    endRun();
     words = std::move(condensed);
   }
 
@@ -90,14 +88,14 @@ class CondensedWords {
       return;
     }
     const auto& run = runs_[std::stoul(value.substr(sizeof kStandIn - 1))];
-    out.insert(out.end(), run.first.begin(), run.first.end());
+    out.insert(out.end(), run.begin(), run.end());
   }
 
  private:
   // Never a word that escapePercent made: it doubles every escape byte.
   static constexpr char kStandIn[] = "\x01w";
-  // The words of each stand-in, and whether it is still being filled.
-  std::vector<std::pair<std::vector<std::string>, bool>> runs_;
+  // The words of each stand-in.
+  std::vector<std::vector<std::string>> runs_;
 };
 
 // The error of `value`, given to `option`, that `why` explains, in the
@@ -254,14 +252,11 @@ void CmdLine::parseWords(std::vector<std::string> words,
     return;
   }
   if (vm.count("symbolsfile")) {
-    std::vector<std::string> files;
     for (const std::string& value :
          vm["symbolsfile"].as<std::vector<std::string>>()) {
-      condensed.expand(value, files);
+      condensed.expand(value, symbolsFiles_);
     }
-    for (const std::string& file : files) {
-      symbolsFiles_.push_back(unescapePercent(file));
-    }
+    for (std::string& file : symbolsFiles_) file = unescapePercent(file);
   }
   if (!vm.count("output")) throw CmdLineException("No output file specified");
   outputFile_ = unescapePercent(vm["output"].as<std::string>());
