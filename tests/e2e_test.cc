@@ -892,10 +892,7 @@ TEST_F(OutputFileTest, WhereTheRenameIsRefusedTheFileIsWrittenInPlace) {
   }
   // A bind mount, and a file system with no free inode, in a mount
   // namespace of the run's own.
-  if (geteuid() != 0 ||
-      std::system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
-    return;
-  }
+  if (!canMount()) return;
   static const struct {
     const char* name;
     const char* setup;  // leaves disk/out.txt to be written
@@ -918,9 +915,7 @@ TEST_F(OutputFileTest, WhereTheRenameIsRefusedTheFileIsWrittenInPlace) {
         "\"$0\" -o disk/out.txt in.txt; status=$?; "
         "cat disk/out.txt > after.txt; stat -c %i disk/out.txt > inode.txt; "
         "ls -A disk | grep '^\\.' > hidden.txt; exit $status";
-    const RunResult r =
-        runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
-                   {.program = "/usr/bin/unshare"});
+    const RunResult r = runInMountNamespace(script, dir);
     EXPECT_EQ(r.out, kBanner +
                          "Creating output symbols file: disk/out.txt\n"
                          "Symbols file generation complete\n");
@@ -1076,7 +1071,7 @@ TEST(CommandWordsTest, RunsWithoutProc) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
 #endif
-  if (system("/usr/bin/unshare -m true 2>/dev/null") != 0) {
+  if (!canMount()) {
     GTEST_SKIP() << "cannot make a mount namespace here";
   }
   TempDir dir;

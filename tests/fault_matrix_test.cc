@@ -104,18 +104,6 @@ std::string withoutVaryingParts(const std::string& reason) {
   return boost::regex_replace(reason, kVarying, "");
 }
 
-// Runs `script` with /bin/sh as root in a mount namespace of its own, in
-// `dir`, "$0" being symlist.
-RunResult runInMountNamespace(const std::string& script, const TempDir& dir) {
-  return runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
-                    {.program = "/usr/bin/unshare"});
-}
-
-bool canMount() {
-  return geteuid() == 0 &&
-         std::system("/usr/bin/unshare -m true 2>/dev/null") == 0;
-}
-
 // Runs `c` once with an output file already in place and once without.
 void runFault(const FaultCase& c) {
   if (c.inPlace && !canDropPrivileges()) {

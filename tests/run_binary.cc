@@ -185,6 +185,18 @@ bool canDropPrivileges() {
   return possible;
 }
 
+bool canMount() {
+  static const bool possible =
+      geteuid() == 0 &&
+      std::system("/usr/bin/unshare -m true 2>/dev/null") == 0;
+  return possible;
+}
+
+RunResult runInMountNamespace(const std::string& script, const TempDir& dir) {
+  return runSymlist({"-m", "/bin/sh", "-c", script, SYMLIST_BINARY}, dir.path(),
+                    {.program = "/usr/bin/unshare"});
+}
+
 std::vector<std::string> listDir(const std::string& dir) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

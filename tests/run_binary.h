@@ -73,6 +73,14 @@ class TempDir {
   std::string path_;
 };
 
+// True iff file systems can be mounted in a mount namespace of a run's own:
+// as root, where unshare works.
+bool canMount();
+
+// Runs `script` with /bin/sh, as root in a mount namespace of its own, in
+// `dir`, "$0" being symlist.
+RunResult runInMountNamespace(const std::string& script, const TempDir& dir);
+
 // Reads a whole file; an absent file reads as the text "<absent>".
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
