@@ -16,13 +16,6 @@ struct ListingRules {
   bool excludeEtfs = false;
   // Only rows of these types are kept (--types); every type without it.
   std::optional<TypeSet> types = std::nullopt;
-
-  // The types kept, --excludeetfs taken into account.
-  TypeSet keptTypes() const {
-    TypeSet kept = types.value_or(TypeSet::all());
-    if (excludeEtfs) kept.remove(SecurityType::kEtf);
-    return kept;
-  }
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_RULES_H_

@@ -39,7 +39,6 @@ DirectoryScanner::DirectoryScanner(DirectoryFile file,
                                    const ListingRules& rules, Targets targets)
     : other_(file == DirectoryFile::kOtherListed),
       rules_(rules),
-      kept_(rules.keptTypes()),
       targets_(targets) {
   for (const Exchange& row : kExchanges) {
     if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
@@ -159,7 +158,7 @@ void DirectoryScanner::row(std::string_view text) {
     const SecurityType type =
         other_ ? otherListedType(fields_[nasdaqColumn_], name, etf)
                : nasdaqListedType(fields_[symbolColumn_], name, etf);
-    if (!kept_.contains(type)) return;
+    if (!rules_.types->contains(type)) return;
   }
   directorySymbol(rules_.notation,
                   {.main = fields_[symbolColumn_],

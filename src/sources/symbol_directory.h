@@ -61,7 +61,6 @@ class DirectoryScanner {
 
   bool other_;
   ListingRules rules_;
-  TypeSet kept_;  // rules_.keptTypes()
   Targets targets_;
   SymbolList* listed_ = nullptr;  // nasdaqlisted.txt: every row's target
   bool headerSeen_ = false;
