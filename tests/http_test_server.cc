@@ -344,9 +344,13 @@ bool HttpTestServer::answerOne(Conn& conn) {
     case Fault::kTransferGzip:
     case Fault::kTransferDeflate:
     case Fault::kTransferGzipCut:
-    case Fault::kTransferBrotli: {
+    case Fault::kTransferBrotli:
+    case Fault::kTransferGzipOverGzip: {
       std::string sent(body);
       const char* coding = "br";
+      if (answer.fault == Fault::kTransferGzipOverGzip) {
+        response += "Content-Encoding: gzip\r\n";
+      }
       if (answer.fault != Fault::kTransferBrotli) {
         const bool gzip = answer.fault != Fault::kTransferDeflate;
         coding = gzip ? "gzip" : "deflate";

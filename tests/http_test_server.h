@@ -36,6 +36,9 @@ enum class Fault {
   kTransferDeflate,  // deflate (zlib)
   kTransferGzipCut,  // gzip, half of the stream, in whole chunks
   kTransferBrotli,   // "br", the body as it is
+  // gzip, over a body that the test compressed itself with gzip and that
+  // goes as Content-Encoding: gzip.
+  kTransferGzipOverGzip,
   // The body again and again in chunks, 1 MiB past 1 GiB in all, then the
   // last chunk: a whole answer of more than 1 GiB.
   kPastOneGibibyte,

@@ -22,8 +22,6 @@ void initCurlOnce() {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kTooLarge[] = "body larger than 1 GiB";
-
 bool isHttps(std::string_view url) { return startsWithNoCase(url, "https://"); }
 
 // The state of one request, across every hop of its redirects, shared with
@@ -31,6 +29,10 @@ bool isHttps(std::string_view url) { return startsWithNoCase(url, "https://"); }
 struct Transfer {
   CURL* curl = nullptr;
   const CHTTPRequest::Sink* sink = nullptr;
+  // The most that the body, a decoding stage's output or a redirect's body
+  // may hold, and the failure past it.
+  std::int64_t maxBody = 0;
+  std::string tooLarge;
   std::string failure;        // why a callback ended the transfer
   std::exception_ptr thrown;  // what the sink threw
 
@@ -131,13 +133,20 @@ std::string transferCoding(std::string_view value) {
   return codings[0];
 }
 
+// The failure of a body larger than `maxBody` bytes.
+std::string tooLarge(std::int64_t maxBody) {
+  constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+  return "body larger than " + (maxBody % kGiB == 0
+                                    ? std::to_string(maxBody / kGiB) + " GiB"
+                                    : std::to_string(maxBody) + " bytes");
+}
+
 // Adds `piece` to the bytes `count`ed so far. Throws ContentDecodingError
-// once they pass kMaxBodyBytes.
-void countTowardsCap(std::int64_t& count, std::string_view piece) {
+// once they pass the transfer's cap.
+void countTowardsCap(const Transfer& transfer, std::int64_t& count,
+                     std::string_view piece) {
   count += static_cast<std::int64_t>(piece.size());
-  if (count > CHTTPRequest::kMaxBodyBytes) {
-    throw ContentDecodingError(kTooLarge);
-  }
+  if (count > transfer.maxBody) throw ContentDecodingError(transfer.tooLarge);
 }
 
 // Hands each received piece, decoded, to the sink; a redirect's body is
@@ -163,7 +172,7 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
       } else {
         transfer->decoder = std::make_unique<ContentDecoder>(
             transfer->encoding, [transfer](std::string_view piece) {
-              countTowardsCap(transfer->bodyBytes, piece);
+              countTowardsCap(*transfer, transfer->bodyBytes, piece);
               (*transfer->sink)(piece);
             });
         const std::string coding = transferCoding(transfer->transferEncoding);
@@ -171,15 +180,15 @@ size_t receive(char* data, size_t size, size_t count, void* target) {
           // What the transfer coding hides counts against the cap too.
           transfer->transferDecoder = std::make_unique<ContentDecoder>(
               coding, [transfer](std::string_view piece) {
-                countTowardsCap(transfer->transferBytes, piece);
+                countTowardsCap(*transfer, transfer->transferBytes, piece);
                 transfer->decoder->feed(piece);
               });
         }
       }
     }
     if (transfer->redirect) {
-      if (transfer->hopBytes > CHTTPRequest::kMaxBodyBytes) {
-        transfer->failure = kTooLarge;
+      if (transfer->hopBytes > transfer->maxBody) {
+        transfer->failure = transfer->tooLarge;
         return 0;
       }
       return bytes;
@@ -245,7 +254,7 @@ CHTTPRequest::CHTTPRequest() : curl_(std::make_unique<Curl>()) {
 CHTTPRequest::~CHTTPRequest() = default;
 
 void CHTTPRequest::get(const std::string& url, const Sink& sink,
-                       unsigned timeoutSeconds) {
+                       unsigned timeoutSeconds, std::int64_t maxBodyBytes) {
   const std::string shown = redactUrl(url);
   const auto fail = [&shown](const std::string& why) {
     throw InternetException(shown + ": " + why);
@@ -263,6 +272,8 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
   Transfer transfer;
   transfer.curl = c;
   transfer.sink = &sink;
+  transfer.maxBody = maxBodyBytes;
+  transfer.tooLarge = tooLarge(maxBodyBytes);
   transfer.window = std::chrono::seconds(window);
   transfer.start = Clock::now();
   // A CA file for a private CA or a company proxy, as curl's own tool takes.
@@ -298,7 +309,7 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
     set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeout));
     // An announced length above the cap fails before the body is read.
     set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(kMaxBodyBytes)));
+                         static_cast<curl_off_t>(maxBodyBytes)));
     set(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchRate));
     set(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer));
     set(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
@@ -314,7 +325,7 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink,
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     if (transfer.thrown) std::rethrow_exception(transfer.thrown);
     if (!transfer.failure.empty()) fail(transfer.failure);
-    if (result == CURLE_FILESIZE_EXCEEDED) fail(kTooLarge);
+    if (result == CURLE_FILESIZE_EXCEEDED) fail(transfer.tooLarge);
     if (result != CURLE_OK) fail(*error ? error : curl_easy_strerror(result));
     long status = 0;
     set(curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status));

@@ -48,10 +48,13 @@ class CHTTPRequest {
   // Fetches `url` (http or https) and hands its body to `sink`. Requests of
   // one object share connections where the server allows it.
   // `timeoutSeconds` bounds the connection and is the rate window; 0 uses
-  // the defaults above. Throws InternetException on failure, after the sink
-  // may have received part of the body: the caller throws that away.
+  // the defaults above. `maxBodyBytes` bounds the body after decoding, what
+  // each decoding stage gives and a redirect's body. Throws InternetException
+  // on failure, after the sink may have received part of the body: the
+  // caller throws that away.
   virtual void get(const std::string& url, const Sink& sink,
-                   unsigned timeoutSeconds = 0);
+                   unsigned timeoutSeconds = 0,
+                   std::int64_t maxBodyBytes = kMaxBodyBytes);
 
  private:
   struct Curl;

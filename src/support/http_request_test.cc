@@ -207,6 +207,36 @@ TEST(HttpRequestTest, ARedirectBodyPastOneGibibyteFails) {
   EXPECT_EQ(server.requests(), std::vector<std::string>{"/old"});
 }
 
+// Each decoding stage is capped, not only the body at the end: a transfer
+// coding that unpacks a content coding of nothing but empty deflate blocks
+// (five bytes each, no output) fails once the stage between them passes
+// the cap, here 1 MiB instead of 1 GiB.
+TEST(HttpRequestTest, WhatATransferCodingUnpacksIsCapped) {
+  // A gzip member whose deflate stream is 400,000 empty stored blocks, then
+  // an empty final one; its trailer's CRC-32 and length are those of nothing.
+  std::string emptyBlocks("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+  for (int i = 0; i < 400'000; ++i) {
+    emptyBlocks.append("\x00\x00\x00\xff\xff", 5);
+  }
+  emptyBlocks.append("\x01\x00\x00\xff\xff", 5);
+  emptyBlocks.append(8, '\0');
+  HttpTestServer server;
+  server.serve("/blocks", {200, emptyBlocks, Fault::kTransferGzipOverGzip});
+  CHTTPRequest request;
+  std::string body = "untouched";
+  EXPECT_NO_THROW(request.get(server.url() + "/blocks",
+                              [&body](std::string_view p) { body.append(p); }));
+  EXPECT_EQ(body, "untouched");
+  try {
+    request.get(
+        server.url() + "/blocks", [](std::string_view) {}, 5, 1 << 20);
+    ADD_FAILURE() << "the stage past the cap was accepted";
+  } catch (const InternetException& e) {
+    EXPECT_EQ(e.reason(),
+              server.url() + "/blocks: body larger than 1048576 bytes");
+  }
+}
+
 TEST(HttpRequestTest, WhatTheSinkThrowsEndsTheTransferUnchanged) {
   HttpTestServer server;
   server.serve("/a", {200, std::string(1 << 20, 'x')});
