@@ -573,6 +573,15 @@ TEST(EndToEndTest, ChangesAndLines) {
                   "Symbols file generation complete\n",
        .wantFile = "<absent>",
        .wantFiles = {{"changes.txt", "+AAA\n+BBB\n"}}},
+      // A device that reads without end holds no old list either.
+      {.name = "the output a device that reads zeros",
+       .args = {"-o", "/dev/zero", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "AAA\n"}},
+       .wantOut = "Creating output symbols file: /dev/zero\n"
+                  "Changes written: 1 added, 0 removed\n"
+                  "Symbols file generation complete\n",
+       .wantFile = "<absent>",
+       .wantFiles = {{"changes.txt", "+AAA\n"}}},
       {.name = "nothing to do: neither file changes",
        .args = {"-o", "out.txt", "--diff", "changes.txt", "empty.txt"},
        .files = {{"empty.txt", "# nothing\n"}, {"changes.txt", "kept"}},

@@ -981,6 +981,30 @@ TEST(FaultMatrixTest, AFifoWhoseReaderGoesAway) {
   EXPECT_EQ(run.status, 1);
 }
 
+// SIGINT, SIGTERM and SIGHUP while the hidden file exists remove it, and
+// the run ends by the signal with the old list in place.
+TEST(FaultMatrixTest, AnEndSignalRemovesTheHiddenFile) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    writeSymbols(dir, "big.txt", 3'000'000);
+    writeFile(dir.file("out.txt"), kExisting);
+    const auto hiddenFileMade = [&dir] {
+      return listDir(dir.path()).size() > 2;
+    };
+    const RunResult run =
+        runSymlist({"-o", "out.txt", "big.txt"}, dir.path(),
+                   {.signal = signal,
+                    .signalAfter = "Creating output symbols file",
+                    .signalWhen = hiddenFileMade});
+    EXPECT_EQ(run.status, 128 + signal);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(dir.file("out.txt")), kExisting);
+    EXPECT_EQ(listDir(dir.path()),
+              (std::vector<std::string>{"big.txt", "out.txt"}));
+  }
+}
+
 // After SIGKILL, nothing can clean up: the old list is still whole, and what
 // is left is one hidden file beside it, named after it.
 TEST(FaultMatrixTest, SigkillLeavesTheOldListAndAHiddenFile) {

@@ -292,6 +292,8 @@ TEST(AsksForVersionTest, AnyWordThatNamesTheOption) {
       {{"symlist", "--"}, false},
       {{"symlist", "-v"}, false},
       {{"symlist", "version"}, false},
+      // A dash alone is a file name, stdin for some tools: no prefix of it.
+      {{"symlist", "-o", "x", "-"}, false},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(asksForVersion(c.words, "symlist"), c.want)

@@ -117,6 +117,7 @@ TEST(SecurityTypesTest, NasdaqListedRows) {
       // Four or six characters: the fifth-character codes do not apply.
       {"ABCW", "ABC Corp - Class A", false, Type::kCommon},
       {"ABCDEW", "ABC Corp - Class A", false, Type::kCommon},
+      {"ABCDWX", "ABC Corp - Class A", false, Type::kCommon},
       {"GOOGL", "Alphabet Inc. - Class A Common Stock", false, Type::kCommon},
       {"FIBRW", "Fiber Inc. - Common Stock", false, Type::kWarrant},
       {"NOTE", "FiscalNote Holdings, Inc. - Class A Common Stock", false,
