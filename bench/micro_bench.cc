@@ -20,10 +20,11 @@
 #include "output/first_occurrences.h"
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
-#include "sources/listing_parser.h"
-#include "sources/symbol_directory.h"
-#include "support/sip_hash.h"
-#include "support/symbol_table.h"
+#include "sources/listing_scanner.h"
+#include "sources/symbols_file_tokens.h"
+#include "sources/directory_scanner.h"
+#include "symbols/sip_hash.h"
+#include "symbols/symbol_table.h"
 #include "support/text.h"
 #include "workload.h"
 
@@ -145,6 +146,29 @@ void BM_ParseSymbolsFile(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kRows * 5));
 }
 BENCHMARK(BM_ParseSymbolsFile)->Unit(benchmark::kMillisecond);
+
+// The two splitters of symbols files on the same whole lines: 16 bytes a
+// step (0), and a byte at a time as pieces cut anywhere are (1).
+void BM_SplitSymbolsFile(benchmark::State& state) {
+  const std::string& text = symbolsFile();
+  std::vector<std::string_view> tokens;
+  tokens.reserve(kRows * 5);
+  for (auto _ : state) {
+    tokens.clear();
+    if (state.range(0) == 0) {
+      splitWholeLines(text, tokens);
+    } else {
+      TokenScan scan;
+      scanTokens(text, true, scan, tokens);
+    }
+    benchmark::DoNotOptimize(tokens.data());
+  }
+  state.counters["tokens"] = static_cast<double>(tokens.size());
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetLabel(state.range(0) == 0 ? "16 bytes a step" : "a byte a step");
+}
+BENCHMARK(BM_SplitSymbolsFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_WriteStep(benchmark::State& state) {
   // Three listings' worth of downloaded symbols and the file symbols.

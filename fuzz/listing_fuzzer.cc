@@ -10,8 +10,8 @@
 #include <string>
 
 #include "oracles.h"
-#include "sources/listing_parser.h"
-#include "sources/symbol_directory.h"
+#include "sources/listing_scanner.h"
+#include "sources/directory_scanner.h"
 
 namespace {
 

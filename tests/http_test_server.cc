@@ -5,6 +5,7 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,10 +19,12 @@
 
 namespace {
 
-// Waits up to `ms` for `fd` to become readable. Returns true iff it did.
-bool waitReadable(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, ms) > 0;
+// Waits up to `ms` for `fd` to become readable, or for `wake` to, which
+// says that the server stops. Returns true iff `fd` became readable.
+bool waitReadable(int fd, int wake, int ms) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+  return poll(p, 2, ms) > 0 && (p[0].revents & (POLLIN | POLLHUP)) != 0 &&
+         (p[1].revents & POLLIN) == 0;
 }
 
 }  // namespace
@@ -29,11 +32,13 @@ bool waitReadable(int fd, int ms) {
 // One accepted connection, plain or TLS.
 struct HttpTestServer::Conn {
   int fd;
+  int wake;  // readable once the server stops
   SSL* ssl = nullptr;
 
   // Waits up to `ms` for something to read.
   bool readable(int ms) const {
-    return (ssl != nullptr && SSL_pending(ssl) > 0) || waitReadable(fd, ms);
+    return (ssl != nullptr && SSL_pending(ssl) > 0) ||
+           waitReadable(fd, wake, ms);
   }
   ssize_t receive(char* buffer, size_t size) {
     if (ssl == nullptr) return recv(fd, buffer, size, 0);
@@ -140,6 +145,7 @@ SSL_CTX* newTlsContext() {
 }  // namespace
 
 HttpTestServer::HttpTestServer(bool tls) {
+  if (pipe2(wake_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   if (tls) tls_ = newTlsContext();
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener_ < 0) throw std::runtime_error("socket");
@@ -160,8 +166,11 @@ HttpTestServer::HttpTestServer(bool tls) {
 
 HttpTestServer::~HttpTestServer() {
   stop_ = true;
+  [[maybe_unused]] const ssize_t n = write(wake_[1], "x", 1);
   thread_.join();
   close(listener_);
+  close(wake_[0]);
+  close(wake_[1]);
   SSL_CTX_free(static_cast<SSL_CTX*>(tls_));
 }
 
@@ -189,11 +198,11 @@ std::string HttpTestServer::lastRequestHeaders() const {
 
 void HttpTestServer::loop() {
   while (!stop_) {
-    if (!waitReadable(listener_, 50)) continue;
+    if (!waitReadable(listener_, wake_[0], 1000)) continue;
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     ++connections_;
-    Conn conn{fd};
+    Conn conn{fd, wake_[0]};
     bool open = true;
     if (tls_ != nullptr) {
       // A handshake that does not come within 5 s is given up.

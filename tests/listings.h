@@ -19,6 +19,13 @@ inline std::string listing(const std::vector<std::string>& symbols) {
   return text;
 }
 
+// A listing of 5000 symbols that start with `prefix`.
+inline std::string listingOf5000(const std::string& prefix) {
+  std::vector<std::string> symbols;
+  for (int i = 0; i < 5000; ++i) symbols.push_back(prefix + std::to_string(i));
+  return listing(symbols);
+}
+
 // The listing that shows every rule of the listing format at once.
 inline const std::string kWorkedExample =
     "Symbol list\n"

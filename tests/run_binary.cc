@@ -54,7 +54,13 @@ RunResult runSymlist(const std::vector<std::string>& args,
     setup +=
         "ulimit -f " + std::to_string(options.fileSizeLimitBlocks) + " && ";
   }
-  if (options.ignoreXfsz) setup += "trap '' XFSZ && ";
+  if (!options.ignoredSignals.empty()) {
+    setup += "trap ''";
+    for (int signal : options.ignoredSignals) {
+      setup += " " + std::to_string(signal);
+    }
+    setup += " && ";
+  }
 
   if (!options.umask.empty()) setup += "umask " + options.umask + " && ";
   if (options.hideProc) setup = "mount -t tmpfs none /proc && " + setup;
@@ -71,9 +77,7 @@ RunResult runSymlist(const std::vector<std::string>& args,
          "--"});
   }
   if (options.unprivileged && geteuid() == 0) {
-    argStrings.insert(argStrings.begin(),
-                      {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
-                       "--clear-groups", "--"});
+    argStrings.insert(argStrings.begin(), kAsNobody.begin(), kAsNobody.end());
   }
   if (options.hideProc) {
     argStrings.insert(argStrings.begin(), {"/usr/bin/unshare", "-m", "--"});
@@ -174,14 +178,22 @@ RunResult runSymlist(const std::vector<std::string>& args,
   return result;
 }
 
+std::string asNobody() {
+  std::string words;
+  for (const std::string& word : kAsNobody) {
+    words += (words.empty() ? "" : " ") + word;
+  }
+  return words;
+}
+
 bool canDropPrivileges() {
   if (geteuid() != 0) return true;
   // The user nobody must also reach the binary: a build in a folder of
   // mode 0700 cannot be run as nobody.
   static const bool possible =
       std::system(
-          "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups -- "
-          "/usr/bin/test -x '" SYMLIST_BINARY "' 2>/dev/null") == 0;
+          (asNobody() + " /usr/bin/test -x '" SYMLIST_BINARY "' 2>/dev/null")
+              .c_str()) == 0;
   return possible;
 }
 
@@ -231,10 +243,3 @@ void writeFile(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-RunOptions inPlaceOptions(const TempDir& dir, const std::string& file,
-                          RunOptions options) {
-  chmod(dir.file(file).c_str(), 0666);
-  chmod(dir.path().c_str(), 0555);
-  options.unprivileged = true;
-  return options;
-}

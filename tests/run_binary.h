@@ -24,7 +24,7 @@ struct RunOptions {
   long memoryLimitKb = 0;                // above 0: the address space limit
   long fileSizeLimitBlocks = -1;         // 0 and above: the file size limit in
                                          // 512-byte blocks
-  bool ignoreXfsz = false;               // started with SIGXFSZ ignored
+  std::vector<int> ignoredSignals = {};   // started with these ignored
   long processLimit = -1;  // 0 and above: the limit of processes and threads
   std::string umask = "";  // set when not empty, e.g. "027"
   bool hideProc = false;   // in a mount namespace with an empty /proc
@@ -44,6 +44,13 @@ struct RunOptions {
   // few milliseconds).
   std::function<bool()> signalWhen = nullptr;
 };
+
+// The words that run what follows them as the user nobody (65534), and the
+// same as one text for a shell script.
+inline const std::vector<std::string> kAsNobody = {
+    "/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+    "--"};
+std::string asNobody();
 
 // True iff runs with `unprivileged` set can be made: as root, through
 // setpriv, where the user nobody can reach and run the binary; as any other
@@ -85,10 +92,18 @@ RunResult runInMountNamespace(const std::string& script, const TempDir& dir);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
-// Makes `dir` take no new file (mode 0555) while its `file` may be written
-// (0666), so that symlist writes `file` in place, and returns `options` set
-// to run symlist unprivileged. Give `dir` mode 0700 again afterwards.
-RunOptions inPlaceOptions(const TempDir& dir, const std::string& file,
-                          RunOptions options = {});
+// While it lives, `dir` takes no new file (mode 0555) while its `file` may
+// be written (0666), so that symlist, run unprivileged, writes `file` in
+// place; then `dir` has mode 0700 again.
+class InPlaceFolder {
+ public:
+  InPlaceFolder(const TempDir& dir, const std::string& file);
+  ~InPlaceFolder();
+  InPlaceFolder(const InPlaceFolder&) = delete;
+  InPlaceFolder& operator=(const InPlaceFolder&) = delete;
+
+ private:
+  std::string dir_;
+};
 
 #endif  // SYMLIST_TESTS_RUN_BINARY_H_

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "e2e_fixtures.h"
+#include "e2e_harness.h"
 #include "http_test_server.h"
 #include "listings.h"
 #include "oracles.h"
@@ -115,7 +115,7 @@ TEST(SnapshotTest, TypesAndNotationsOfEveryExchange) {
                            "Downloading NYSE Arca symbols...\n"
                            "Downloading Cboe BZX symbols...\n"
                            "Downloading IEX symbols...\n" +
-                           kCreated);
+                           created());
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     const std::string want = expectedOutput(c.notation, c.types);

@@ -10,7 +10,7 @@
 
 #include "run_binary.h"
 #include "sources/file_symbols_parser.h"
-#include "support/symbols.h"
+#include "symbols/unique_rule.h"
 #include "test_certificates.h"
 
 inline SymbolList listOf(const std::vector<std::string>& symbols) {

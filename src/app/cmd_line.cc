@@ -1,13 +1,16 @@
 #include "app/cmd_line.h"
 
-#include <algorithm>
+#include <array>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/variables_map.hpp>
+#include <cstring>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <sstream>
 
-#include "support/file_names.h"
+#include "files/file_names.h"
 #include "support/text.h"
 
 namespace po = boost::program_options;
@@ -50,40 +53,94 @@ std::string unescapePercent(const std::string& text) {
 }
 
 // Boost's parser takes the words off the front of a vector one at a time,
-// moving all the words left each time: time quadratic in the words. So each
-// run of plain words (not starting with '-') goes to it as its first word
-// and one stand-in for the rest. The parser takes a stand-in as it would
-// have taken those words, as positional words or more values of
-// --symbolsfile, since an option takes its value from the word right after
-// it, never from the middle of a run. The values read back are expanded.
+// moving all the words left each time: time quadratic in the words. So the
+// words are condensed before it sees them:
+//  - A run of words that name symbols files goes to it as its first word
+//    and one stand-in for the rest. Such a word is a plain word (not
+//    starting with '-'), --symbolsfile=FILE (or a prefix of the name), the
+//    pair --symbolsfile FILE, or any word after a "--" that ends the
+//    options. The parser takes a stand-in as it would have taken those
+//    words: each gives its file to --symbolsfile, in order, whether as a
+//    value or as a positional word. The first word of a run stays as it
+//    is, since it may be the value of the option before it; a stand-in
+//    follows a file word, which takes no value, so no other option can take
+//    it. The values read back are expanded.
+//  - Three or more equal words in a row that name no file (-q -q -q) are two:
+//    the second is an error, whatever follows, and the first error is the
+//    same. Never after a "--", where a word may be a file.
 class CondensedWords {
  public:
-  // Replaces the runs in `words`, which escapePercent has escaped.
-  explicit CondensedWords(std::vector<std::string>& words) {
+  // Replaces the runs in `words`, which escapePercent has escaped; `options`
+  // tells which long options name --symbolsfile.
+  CondensedWords(std::vector<std::string>& words,
+                 const po::options_description& options) {
     std::vector<std::string> condensed;
-    bool afterPlain = false;  // the word before was plain
-    bool filling = false;     // and went into the last run
-    for (std::string& word : words) {
+    condensed.reserve(words.size());
+    // The last word given: a file word (it takes no value), or not.
+    bool afterFile = false;
+    bool terminated = false;  // a "--" ended the options
+    bool seenDashes = false;  // a "--" came, which may be a file
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      std::string& word = words[i];
+      // The file that the word names, and the words it takes.
+      std::string_view file;
+      std::size_t taken = 1;
       const bool plain = word.empty() || word[0] != '-';
-      if (plain && afterPlain) {
-        if (!filling) {
+      // After a "--" that may have ended the options, only plain words are
+      // sure to be files.
+      const bool longOption =
+          !seenDashes && word.size() > 2 && word.compare(0, 2, "--") == 0;
+      const std::size_t equal = word.find('=');
+      if (plain || terminated) {
+        file = word;
+      } else if (longOption && equal != std::string::npos &&
+                 equal + 1 < word.size() &&
+                 namesFiles(options, word.substr(2, equal - 2))) {
+        file = std::string_view(word).substr(equal + 1);
+      } else if (longOption && equal == std::string::npos &&
+                 i + 1 < words.size() && !words[i + 1].empty() &&
+                 words[i + 1][0] != '-' && namesFiles(options, word.substr(2))) {
+        file = words[i + 1];
+        taken = 2;
+      }
+      const bool fileWord = !file.empty() || plain || terminated;
+      if (fileWord && afterFile) {
+        if (!filling_) {
           condensed.push_back(kStandIn + std::to_string(runs_.size()));
           runs_.emplace_back();
-          filling = true;
+          filling_ = true;
         }
-        runs_.back().push_back(std::move(word));
+        runs_.back().emplace_back(file);
+        i += taken - 1;
         continue;
       }
-      afterPlain = plain;
-      filling = false;
-      condensed.push_back(std::move(word));
+      filling_ = false;
+      if (!fileWord && !seenDashes && condensed.size() >= 2 &&
+          condensed.back() == word && condensed[condensed.size() - 2] == word) {
+        continue;
+      }
+      if (word == "--") {
+        seenDashes = true;
+        // Only where no option waits for a value is it sure to end them.
+        terminated = terminated || afterFile || condensed.empty();
+      }
+      afterFile = fileWord;
+      for (std::size_t k = 0; k < taken; ++k) {
+        condensed.push_back(std::move(words[i + k]));
+      }
+      i += taken - 1;
     }
     words = std::move(condensed);
   }
 
+  // True iff `value` is a stand-in.
+  static bool isStandIn(const std::string& value) {
+    return value.compare(0, sizeof kStandIn - 1, kStandIn) == 0;
+  }
+
   // Appends `value`, or the words that it stands for, to `out`.
   void expand(const std::string& value, std::vector<std::string>& out) const {
-    if (value.compare(0, sizeof kStandIn - 1, kStandIn) != 0) {
+    if (!isStandIn(value)) {
       out.push_back(value);
       return;
     }
@@ -92,8 +149,23 @@ class CondensedWords {
   }
 
  private:
+  // True iff the long option `name` (a word without its "--") is
+  // --symbolsfile, or a prefix of it that names no other option.
+  static bool namesFiles(const po::options_description& options,
+                         const std::string& name) {
+    if (name.empty()) return false;
+    try {
+      const po::option_description* found =
+          options.find_nothrow(name, /*approx=*/true);
+      return found != nullptr && found->long_name() == "symbolsfile";
+    } catch (const std::exception&) {
+      return false;  // ambiguous: the parser says so
+    }
+  }
+
   // Never a word that escapePercent made: it doubles every escape byte.
   static constexpr char kStandIn[] = "\x01w";
+  bool filling_ = false;  // the last word went into the last run
   // The words of each stand-in.
   std::vector<std::vector<std::string>> runs_;
 };
@@ -180,12 +252,10 @@ void CmdLine::addOptions() {
       "input file(s) containing symbols")(
       "output,o", po::value<std::string>(),
       "specifies the output file that will contain the resulting symbols");
-  std::vector<const Exchange*> byHelpRank;
-  for (const Exchange& row : kExchanges) byHelpRank.push_back(&row);
-  std::sort(byHelpRank.begin(), byHelpRank.end(),
-            [](const Exchange* a, const Exchange* b) {
-              return a->helpRank < b->helpRank;
-            });
+  // Each exchange at its place (exchanges.h checks that the places are
+  // 0, 1, 2, ...).
+  std::array<const Exchange*, kExchangeCount> byHelpRank{};
+  for (const Exchange& row : kExchanges) byHelpRank[row.helpRank] = &row;
   for (const Exchange* row : byHelpRank) {
     std::string name = row->option;
     if (row->shortOption != 0) name += std::string(",") + row->shortOption;
@@ -200,9 +270,9 @@ void CmdLine::addOptions() {
       securityTypeNames();
   const std::string rewriteHelp =
       "optional, the notation of downloaded symbols: " + notationNames(true);
-  // The options after --excludeetfs came later; each starts with a letter
-  // that no earlier option starts with, so that every abbreviation that
-  // worked before still names the same option.
+  // From --types on, each option starts with a letter that no option above
+  // it starts with, so that adding one never makes a shortened name of an
+  // older option ambiguous.
   // clang-format off
   options_.add_options()
       ("allowdupes,d",
@@ -237,7 +307,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
 
   removeOwnName(words, title);
   for (std::string& word : words) word = escapePercent(word);
-  const CondensedWords condensed(words);
+  const CondensedWords condensed(words, options_);
 
   po::variables_map vm;
   po::store(po::command_line_parser(words)
@@ -245,6 +315,16 @@ void CmdLine::parseWords(std::vector<std::string> words,
                 .positional(positional)
                 .run(),
             vm);
+  // The text of the option `name`, as the user gave it; none for an option
+  // that was not given.
+  const auto text = [&vm](const char* name) -> std::optional<std::string> {
+    if (!vm.count(name)) return std::nullopt;
+    const std::string& value = vm[name].as<std::string>();
+    if (CondensedWords::isStandIn(value)) {
+      throw std::logic_error(std::string("a stand-in reached --") + name);
+    }
+    return unescapePercent(value);
+  };
 
   if (vm.count("help")) {
     printHelp();
@@ -258,46 +338,60 @@ void CmdLine::parseWords(std::vector<std::string> words,
     }
     for (std::string& file : symbolsFiles_) file = unescapePercent(file);
   }
-  if (!vm.count("output")) throw CmdLineException("No output file specified");
-  outputFile_ = unescapePercent(vm["output"].as<std::string>());
+  const std::optional<std::string> output = text("output");
+  if (!output) throw CmdLineException("No output file specified");
+  outputFile_ = *output;
   for (const Exchange& row : kExchanges) {
     if (vm.count(row.option)) exchanges_.add(row.id);
   }
   excludeEtfs_ = vm.count("excludeetfs") > 0;
   allowDupes_ = vm.count("allowdupes") > 0;
-  if (vm.count("types")) {
-    types_ = parseTypes(unescapePercent(vm["types"].as<std::string>()));
+  if (const std::optional<std::string> types = text("types")) {
+    types_ = parseTypes(*types);
   }
   const bool noTransform = vm.count("notransform") > 0;
   if (noTransform) notation_ = Notation::kNone;
-  if (vm.count("rewrite")) {
-    const std::string value = unescapePercent(vm["rewrite"].as<std::string>());
-    const std::optional<Notation> wanted = notationNamed(value);
+  if (const std::optional<std::string> value = text("rewrite")) {
+    const std::optional<Notation> wanted = notationNamed(*value);
     if (!wanted) {
-      throw invalidValue("--rewrite", value,
+      throw invalidValue("--rewrite", *value,
                          "the notation is one of " + notationNames());
     }
     if (noTransform && *wanted != Notation::kNone) {
       throw CmdLineException(
-          "option '--notransform' cannot be given with '--rewrite " + value +
+          "option '--notransform' cannot be given with '--rewrite " + *value +
           "': --notransform is --rewrite none");
     }
     notation_ = *wanted;
   }
   lines_ = vm.count("lines") > 0;
-  if (vm.count("diff")) {
-    diffFile_ = unescapePercent(vm["diff"].as<std::string>());
-    const auto refuse = [this](const char* why) {
-      throw invalidValue("--diff", diffFile_, why);
-    };
-    if (diffFile_.empty()) refuse("the name is empty");
-    if (namesSameFile(diffFile_, outputFile_))
-      refuse("it names the output file");
-    for (const std::string& file : symbolsFiles_) {
-      if (!file.empty() && namesSameFile(diffFile_, file)) {
-        refuse("it names an input file");
-      }
+  if (const std::optional<std::string> diff = text("diff")) {
+    diffFile_ = *diff;
+    checkDiffFile();
+  }
+}
+
+void CmdLine::checkDiffFile() const {
+  const auto refused = [this](const std::string& why) {
+    return invalidValue("--diff", diffFile_, why);
+  };
+  if (diffFile_.empty()) throw refused("the name is empty");
+  // Refuses a name that reaches `other`, or may: `what` says what it is.
+  const auto names = [&](const std::string& other, const char* what) {
+    int error = 0;
+    switch (compareNames(diffFile_, other, error)) {
+      case Sameness::kSame:
+        throw refused(std::string("it names ") + what);
+      case Sameness::kUnknown:
+        throw refused(std::string("it cannot be told from ") + what + ": " +
+                      std::strerror(error));
+      case Sameness::kDifferent:
+        return;
     }
+  };
+  names(outputFile_, "the output file");
+  for (const std::string& file : symbolsFiles_) {
+    if (!file.empty()) names(file, "an input file");
   }
 }
 

@@ -74,6 +74,9 @@ class CmdLine {
  private:
   void parseWords(std::vector<std::string> words, const std::string& title);
   void addOptions();
+  // Throws CmdLineException when --diff names no file of its own: none, the
+  // output file, an input file, or one that cannot be told from them.
+  void checkDiffFile() const;
 
   std::vector<std::string> symbolsFiles_;
   std::string outputFile_;

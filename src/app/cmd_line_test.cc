@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,16 +47,14 @@ struct Outcome {
 };
 
 Outcome parse(const Words& words, const std::string& title = "symlist") {
-  CmdLine cmdLine;
-  testing::internal::CaptureStdout();
+  std::ostringstream out;
+  CmdLine cmdLine(out);
   try {
     cmdLine.parse(words, title);
   } catch (const CmdLineException& e) {
-    bool printed = !testing::internal::GetCapturedStdout().empty();
-    return {"error: " + e.message(), printed};
+    return {"error: " + e.message(), !out.str().empty()};
   }
-  std::string out = testing::internal::GetCapturedStdout();
-  return {settings(cmdLine), !out.empty()};
+  return {settings(cmdLine), !out.str().empty()};
 }
 
 TEST(CmdLineTest, AcceptedCommandLines) {
@@ -343,10 +342,10 @@ TEST(ProgramTitleTest, FileNameWithoutDirectoryAndExtension) {
 }
 
 TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
-  CmdLine cmdLine(std::cout, "http://127.0.0.1:9");
-  testing::internal::CaptureStdout();
+  std::ostringstream out;
+  CmdLine cmdLine(out, "http://127.0.0.1:9");
   cmdLine.parse({"symlist", "-?"}, "symlist");
-  const std::string help = testing::internal::GetCapturedStdout();
+  const std::string help = out.str();
   for (const char* text :
        {"Command line options:",
         "-? [ --help ]",

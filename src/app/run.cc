@@ -3,14 +3,13 @@
 #include <sys/stat.h>
 
 #include <functional>
-#include <future>
-#include <system_error>
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/symbols_downloader.h"
+#include "support/beside.h"
 #include "support/http_request.h"
-#include "support/symbols.h"
+#include "symbols/unique_rule.h"
 
 namespace {
 
@@ -41,24 +40,24 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   source.checkServable(choice, rules);
   const std::vector<std::string> files = cmdLine.symbolsFiles();
   FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
-  // Regular files are read on a thread of their own while there are
-  // downloads to wait for; the parser is this thread's again once the future
-  // is done. Their symbols count only once every download has succeeded: a
-  // failed download leaves through the future's destructor, which waits for
-  // the reading, and whatever the files held is dropped.
-  std::future<std::size_t> readAhead;
+  // Regular files are read beside the downloads, when there are any; the
+  // parser is this thread's again once that is done. Their symbols count
+  // only once every download has succeeded: a failed download leaves
+  // through the reading's destructor, which waits for it, and whatever the
+  // files held is dropped.
+  std::optional<Beside<std::size_t>> readAhead;
   if (!choice.empty()) {
-    try {
-      readAhead = std::async(std::launch::async, readRegularFiles,
-                             std::ref(parser), std::cref(files));
-    } catch (const std::system_error&) {
-      // No thread to be had: the files are read at their turn.
-    }
+    readAhead.emplace([&parser, &files] {
+      return readRegularFiles(parser, files);
+    });
   }
+  // One request object for the run's listings, so that they share a
+  // connection.
+  CHTTPRequest request;
   const SymbolsDownloader downloader(
-      source, choice, rules,
+      source, request, choice, rules,
       [&console](const Exchange& exchange) { console.progress(exchange); });
-  std::size_t filesRead = readAhead.valid() ? readAhead.get() : 0;
+  std::size_t filesRead = readAhead ? readAhead->wait() : 0;
   for (; filesRead < files.size(); ++filesRead) {
     parser.parseFile(files[filesRead]);
   }

@@ -1,28 +1,28 @@
 #include "output/changes.h"
 
-#include <string>
 #include <vector>
 
-#include "support/read_to_end.h"
+#include "files/read_to_end.h"
+#include "support/piece_carry.h"
 
 int readOldSymbols(int fd, SymbolList& symbols) {
   std::vector<char> block(1 << 16);
-  std::string carry;  // a symbol cut by the end of a block
-  const int error = readToEnd(fd, block, [&](std::string_view text) {
+  PieceCarry carry;
+  std::size_t seen = 0;  // bytes of the carried symbol known to go on
+  // Takes the symbols that end in `text`; the last, unfinished, is carried.
+  const auto scan = [&](std::string_view text) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = seen; i < text.size(); ++i) {
       if (text[i] != ' ' && text[i] != '\n') continue;
-      if (!carry.empty()) {
-        carry.append(text.substr(start, i - start));
-        symbols.push_back(carry);
-        carry.clear();
-      } else if (i > start) {
-        symbols.push_back(text.substr(start, i - start));
-      }
+      if (i > start) symbols.push_back(text.substr(start, i - start));
       start = i + 1;
     }
-    carry.append(text.substr(start));
+    seen = text.size() - start;
+    return start;
+  };
+  const int error = readToEnd(fd, block, [&](std::string_view piece) {
+    carry.feed(piece, scan);
   });
-  if (!carry.empty()) symbols.push_back(carry);
+  if (!carry.rest().empty()) symbols.push_back(carry.rest());
   return error;
 }

@@ -13,7 +13,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "support/symbols.h"
+#include "symbols/symbol_list.h"
+#include "symbols/symbol_set.h"
 
 // Appends the symbols of the old output, read from `fd` to its end, to
 // `symbols`. Returns 0, or the errno value of a failed read.

@@ -1,11 +1,10 @@
 #include "output/first_occurrences.h"
 
-#include <future>
 #include <string_view>
-#include <system_error>
 
-#include "support/sip_hash.h"
-#include "support/symbol_table.h"
+#include "support/beside.h"
+#include "symbols/sip_hash.h"
+#include "symbols/symbol_table.h"
 
 // A bit of a cheap mix of the first and last bytes and the length.
 unsigned threadOf(std::string_view symbol) {
@@ -80,17 +79,10 @@ std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
   // split or few repeats make a table grow.
   if (slots == 0) slots = downloaded.size() / 2 + downloaded.size() / 8 + 16;
   std::vector<std::uint8_t> write(downloaded.size() + fromFiles.size(), 0);
-  // The threads write to different bytes of `write`. Where no thread can be
-  // started (a tight address space limit), this one does both halves.
-  std::future<void> other;
-  try {
-    other = std::async(std::launch::async, [&] {
-      markThread(downloaded, fromFiles, 1, slots, write);
-    });
-  } catch (const std::system_error&) {
-    markThread(downloaded, fromFiles, 1, slots, write);
-  }
+  // The two halves write to different bytes of `write`.
+  Beside<void> other(
+      [&] { markThread(downloaded, fromFiles, 1, slots, write); });
   markThread(downloaded, fromFiles, 0, slots, write);
-  if (other.valid()) other.get();
+  other.wait();
   return write;
 }

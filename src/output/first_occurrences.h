@@ -10,7 +10,7 @@
 // bytes, so that a symbol and its repeats fall to the same thread and each
 // symbol is hashed once. The split only shares out the work: symbols crafted
 // to fall to one thread cost that thread's time, never more, since each
-// thread's table files by SipHash (support/symbol_table.h).
+// thread's table files by SipHash (symbols/symbol_table.h).
 #ifndef SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 #define SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 
@@ -18,7 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "support/symbols.h"
+#include "symbols/symbol_list.h"
+#include "symbols/unique_rule.h"
 
 // Returns one flag for each symbol of `downloaded` and then of `fromFiles`:
 // 1 for a symbol to write, 0 for a repeat. Compares byte for byte. Each

@@ -1,23 +1,11 @@
 #include "output/symbols_file_writer.h"
 
-#include <unistd.h>
-
 #include <new>
 
-#include "output/changes.h"
+#include "files/end_signals.h"
 #include "output/first_occurrences.h"
 
 namespace {
-
-// Does `work` on a file; its failure becomes the writer's.
-template <typename Work>
-auto onFile(Work work) {
-  try {
-    return work();
-  } catch (const ReplaceFileError& e) {
-    throw SymbolsFileWriterException(e.reason());
-  }
-}
 
 // Calls visit(symbol) for each symbol to write, in order: those of
 // `downloaded` and then of `fromFiles` whose flag in `write` is set, or
@@ -38,11 +26,9 @@ void forEachWritten(const SymbolList& downloaded, const SymbolList& fromFiles,
 SymbolList oldSymbols(const SymbolsFileWriter& writer,
                       const std::string& outputFile) {
   SymbolList old;
-  const int fd = writer.openCurrent();
-  if (fd < 0) return old;
-  const int error = readOldSymbols(fd, old);
-  close(fd);
-  if (error != 0) {
+  const UniqueFd fd = writer.openCurrent();
+  if (!fd) return old;
+  if (const int error = readOldSymbols(fd.get(), old); error != 0) {
     throw SymbolsFileWriterException(systemReason(outputFile, error));
   }
   return old;
@@ -50,46 +36,12 @@ SymbolList oldSymbols(const SymbolsFileWriter& writer,
 
 }  // namespace
 
-SymbolsFileWriter::SymbolsFileWriter(const std::string& name, char separator)
-    : name_(name),
-      separator_(separator),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize + 8)) {
-  onFile([&] { file_.emplace(name); });
-}
-
-void SymbolsFileWriter::flush() {
-  onFile([&] { file_->write(std::string_view(buffer_.get(), used_)); });
-  used_ = 0;
-}
-
-void SymbolsFileWriter::writeThrough(std::string_view symbol) {
-  onFile([&] {
-    file_->write(symbol);
-    file_->write(std::string_view(&separator_, 1));
-  });
-}
-
-void SymbolsFileWriter::prepare() {
-  flush();
-  onFile([&] { file_->prepare(); });
-}
-
-// After prepare() the buffer is empty, and the flush hands the file nothing.
-void SymbolsFileWriter::commit() {
-  flush();
-  onFile([&] { file_->commit(); });
-}
-
-int SymbolsFileWriter::openCurrent() const {
-  return onFile([&] { return file_->openCurrent(); });
-}
-
 std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
                                         const SymbolList& downloaded,
                                         const FileSymbols& fromFiles,
                                         const OutputOptions& options) {
   try {
-    SymbolsFileWriter writer(outputFile, options.lines ? '\n' : ' ');
+    SymbolsFileWriter output(outputFile);
     // Under the duplicate rule, one flag a symbol: whether to write it.
     std::vector<std::uint8_t> write;
     if (const auto* distinct = std::get_if<DistinctSymbols>(&fromFiles)) {
@@ -100,17 +52,17 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
       write = symbolsToWrite(downloaded, *distinct);
     }
     const SymbolList& files = listOf(fromFiles);
-    forEachWritten(
-        downloaded, files, write,
-        [&writer](std::string_view symbol) { writer.write(symbol); });
+    const char end = options.lines ? '\n' : ' ';
+    forEachWritten(downloaded, files, write, [&](std::string_view symbol) {
+      output.writeSymbol(symbol, end);
+    });
     if (options.diffFile.empty()) {
-      writer.commit();
+      output.commit();
       return std::nullopt;
     }
     // The old output is read before anything is put in place.
-    const SymbolList old = oldSymbols(writer, outputFile);
-    std::optional<ReplaceFile> changesFile;
-    onFile([&] { changesFile.emplace(options.diffFile); });
+    const SymbolList old = oldSymbols(output, outputFile);
+    SymbolsFileWriter changesFile(options.diffFile);
     std::string line;
     const Changes changes = describeChanges(
         old,
@@ -119,14 +71,18 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
         },
         [&](char sign, std::string_view symbol) {
           line.assign(1, sign).append(symbol).push_back('\n');
-          onFile([&] { changesFile->write(line); });
+          changesFile.write(line);
         });
-    // Both files are whole before either is put in place.
-    writer.prepare();
-    onFile([&] { changesFile->prepare(); });
-    writer.commit();
-    onFile([&] { changesFile->commit(); });
+    // Both files are whole before either is put in place, and a signal
+    // waits until both are.
+    output.prepare();
+    changesFile.prepare();
+    const EndSignalsHeld held;
+    output.commit();
+    changesFile.commit();
     return changes;
+  } catch (const ReplaceFileError& e) {
+    throw SymbolsFileWriterException(e.reason());
   } catch (const std::bad_alloc&) {
     throw SymbolsFileWriterException(outputFile + ": out of memory");
   }

@@ -9,8 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <vector>
+
+#include "support/tables.h"
 
 // In the order of work and of the output.
 enum class ExchangeId : std::uint8_t {
@@ -57,48 +57,30 @@ inline constexpr std::array<Exchange, 6> kExchanges = {{
 
 inline constexpr std::size_t kExchangeCount = kExchanges.size();
 
+static_assert(rowsInIdOrder(kExchanges),
+              "kExchanges stands in the order of ExchangeId");
+
 static_assert(
     [] {
-      for (std::size_t i = 0; i < kExchangeCount; ++i) {
-        if (static_cast<std::size_t>(kExchanges[i].id) != i) return false;
+      // Each place in the help text taken once: the ranks are 0, 1, 2, ...
+      bool taken[kExchangeCount] = {};
+      for (const Exchange& row : kExchanges) {
+        if (row.helpRank < 0 || row.helpRank >= int{kExchangeCount} ||
+            taken[row.helpRank]) {
+          return false;
+        }
+        taken[row.helpRank] = true;
       }
       return true;
     }(),
-    "kExchanges stands in the order of ExchangeId");
+    "each exchange has a place of its own in the help text");
 
 // The row of `id`.
 constexpr const Exchange& exchange(ExchangeId id) {
   return kExchanges[static_cast<std::size_t>(id)];
 }
 
-// A set of exchanges, walked in the order of work.
-class ExchangeSet {
- public:
-  constexpr ExchangeSet() = default;
-  constexpr ExchangeSet(std::initializer_list<ExchangeId> ids) {
-    for (ExchangeId id : ids) add(id);
-  }
-
-  constexpr void add(ExchangeId id) { bits_ |= bit(id); }
-  constexpr bool contains(ExchangeId id) const { return bits_ & bit(id); }
-  constexpr bool empty() const { return bits_ == 0; }
-
-  // The members, in the order of work.
-  std::vector<ExchangeId> ids() const {
-    std::vector<ExchangeId> members;
-    for (const Exchange& row : kExchanges) {
-      if (contains(row.id)) members.push_back(row.id);
-    }
-    return members;
-  }
-
-  constexpr bool operator==(const ExchangeSet&) const = default;
-
- private:
-  static constexpr std::uint32_t bit(ExchangeId id) {
-    return std::uint32_t{1} << static_cast<unsigned>(id);
-  }
-  std::uint32_t bits_ = 0;
-};
+// A set of exchanges; ids() walks it in the order of work.
+using ExchangeSet = EnumSet<ExchangeId>;
 
 #endif  // SYMLIST_SOURCES_EXCHANGES_H_

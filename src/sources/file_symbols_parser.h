@@ -4,8 +4,9 @@
 // not part of the line. Empty lines are skipped; a line that starts with "#"
 // or "//" is a comment. Every other line is split at commas, semicolons,
 // blanks and tabs; each remaining run of bytes is one symbol, kept byte for
-// byte. Under the unique rule a symbol that was already taken, ignoring the
-// case of A-Z, from this or an earlier file is dropped.
+// byte. Under the unique rule (symbols/unique_rule.h) a symbol that was
+// already taken, ignoring the case of A-Z, from this or an earlier file is
+// dropped.
 //
 // Files are read in blocks, and a line may be of any length: beyond the
 // symbols kept, memory holds one block and one unfinished symbol.
@@ -25,7 +26,10 @@
 
 #include "support/error.h"
 #include "support/managed_ptr.h"
-#include "support/symbols.h"
+#include "sources/symbols_file_tokens.h"
+#include "support/piece_carry.h"
+#include "symbols/symbol_list.h"
+#include "symbols/unique_rule.h"
 
 namespace vorlan {
 
@@ -45,9 +49,6 @@ class SymbolTransformer {
   // Returns the text to store in place of `token`.
   virtual std::string transform(const std::string& token) = 0;
 };
-
-// The deleter of the handle that parseSymbolsFiles returns.
-void deleteSymbolList(SymbolList* symbols);
 
 class FileSymbolsParser {
  public:
@@ -81,31 +82,26 @@ class FileSymbolsParser {
   FileSymbols takeFileSymbols();
 
  private:
-  enum class LineEnd { kNone, kLf, kEndOfFile };
-  enum class LineState { kUndecided, kComment, kTokens };
+  // Takes the symbols of `text`, which starts where the last scan stopped,
+  // and returns how many of its bytes are done with; the rest (an unfinished
+  // symbol, or a "/" that may start a comment) is to come again with what
+  // follows it. With `atEnd`, the file ends with `text`.
+  std::size_t scan(std::string_view text, bool atEnd);
+  // Stores tokens_, views into `text`.
+  void store(std::string_view text);
 
-  // Takes the symbols of a run of whole lines, each ended by an LF.
-  void parseLines(std::string_view text);
-  // Takes the next part of the line that the last piece left unfinished.
-  void continueLine(std::string_view part, LineEnd end);
-  // Stores tokens_, views into `text`, under the unique rule.
-  void storeTokens(std::string_view text);
-
-  std::unique_ptr<SymbolList> symbols_;
-  SymbolSet seen_;
-  bool unique_;
+  std::unique_ptr<UniqueRule> unique_;  // none without the unique rule
   SymbolTransformer* transformer_;
+  // The symbols, where the unique rule does not keep them: without it, or
+  // with a transformer.
+  std::unique_ptr<SymbolList> symbols_;
 
-  // The line that the last piece left unfinished, if any: whether it is a
-  // comment, and its unfinished last token (or "/", the start of a line
-  // that may yet be a comment).
-  bool inLine_ = false;
-  LineState lineState_ = LineState::kUndecided;
-  std::string carry_;
+  // Where the scan of a file stands between pieces.
+  PieceCarry carry_;
+  TokenScan scan_;
 
   // Scratch space reused from piece to piece.
   std::vector<std::string_view> tokens_;
-  std::string lowered_;
   std::vector<char> block_;
 };
 

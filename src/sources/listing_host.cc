@@ -1,15 +1,16 @@
 #include "sources/listing_host.h"
 
-#include "sources/listing_parser.h"
+#include "sources/listing_scanner.h"
 #include "support/text.h"
 
-ListingHost::ListingHost(std::string value) : value_(std::move(value)) {}
+ListingHost::ListingHost(std::string value)
+    : ListingSource(kSetting, std::move(value)) {}
 
 std::string ListingHost::shownHost() const { return redactUrl(value_); }
 
 std::string ListingHost::listingUrl(const Exchange& exchange) const {
-  return urlPrefix(kSetting, value_) +
-         "//asp/symbols.asp?exchange=" + exchange.listingCode + "&start=0";
+  return prefix_.get() + "//asp/symbols.asp?exchange=" + exchange.listingCode +
+         "&start=0";
 }
 
 void ListingHost::checkServable(const ExchangeSet& choice,

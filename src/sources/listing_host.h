@@ -1,4 +1,4 @@
-// A listing host: a server of the listing format (listing_parser.h) with
+// A listing host: a server of the listing format (listing_scanner.h) with
 // one document per exchange, at //asp/symbols.asp?exchange=CODE&start=0
 // below the setting's URL prefix. It serves NASDAQ, AMEX and NYSE (the rows
 // of kExchanges with a listingCode); its rows carry one symbol in the
@@ -29,11 +29,8 @@ class ListingHost : public ListingSource {
              SymbolList& symbols) const override;
 
   // The URL of the listing of `exchange`. Throws InternetException as
-  // urlPrefix does. REQUIRES: exchange.listingCode.
+  // UrlPrefix::get does. REQUIRES: exchange.listingCode.
   std::string listingUrl(const Exchange& exchange) const;
-
- private:
-  std::string value_;
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_HOST_H_

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "sources/directory_source.h"
 #include "sources/listing_host.h"
+#include "sources/symbol_directory.h"
 #include "support/text.h"
 
 #ifndef SYMLIST_LISTING_HOST
@@ -42,18 +42,27 @@ std::unique_ptr<ListingSource> makeListingSource(
   return std::make_unique<SymbolDirectory>(settings.symbolDirectory);
 }
 
-std::string urlPrefix(const char* name, const std::string& value) {
+UrlPrefix::UrlPrefix(const char* name, const std::string& value)
+    : prefix_(hasScheme(value) ? value : "https://" + value) {
   for (unsigned char c : value) {
     if (c <= ' ' || c == 0x7f) {
-      throw InternetException(std::string(name) +
-                              ": blanks and control characters are not "
-                              "allowed in the value");
+      prefix_ = InternetException(std::string(name) +
+                                  ": blanks and control characters are not "
+                                  "allowed in the value");
+      return;
     }
     if (c == '?' || c == '#') {
-      throw InternetException(std::string(name) +
-                              ": a query or fragment ('?', '#') is not "
-                              "allowed in the value");
+      prefix_ = InternetException(std::string(name) +
+                                  ": a query or fragment ('?', '#') is not "
+                                  "allowed in the value");
+      return;
     }
   }
-  return hasScheme(value) ? value : "https://" + value;
+}
+
+const std::string& UrlPrefix::get() const {
+  if (const auto* refused = std::get_if<InternetException>(&prefix_)) {
+    throw *refused;
+  }
+  return std::get<std::string>(prefix_);
 }

@@ -6,7 +6,7 @@
 //    listing format with one document per exchange; used whenever it is
 //    set;
 //  - otherwise NASDAQ's symbol directory (SYMLIST_SYMBOL_DIRECTORY,
-//    directory_source.h), whose nasdaqlisted.txt holds the NASDAQ listings
+//    symbol_directory.h), whose nasdaqlisted.txt holds the NASDAQ listings
 //    and otherlisted.txt those of the other exchanges.
 // Each setting is read from the environment variable of its name, else from
 // the value built in. A value that starts with http:// or https:// (any
@@ -17,11 +17,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "sources/exchanges.h"
 #include "sources/listing_rules.h"
 #include "support/http_request.h"
-#include "support/symbols.h"
+#include "symbols/symbol_list.h"
 
 // The values of the source settings.
 struct SourceSettings {
@@ -32,6 +33,22 @@ struct SourceSettings {
 // The settings of this run: each from its environment variable when that is
 // set and not empty, else the value built in.
 SourceSettings sourceSettingsFromEnvironment();
+
+// The value of a source setting, checked once: a URL prefix, or why it is
+// none.
+class UrlPrefix {
+ public:
+  // The value `value` of the setting `name`. It is refused when it holds a
+  // query, a fragment, a blank or a control character.
+  UrlPrefix(const char* name, const std::string& value);
+
+  // The prefix. Throws InternetException naming the setting when the value
+  // was refused.
+  const std::string& get() const;
+
+ private:
+  std::variant<std::string, InternetException> prefix_;
+};
 
 class ListingSource {
  public:
@@ -51,21 +68,26 @@ class ListingSource {
   // Fetches the listings of `choice` through `request` and appends their
   // symbols, taken under `rules`, to `symbols`: one exchange after another
   // in the order of work, each announced before its symbols. Throws
-  // InternetException when a download fails or a listing is not in its
-  // format. REQUIRES: checkServable(choice, rules) does not throw.
+  // InternetException when the setting is no usable URL prefix (once the
+  // first exchange is announced), when a download fails or when a listing
+  // is not in its format. REQUIRES: checkServable(choice, rules) does not
+  // throw.
   virtual void fetch(CHTTPRequest& request, const ExchangeSet& choice,
                      const ListingRules& rules, const Announce& announce,
                      SymbolList& symbols) const = 0;
+
+ protected:
+  // A source of the setting `name` whose value is `value`.
+  ListingSource(const char* name, std::string value)
+      : value_(std::move(value)), prefix_(name, value_) {}
+
+  const std::string value_;  // as the setting gives it
+  const UrlPrefix prefix_;
 };
 
 // The source that `settings` choose: the listing host when one is set,
 // else the symbol directory.
 std::unique_ptr<ListingSource> makeListingSource(
     const SourceSettings& settings);
-
-// The value `value` of the setting `name` as a URL prefix. Throws
-// InternetException naming the setting when the value holds a query, a
-// fragment, a blank or a control character.
-std::string urlPrefix(const char* name, const std::string& value);
 
 #endif  // SYMLIST_SOURCES_LISTING_SOURCE_H_

@@ -2,13 +2,167 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
-#include "sources/directory_source.h"
+#include "listings.h"
 #include "sources/listing_host.h"
+#include "sources/symbol_directory.h"
 #include "support/http_request.h"
 
 namespace {
+
+// A request that serves fixed bodies by URL, in two pieces, notes each URL
+// it is asked for in `events`, and fails for a URL that it does not know.
+class FakeRequest : public CHTTPRequest {
+ public:
+  FakeRequest(std::map<std::string, std::string> bodies,
+              std::vector<std::string>& events)
+      : bodies_(std::move(bodies)), events_(events) {}
+
+  void get(const std::string& url, const Sink& sink) override {
+    events_.push_back("get " + url);
+    const auto found = bodies_.find(url);
+    if (found == bodies_.end()) {
+      throw InternetException(url + ": HTTP status 404");
+    }
+    const std::string_view body = found->second;
+    sink(body.substr(0, body.size() / 2));
+    sink(body.substr(body.size() / 2));
+  }
+
+ private:
+  std::map<std::string, std::string> bodies_;
+  std::vector<std::string>& events_;
+};
+
+// What a source's fetch did: the announcements and requests in their
+// order, then the symbols in theirs, or the failure.
+std::vector<std::string> fetched(const ListingSource& source,
+                                 std::map<std::string, std::string> bodies,
+                                 const ExchangeSet& choice,
+                                 const ListingRules& rules = {}) {
+  std::vector<std::string> events;
+  FakeRequest request(std::move(bodies), events);
+  SymbolList symbols;
+  try {
+    source.fetch(
+        request, choice, rules,
+        [&events](const Exchange& row) {
+          events.push_back(std::string("announce ") + row.name);
+        },
+        symbols);
+  } catch (const InternetException& e) {
+    events.push_back("failed: " + e.reason());
+    return events;
+  }
+  for (std::string_view symbol : symbols) {
+    events.push_back(std::string(symbol));
+  }
+  return events;
+}
+
+const std::string kHost = "http://h";
+
+std::string hostUrl(const std::string& path) { return kHost + path; }
+
+TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
+  const ListingHost host(kHost);
+  const std::map<std::string, std::string> bodies = {
+      {hostUrl(kNasdaqPath), listing({"AAPL", "BRK/B"})},
+      {hostUrl(kAmexPath), listing({"GLD"})},
+      {hostUrl(kNysePath), listing({"IBM", "T:W"})},
+  };
+  EXPECT_EQ(fetched(host, bodies, {ExchangeId::kNyse, ExchangeId::kNasdaq}),
+            (std::vector<std::string>{
+                "announce NASDAQ", "get " + hostUrl(kNasdaqPath),
+                "announce NYSE", "get " + hostUrl(kNysePath), "AAPL", "BRK-B",
+                "IBM", "T-PW"}));
+  // A failure in the middle: nothing after it is asked for.
+  std::map<std::string, std::string> noAmex = bodies;
+  noAmex.erase(hostUrl(kAmexPath));
+  EXPECT_EQ(
+      fetched(host, noAmex,
+              {ExchangeId::kNasdaq, ExchangeId::kAmex, ExchangeId::kNyse}),
+      (std::vector<std::string>{
+          "announce NASDAQ", "get " + hostUrl(kNasdaqPath), "announce AMEX",
+          "get " + hostUrl(kAmexPath),
+          "failed: " + hostUrl(kAmexPath) + ": HTTP status 404"}));
+}
+
+TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
+  const SymbolDirectory directory(kHost + "/SymDir");
+  const std::map<std::string, std::string> bodies = {
+      {hostUrl(kNasdaqListedPath), nasdaqListed()},
+      {hostUrl(kOtherListedPath), otherListed()},
+  };
+  EXPECT_EQ(
+      fetched(directory, bodies,
+              {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kNasdaq},
+              {.excludeEtfs = true}),
+      (std::vector<std::string>{
+          "announce NASDAQ", "get " + hostUrl(kNasdaqListedPath),
+          "announce AMEX", "get " + hostUrl(kOtherListedPath), "announce IEX",
+          "AAPL", "GOOGL", "ACAHW", "ACAHU", "ACAHR", "AA-P", "IMO", "XYZ-R",
+          "IEXG", "IEXE-PA"}));
+  // A file that is not in the directory's shape is a failed download.
+  EXPECT_EQ(fetched(directory,
+                    {{hostUrl(kOtherListedPath), "no|header\nat all\n"}},
+                    {ExchangeId::kNyse}),
+            (std::vector<std::string>{
+                "announce NYSE", "get " + hostUrl(kOtherListedPath),
+                "failed: " + hostUrl(kOtherListedPath) +
+                    ": no column \"ACT Symbol\" in the header line"}));
+}
+
+// A setting that is no URL prefix fails once the first exchange is
+// announced, before any request.
+TEST(ListingSourceTest, AnUnusableSettingFailsBeforeAnyRequest) {
+  const ListingHost host("http://h#frag");
+  EXPECT_EQ(fetched(host, {}, {ExchangeId::kAmex}),
+            (std::vector<std::string>{
+                "announce AMEX",
+                "failed: SYMLIST_LISTING_HOST: a query or fragment ('?', '#') "
+                "is not allowed in the value"}));
+}
+
+// What a listing host cannot serve is refused, by option, before anything
+// is fetched; the symbol directory serves everything.
+TEST(ListingSourceTest, WhatEachSourceRefuses) {
+  const ListingHost host(kHost);
+  const SymbolDirectory directory(kHost);
+  static const struct {
+    ExchangeSet choice;
+    ListingRules rules;
+    const char* refusal;  // of a listing host
+  } kCases[] = {
+      {{ExchangeId::kNasdaq, ExchangeId::kAmex, ExchangeId::kNyse}, {}, ""},
+      {{ExchangeId::kNasdaq}, {.notation = Notation::kNone}, ""},
+      {{ExchangeId::kCboe},
+       {},
+       "--cboe: Cboe BZX is not served by a listing host"},
+      {{ExchangeId::kNasdaq}, {.excludeEtfs = true},
+       "--excludeetfs: a listing host's listings do not mark ETFs"},
+      {{ExchangeId::kNasdaq}, {.types = TypeSet{SecurityType::kCommon}},
+       "--types: a listing host's listings do not mark security types"},
+      {{ExchangeId::kNasdaq}, {.notation = Notation::kCqs},
+       "--rewrite cqs: a listing host's listings carry the listing notation "
+       "alone"},
+  };
+  for (const auto& c : kCases) {
+    std::string refusal;
+    try {
+      host.checkServable(c.choice, c.rules);
+    } catch (const InternetException& e) {
+      refusal = e.reason();
+    }
+    EXPECT_EQ(refusal, c.refusal[0] ? std::string(c.refusal) +
+                                          " (SYMLIST_LISTING_HOST is set)"
+                                    : "");
+    EXPECT_NO_THROW(directory.checkServable(c.choice, c.rules));
+  }
+}
 
 enum class Kind { kListingHost, kSymbolDirectory };
 

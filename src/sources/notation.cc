@@ -21,12 +21,9 @@ std::optional<Notation> notationNamed(std::string_view name) {
 }
 
 std::string notationNames(bool forHelp) {
-  std::string names;
-  for (std::size_t i = 0; i < kNotations.size(); ++i) {
-    if (i > 0) names += i + 1 == kNotations.size() ? " or " : ", ";
-    names += forHelp ? kNotations[i].help : kNotations[i].name;
-  }
-  return names;
+  return joinNames(kNotations, [forHelp](const NotationRow& row) {
+    return forHelp ? row.help : row.name;
+  });
 }
 
 void transformSymbol(std::string& symbol) {

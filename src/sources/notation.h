@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/tables.h"
+
 enum class Notation : std::uint8_t {
   kDash,    // the rewrite of the listing notation: BRK-B, ABR-PD
   kNone,    // the listing notation as it stands: BRK/B, ABR^D
@@ -41,14 +43,8 @@ inline constexpr std::array<NotationRow, 4> kNotations = {{
     {Notation::kNasdaq, "nasdaq", "nasdaq (BRK.B, ABR-D)", false},
 }};
 
-static_assert(
-    [] {
-      for (std::size_t i = 0; i < kNotations.size(); ++i) {
-        if (static_cast<std::size_t>(kNotations[i].id) != i) return false;
-      }
-      return true;
-    }(),
-    "kNotations stands in the order of Notation");
+static_assert(rowsInIdOrder(kNotations),
+              "kNotations stands in the order of Notation");
 
 constexpr const NotationRow& notation(Notation id) {
   return kNotations[static_cast<std::size_t>(id)];

@@ -30,7 +30,14 @@ constexpr struct {
     {"debentures", Type::kNote},
 };
 constexpr std::size_t kNoRule = std::size(kNameWords);
-constexpr std::size_t kLongestWord = 10;
+// Words longer than this are no rule's: they are passed over unread.
+constexpr std::size_t kLongestWord = [] {
+  std::size_t longest = 0;
+  for (const auto& rule : kNameWords) {
+    if (rule.word.size() > longest) longest = rule.word.size();
+  }
+  return longest;
+}();
 
 // nasdaqlisted.txt: the fifth character of a five-character symbol.
 constexpr struct {
@@ -88,12 +95,8 @@ std::optional<SecurityType> securityTypeNamed(std::string_view name) {
 }
 
 std::string securityTypeNames() {
-  std::string names;
-  for (std::size_t i = 0; i < kSecurityTypes.size(); ++i) {
-    if (i > 0) names += i + 1 == kSecurityTypes.size() ? " or " : ", ";
-    names += kSecurityTypes[i].name;
-  }
-  return names;
+  return joinNames(kSecurityTypes,
+                   [](const SecurityTypeRow& row) { return row.name; });
 }
 
 SecurityType nasdaqListedType(std::string_view symbol,

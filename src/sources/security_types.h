@@ -29,6 +29,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/tables.h"
+
 enum class SecurityType : std::uint8_t {
   kCommon,
   kPreferred,
@@ -56,38 +58,11 @@ inline constexpr std::array<SecurityTypeRow, 8> kSecurityTypes = {{
     {SecurityType::kOther, "other"},
 }};
 
-static_assert(
-    [] {
-      for (std::size_t i = 0; i < kSecurityTypes.size(); ++i) {
-        if (static_cast<std::size_t>(kSecurityTypes[i].id) != i) return false;
-      }
-      return true;
-    }(),
-    "kSecurityTypes stands in the order of SecurityType");
+static_assert(rowsInIdOrder(kSecurityTypes),
+              "kSecurityTypes stands in the order of SecurityType");
 
 // A set of security types.
-class TypeSet {
- public:
-  constexpr TypeSet() = default;
-
-  // Every type.
-  static constexpr TypeSet all() {
-    TypeSet set;
-    for (const SecurityTypeRow& row : kSecurityTypes) set.add(row.id);
-    return set;
-  }
-
-  constexpr void add(SecurityType type) { bits_ |= bit(type); }
-  constexpr void remove(SecurityType type) { bits_ &= ~bit(type); }
-  constexpr bool contains(SecurityType type) const { return bits_ & bit(type); }
-  constexpr bool operator==(const TypeSet&) const = default;
-
- private:
-  static constexpr std::uint32_t bit(SecurityType type) {
-    return std::uint32_t{1} << static_cast<unsigned>(type);
-  }
-  std::uint32_t bits_ = 0;
-};
+using TypeSet = EnumSet<SecurityType>;
 
 // The type that --types calls `name`, if any.
 std::optional<SecurityType> securityTypeNamed(std::string_view name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,11 +141,13 @@ TEST(SecurityTypesTest, NamesAndSets) {
   }
   EXPECT_EQ(securityTypeNames(),
             "common, preferred, warrant, right, unit, note, etf or other");
-  TypeSet set = TypeSet::all();
-  set.remove(Type::kEtf);
-  EXPECT_FALSE(set.contains(Type::kEtf));
-  EXPECT_TRUE(set.contains(Type::kOther));
-  EXPECT_FALSE(TypeSet().contains(Type::kCommon));
+  // A set walks its members in the order of the table, however added.
+  TypeSet set{Type::kOther, Type::kEtf};
+  set.add(Type::kCommon);
+  EXPECT_EQ(set.ids(),
+            (std::vector<Type>{Type::kCommon, Type::kEtf, Type::kOther}));
+  EXPECT_FALSE(set.contains(Type::kNote));
+  EXPECT_TRUE(TypeSet().empty());
 }
 
 }  // namespace

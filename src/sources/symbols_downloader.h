@@ -8,18 +8,21 @@
 #include "sources/exchanges.h"
 #include "sources/listing_rules.h"
 #include "sources/listing_source.h"
-#include "support/symbols.h"
+#include "support/http_request.h"
+#include "symbols/symbol_list.h"
 
 class SymbolsDownloader {
  public:
   using Announce = ListingSource::Announce;
 
-  // Downloads the listings of `choice` from `source` and takes their symbols
-  // under `rules`. Throws InternetException when a download fails, when a
-  // listing is not in its format, or, before any request, when the source
-  // cannot serve the choice; nothing downloaded survives.
-  SymbolsDownloader(const ListingSource& source, const ExchangeSet& choice,
-                    const ListingRules& rules, const Announce& announce);
+  // Downloads the listings of `choice` from `source` through `request` and
+  // takes their symbols under `rules`. Throws InternetException when a
+  // download fails or when a listing is not in its format; nothing
+  // downloaded survives. REQUIRES: source.checkServable(choice, rules) does
+  // not throw.
+  SymbolsDownloader(const ListingSource& source, CHTTPRequest& request,
+                    const ExchangeSet& choice, const ListingRules& rules,
+                    const Announce& announce);
 
   SymbolsDownloader(const SymbolsDownloader&) = delete;
   SymbolsDownloader& operator=(const SymbolsDownloader&) = delete;

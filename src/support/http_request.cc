@@ -2,12 +2,12 @@
 
 #include <curl/curl.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "support/content_decoder.h"
@@ -21,53 +21,14 @@ void initCurlOnce() {
 }
 
 using Clock = std::chrono::steady_clock;
+using Limits = CHTTPRequest::Limits;
+
+// Why a hop failed; the request puts its URL in front.
+struct HopFailure {
+  std::string why;
+};
 
 bool isHttps(std::string_view url) { return startsWithNoCase(url, "https://"); }
-
-// The state of one request, across every hop of its redirects, shared with
-// curl's callbacks.
-struct Transfer {
-  CURL* curl = nullptr;
-  const CHTTPRequest::Sink* sink = nullptr;
-  // The most that the body, a decoding stage's output or a redirect's body
-  // may hold, and the failure past it.
-  std::int64_t maxBody = 0;
-  std::string tooLarge;
-  std::string failure;        // why a callback ended the transfer
-  std::exception_ptr thrown;  // what the sink threw
-
-  // The answer of the current hop.
-  std::string encoding;          // its Content-Encoding, if any
-  std::string transferEncoding;  // its Transfer-Encoding, if any
-  bool statusChecked = false;
-  bool redirect = false;  // a 3xx: its body is read and dropped
-  // The body as it came (after curl undid the chunked coding) goes to
-  // `transferDecoder` when the answer has another transfer coding, whose
-  // output goes to `decoder`; else straight to `decoder`.
-  std::unique_ptr<ContentDecoder> transferDecoder;
-  std::unique_ptr<ContentDecoder> decoder;
-  std::int64_t hopBytes = 0;
-  std::int64_t transferBytes = 0;  // out of the transfer decoder
-
-  // Counted over every hop: the rate floor's samples of (time, bytes
-  // received) covering the window, and the bytes received in all.
-  std::int64_t received = 0;
-  Clock::duration window;
-  Clock::time_point start;
-  std::deque<std::pair<Clock::time_point, std::int64_t>> samples;
-  std::int64_t bodyBytes = 0;  // of the document, after decoding
-
-  void startHop() {
-    encoding.clear();
-    transferEncoding.clear();
-    statusChecked = false;
-    redirect = false;
-    transferDecoder.reset();
-    decoder.reset();
-    hopBytes = 0;
-    transferBytes = 0;
-  }
-};
 
 std::string statusFailure(long status) {
   return "HTTP status " + std::to_string(status);
@@ -78,6 +39,22 @@ bool acceptedStatus(long status) {
 }
 
 bool redirectStatus(long status) { return status >= 300 && status <= 399; }
+
+// The failure of a body larger than `maxBody` bytes.
+std::string tooLarge(std::int64_t maxBody) {
+  constexpr std::int64_t kGiB = std::int64_t{1} << 30;
+  return "body larger than " + (maxBody % kGiB == 0
+                                    ? std::to_string(maxBody / kGiB) + " GiB"
+                                    : std::to_string(maxBody) + " bytes");
+}
+
+// `window` as the rate floor's failure names it.
+std::string durationText(std::chrono::milliseconds window) {
+  if (window.count() % 1000 == 0) {
+    return std::to_string(window.count() / 1000) + " s";
+  }
+  return std::to_string(window.count()) + " ms";
+}
 
 // Appends the value of the header `line`, named `name` (lower case, with its
 // colon), to `values`, comma-separated, if the line is that header.
@@ -90,22 +67,6 @@ void noteHeader(std::string_view line, std::string_view name,
     value.remove_suffix(1);
   }
   values += value;
-}
-
-// Notes the Content-Encoding and Transfer-Encoding of each answer; a status
-// line starts a new one (an interim 1xx answer comes before the real one).
-size_t onHeader(char* data, size_t size, size_t count, void* target) {
-  auto* transfer = static_cast<Transfer*>(target);
-  const size_t bytes = size * count;
-  const std::string_view line(data, bytes);
-  if (line.substr(0, 5) == "HTTP/") {
-    transfer->encoding.clear();
-    transfer->transferEncoding.clear();
-  } else {
-    noteHeader(line, "content-encoding:", transfer->encoding);
-    noteHeader(line, "transfer-encoding:", transfer->transferEncoding);
-  }
-  return bytes;
 }
 
 // The transfer coding of a Transfer-Encoding value that curl leaves to us:
@@ -133,106 +94,256 @@ std::string transferCoding(std::string_view value) {
   return codings[0];
 }
 
-// The failure of a body larger than `maxBody` bytes.
-std::string tooLarge(std::int64_t maxBody) {
-  constexpr std::int64_t kGiB = std::int64_t{1} << 30;
-  return "body larger than " + (maxBody % kGiB == 0
-                                    ? std::to_string(maxBody / kGiB) + " GiB"
-                                    : std::to_string(maxBody) + " bytes");
-}
+// One request, across every hop of its redirects: the state that curl's
+// callbacks share.
+class Transfer {
+ public:
+  Transfer(CURL* curl, const CHTTPRequest::Sink& sink, const Limits& limits)
+      : curl_(curl),
+        sink_(sink),
+        limits_(limits),
+        tooLarge_(tooLarge(limits.maxBodyBytes)),
+        start_(Clock::now()) {}
 
-// Adds `piece` to the bytes `count`ed so far. Throws ContentDecodingError
-// once they pass the transfer's cap.
-void countTowardsCap(const Transfer& transfer, std::int64_t& count,
-                     std::string_view piece) {
-  count += static_cast<std::int64_t>(piece.size());
-  if (count > transfer.maxBody) throw ContentDecodingError(transfer.tooLarge);
-}
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
 
-// Hands each received piece, decoded, to the sink; a redirect's body is
-// dropped. Returning less than was given makes curl end the transfer with
-// an error.
-size_t receive(char* data, size_t size, size_t count, void* target) {
-  auto* transfer = static_cast<Transfer*>(target);
-  const size_t bytes = size * count;
-  transfer->received += static_cast<std::int64_t>(bytes);
-  transfer->hopBytes += static_cast<std::int64_t>(bytes);
+  // Fetches `url`. Returns the Location of a redirect, or nothing once the
+  // whole body went to the sink. Throws HopFailure, or what the sink threw.
+  std::optional<std::string> fetchHop(const std::string& url);
+
+ private:
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    return static_cast<Transfer*>(self)->header({data, size * count});
+  }
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    return static_cast<Transfer*>(self)->body({data, size * count});
+  }
+  static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t,
+                        curl_off_t) {
+    return static_cast<Transfer*>(self)->checkRate();
+  }
+
+  // Sets curl up for a hop to `url`.
+  void configure(const std::string& url, char* errorBuffer);
+  // Notes the codings of each answer; where its headers end, gets ready for
+  // its body. Returning less than was given ends the transfer with an error.
+  size_t header(std::string_view line);
+  // The answer's status is known, its headers have ended: a redirect's body
+  // is dropped, a document's goes through its decoders, and any other
+  // answer fails. Throws ContentDecodingError.
+  void startBody();
+  // Hands each received piece, decoded, to the sink, or drops a redirect's.
+  size_t body(std::string_view piece);
+  // Fails the transfer when fewer than the floor's bytes arrived in the last
+  // window, counted from the start of the request over all its hops.
+  int checkRate();
+  // Adds `piece` to the bytes `counted` so far. Throws ContentDecodingError
+  // once they pass the cap.
+  void countTowardsCap(std::int64_t& counted, std::string_view piece) const;
+
+  CURL* curl_;
+  const CHTTPRequest::Sink& sink_;
+  const Limits& limits_;
+  const std::string tooLarge_;
+  std::string failure_;        // why a callback ended the transfer
+  std::exception_ptr thrown_;  // what the sink threw
+
+  // The answer of the current hop.
+  std::string contentEncoding_;
+  std::string transferEncoding_;
+  enum class Body { kAwaited, kRedirect, kDocument } body_ = Body::kAwaited;
+  // A document's body, as it came (after curl undid the chunked coding),
+  // goes to transferStage_ when the answer has another transfer coding,
+  // whose output goes to contentStage_; else straight to contentStage_.
+  std::unique_ptr<ContentDecoder> transferStage_;
+  std::unique_ptr<ContentDecoder> contentStage_;
+  std::int64_t hopBytes_ = 0;       // received in this hop
+  std::int64_t transferBytes_ = 0;  // out of transferStage_
+
+  // Counted over every hop: the bytes received, the rate floor's samples of
+  // (time, bytes received) covering the window, and the document's bytes
+  // after decoding.
+  std::int64_t received_ = 0;
+  const Clock::time_point start_;
+  std::deque<std::pair<Clock::time_point, std::int64_t>> samples_;
+  std::int64_t bodyBytes_ = 0;
+};
+
+std::optional<std::string> Transfer::fetchHop(const std::string& url) {
+  contentEncoding_.clear();
+  transferEncoding_.clear();
+  body_ = Body::kAwaited;
+  transferStage_.reset();
+  contentStage_.reset();
+  hopBytes_ = 0;
+  transferBytes_ = 0;
+  char error[CURL_ERROR_SIZE] = "";
+  configure(url, error);
+  const CURLcode result = curl_easy_perform(curl_);
+  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+  if (thrown_) std::rethrow_exception(thrown_);
+  if (!failure_.empty()) throw HopFailure{failure_};
+  if (result == CURLE_FILESIZE_EXCEEDED) throw HopFailure{tooLarge_};
+  if (result != CURLE_OK) {
+    throw HopFailure{*error ? error : curl_easy_strerror(result)};
+  }
+  long status = 0;
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+  if (redirectStatus(status)) {
+    char* location = nullptr;
+    curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
+    if (location != nullptr) return std::string(location);
+  }
+  if (body_ != Body::kDocument) throw HopFailure{statusFailure(status)};
   try {
-    if (!transfer->statusChecked) {
-      // A body that is not the document (an error page) never reaches the
-      // sink.
-      transfer->statusChecked = true;
-      long status = 0;
-      curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
-      if (redirectStatus(status)) {
-        transfer->redirect = true;
-      } else if (!acceptedStatus(status)) {
-        transfer->failure = statusFailure(status);
-        return 0;
-      } else {
-        transfer->decoder = std::make_unique<ContentDecoder>(
-            transfer->encoding, [transfer](std::string_view piece) {
-              countTowardsCap(*transfer, transfer->bodyBytes, piece);
-              (*transfer->sink)(piece);
-            });
-        const std::string coding = transferCoding(transfer->transferEncoding);
-        if (!coding.empty()) {
-          // What the transfer coding hides counts against the cap too.
-          transfer->transferDecoder = std::make_unique<ContentDecoder>(
-              coding, [transfer](std::string_view piece) {
-                countTowardsCap(*transfer, transfer->transferBytes, piece);
-                transfer->decoder->feed(piece);
-              });
-        }
-      }
-    }
-    if (transfer->redirect) {
-      if (transfer->hopBytes > transfer->maxBody) {
-        transfer->failure = transfer->tooLarge;
-        return 0;
-      }
-      return bytes;
-    }
-    const std::string_view piece(data, bytes);
-    if (transfer->transferDecoder) {
-      transfer->transferDecoder->feed(piece);
-    } else {
-      transfer->decoder->feed(piece);
-    }
+    if (transferStage_) transferStage_->finish();
+    contentStage_->finish();
   } catch (const ContentDecodingError& e) {
-    transfer->failure = e.reason();
+    throw HopFailure{e.reason()};
+  }
+  return std::nullopt;
+}
+
+void Transfer::configure(const std::string& url, char* errorBuffer) {
+  // A reset keeps the open connections, so the next listing from the same
+  // host skips the connection and TLS handshake.
+  curl_easy_reset(curl_);
+  const auto set = [](CURLcode code) {
+    if (code != CURLE_OK) throw HopFailure{curl_easy_strerror(code)};
+  };
+  CURL* c = curl_;
+  set(curl_easy_setopt(c, CURLOPT_URL, url.c_str()));
+  set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer));
+  set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
+  // Redirects are followed by the request, hop by hop, so that each is
+  // checked.
+  set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
+  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
+  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
+  // A CA file for a private CA or a company proxy, as curl's own tool takes.
+  const char* caBundle = std::getenv("CURL_CA_BUNDLE");
+  if (caBundle != nullptr && *caBundle != '\0') {
+    set(curl_easy_setopt(c, CURLOPT_CAINFO, caBundle));
+  }
+  // Bodies are decoded here, so that a compressed stream cut short fails.
+  set(curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
+  set(curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
+  set(curl_easy_setopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
+  set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
+                       static_cast<long>(limits_.connectTimeout.count())));
+  // An announced length above the cap fails before the body is read.
+  set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                       static_cast<curl_off_t>(limits_.maxBodyBytes)));
+  set(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress));
+  set(curl_easy_setopt(c, CURLOPT_XFERINFODATA, this));
+  set(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
+  set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
+  // Big receive pieces: fewer calls for a listing of a hundred megabytes.
+  set(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024));
+  set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader));
+  set(curl_easy_setopt(c, CURLOPT_HEADERDATA, this));
+  set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody));
+  set(curl_easy_setopt(c, CURLOPT_WRITEDATA, this));
+}
+
+size_t Transfer::header(std::string_view line) {
+  if (line.substr(0, 5) == "HTTP/") {
+    // A status line starts a new answer (an interim 1xx one comes before
+    // the real one).
+    contentEncoding_.clear();
+    transferEncoding_.clear();
+  } else if (line == "\r\n" || line == "\n") {
+    long status = 0;
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200) {
+      try {
+        startBody();
+      } catch (const ContentDecodingError& e) {
+        failure_ = e.reason();
+        return 0;
+      }
+      if (!failure_.empty()) return 0;
+    }
+  } else {
+    noteHeader(line, "content-encoding:", contentEncoding_);
+    noteHeader(line, "transfer-encoding:", transferEncoding_);
+  }
+  return line.size();
+}
+
+void Transfer::startBody() {
+  long status = 0;
+  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+  if (redirectStatus(status)) {
+    body_ = Body::kRedirect;
+    return;
+  }
+  if (!acceptedStatus(status)) {
+    // A body that is not the document (an error page) never reaches the
+    // sink.
+    failure_ = statusFailure(status);
+    return;
+  }
+  body_ = Body::kDocument;
+  contentStage_ = std::make_unique<ContentDecoder>(
+      contentEncoding_, [this](std::string_view piece) {
+        countTowardsCap(bodyBytes_, piece);
+        sink_(piece);
+      });
+  const std::string coding = transferCoding(transferEncoding_);
+  if (!coding.empty()) {
+    // What the transfer coding hides counts against the cap too.
+    transferStage_ = std::make_unique<ContentDecoder>(
+        coding, [this](std::string_view piece) {
+          countTowardsCap(transferBytes_, piece);
+          contentStage_->feed(piece);
+        });
+  }
+}
+
+size_t Transfer::body(std::string_view piece) {
+  received_ += static_cast<std::int64_t>(piece.size());
+  hopBytes_ += static_cast<std::int64_t>(piece.size());
+  if (body_ == Body::kRedirect) {
+    if (hopBytes_ <= limits_.maxBodyBytes) return piece.size();
+    failure_ = tooLarge_;
+    return 0;
+  }
+  try {
+    (transferStage_ ? transferStage_ : contentStage_)->feed(piece);
+  } catch (const ContentDecodingError& e) {
+    failure_ = e.reason();
     return 0;
   } catch (...) {
-    transfer->thrown = std::current_exception();
+    thrown_ = std::current_exception();
     return 0;
   }
-  return bytes;
+  return piece.size();
 }
 
-// Fails the transfer when fewer than kRateFloorBytes arrived in the last
-// window, counted from the start of the request over all its hops.
-int watchRate(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  auto* transfer = static_cast<Transfer*>(target);
+void Transfer::countTowardsCap(std::int64_t& counted,
+                               std::string_view piece) const {
+  counted += static_cast<std::int64_t>(piece.size());
+  if (counted > limits_.maxBodyBytes) throw ContentDecodingError(tooLarge_);
+}
+
+int Transfer::checkRate() {
   const Clock::time_point now = Clock::now();
-  const std::int64_t received = transfer->received;
-  auto& samples = transfer->samples;
+  const auto window = limits_.rateWindow;
   // One sample per 1/32 of the window keeps the queue short.
-  if (samples.empty() || now - samples.back().first >= transfer->window / 32) {
-    samples.emplace_back(now, received);
+  if (samples_.empty() || now - samples_.back().first >= window / 32) {
+    samples_.emplace_back(now, received_);
   }
   // The baseline is the newest sample at least one window old.
-  while (samples.size() > 1 && now - samples[1].first >= transfer->window) {
-    samples.pop_front();
+  while (samples_.size() > 1 && now - samples_[1].first >= window) {
+    samples_.pop_front();
   }
-  if (now - transfer->start < transfer->window) return 0;
-  const auto& [since, then] = samples.front();
-  if (now - since >= transfer->window &&
-      received - then < CHTTPRequest::kRateFloorBytes) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(transfer->window);
-    transfer->failure =
-        "fewer than " + std::to_string(CHTTPRequest::kRateFloorBytes) +
-        " bytes received in " + std::to_string(seconds.count()) + " s";
+  if (now - start_ < window) return 0;
+  const auto& [since, then] = samples_.front();
+  if (now - since >= window && received_ - then < limits_.rateFloorBytes) {
+    failure_ = "fewer than " + std::to_string(limits_.rateFloorBytes) +
+               " bytes received in " + durationText(window);
     return 1;  // aborts the transfer
   }
   return 0;
@@ -247,118 +358,39 @@ struct CHTTPRequest::Curl {
   std::unique_ptr<CURL, Deleter> handle;
 };
 
-CHTTPRequest::CHTTPRequest() : curl_(std::make_unique<Curl>()) {
+CHTTPRequest::CHTTPRequest() : CHTTPRequest(Limits()) {}
+
+CHTTPRequest::CHTTPRequest(const Limits& limits)
+    : limits_(limits), curl_(std::make_unique<Curl>()) {
   initCurlOnce();
 }
 
 CHTTPRequest::~CHTTPRequest() = default;
 
-void CHTTPRequest::get(const std::string& url, const Sink& sink,
-                       unsigned timeoutSeconds, std::int64_t maxBodyBytes) {
-  const std::string shown = redactUrl(url);
-  const auto fail = [&shown](const std::string& why) {
-    throw InternetException(shown + ": " + why);
-  };
-  if (!curl_->handle) {
-    curl_->handle.reset(curl_easy_init());
-    if (!curl_->handle) fail("cannot start a transfer");
-  }
-  CURL* c = curl_->handle.get();
-
-  const long connectTimeout =
-      timeoutSeconds ? timeoutSeconds : kDefaultConnectTimeoutSeconds;
-  const unsigned window =
-      timeoutSeconds ? timeoutSeconds : kDefaultRateWindowSeconds;
-  Transfer transfer;
-  transfer.curl = c;
-  transfer.sink = &sink;
-  transfer.maxBody = maxBodyBytes;
-  transfer.tooLarge = tooLarge(maxBodyBytes);
-  transfer.window = std::chrono::seconds(window);
-  transfer.start = Clock::now();
-  // A CA file for a private CA or a company proxy, as curl's own tool takes.
-  const char* caBundle = std::getenv("CURL_CA_BUNDLE");
-
-  // Redirects are followed here rather than by curl, so that each hop is
-  // checked: once any hop was https, no later one may be plain http.
-  std::string hop = url;
-  bool sawHttps = false;
-  for (long redirects = 0;; ++redirects) {
-    sawHttps = sawHttps || isHttps(hop);
-    transfer.startHop();
-    // A reset keeps the open connections, so the next listing from the same
-    // host skips the connection and TLS handshake.
-    curl_easy_reset(c);
-    char error[CURL_ERROR_SIZE] = "";
-    const auto set = [&](CURLcode code) {
-      if (code != CURLE_OK) fail(curl_easy_strerror(code));
-    };
-    set(curl_easy_setopt(c, CURLOPT_URL, hop.c_str()));
-    set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error));
-    set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
-    set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
-    set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
-    set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
-    if (caBundle != nullptr && *caBundle != '\0') {
-      set(curl_easy_setopt(c, CURLOPT_CAINFO, caBundle));
+void CHTTPRequest::get(const std::string& url, const Sink& sink) {
+  try {
+    if (!curl_->handle) {
+      curl_->handle.reset(curl_easy_init());
+      if (!curl_->handle) throw HopFailure{"cannot start a transfer"};
     }
-    // Bodies are decoded here, so that a compressed stream cut short fails.
-    set(curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
-    set(curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
-    set(curl_easy_setopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
-    set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, connectTimeout));
-    // An announced length above the cap fails before the body is read.
-    set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(maxBodyBytes)));
-    set(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchRate));
-    set(curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer));
-    set(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
-    set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
-    // Big receive pieces: fewer calls for a listing of a hundred megabytes.
-    set(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024));
-    set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader));
-    set(curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer));
-    set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, receive));
-    set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer));
-
-    const CURLcode result = curl_easy_perform(c);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
-    if (transfer.thrown) std::rethrow_exception(transfer.thrown);
-    if (!transfer.failure.empty()) fail(transfer.failure);
-    if (result == CURLE_FILESIZE_EXCEEDED) fail(transfer.tooLarge);
-    if (result != CURLE_OK) fail(*error ? error : curl_easy_strerror(result));
-    long status = 0;
-    set(curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status));
-    char* location = nullptr;
-    if (redirectStatus(status)) {
-      set(curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location));
-    }
-    if (location != nullptr) {
+    Transfer transfer(curl_->handle.get(), sink, limits_);
+    std::string hop = url;
+    bool sawHttps = false;
+    for (long redirects = 0;; ++redirects) {
+      sawHttps = sawHttps || isHttps(hop);
+      std::optional<std::string> location = transfer.fetchHop(hop);
+      if (!location) return;
       if (redirects == kMaxRedirects) {
-        fail("Maximum (" + std::to_string(kMaxRedirects) +
-             ") redirects followed");
+        throw HopFailure{"Maximum (" + std::to_string(kMaxRedirects) +
+                         ") redirects followed"};
       }
-      if (sawHttps && !isHttps(location)) {
-        fail("refused a redirect from https to " + redactUrl(location));
+      if (sawHttps && !isHttps(*location)) {
+        throw HopFailure{"refused a redirect from https to " +
+                         redactUrl(*location)};
       }
-      hop = location;
-      continue;
+      hop = std::move(*location);
     }
-    if (!acceptedStatus(status)) fail(statusFailure(status));
-    try {
-      if (transfer.transferDecoder) transfer.transferDecoder->finish();
-      if (transfer.decoder) transfer.decoder->finish();
-      // An empty body never reached receive(): it still must decode.
-      if (!transfer.statusChecked) {
-        const std::string coding = transferCoding(transfer.transferEncoding);
-        if (!coding.empty()) {
-          ContentDecoder(coding, [](std::string_view) {}).finish();
-        }
-        ContentDecoder(transfer.encoding, [](std::string_view) {}).finish();
-      }
-    } catch (const ContentDecodingError& e) {
-      fail(e.reason());
-    }
-    return;
+  } catch (const HopFailure& failure) {
+    throw InternetException(redactUrl(url) + ": " + failure.why);
   }
 }

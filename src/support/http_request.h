@@ -5,13 +5,14 @@
 // A request either delivers the whole body of a 2xx answer or throws
 // InternetException. Failures: a refused or failed connection, a TLS failure,
 // an HTTP status outside 200-299 and 206 (nothing asks for a range), a body
-// cut short, a bad content encoding, too many redirects, a redirect from
-// https to http, a body of more than kMaxBodyBytes after decoding (announced
-// or received), and a transfer that receives fewer than kRateFloorBytes in
-// the last rate window.
+// cut short, a bad content or transfer coding, too many redirects, a
+// redirect from https to http, a body of more than the cap after decoding
+// (announced or received), and a transfer that receives fewer than the rate
+// floor's bytes in the last rate window.
 #ifndef SYMLIST_SUPPORT_HTTP_REQUEST_H_
 #define SYMLIST_SUPPORT_HTTP_REQUEST_H_
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,35 +30,40 @@ class InternetException : public Failure {
 
 class CHTTPRequest {
  public:
-  static constexpr unsigned kDefaultConnectTimeoutSeconds = 30;
-  static constexpr unsigned kDefaultRateWindowSeconds = 60;
-  static constexpr std::int64_t kRateFloorBytes = 1024;
-  static constexpr std::int64_t kMaxBodyBytes = std::int64_t{1} << 30;
+  // What a request may take. The defaults are those of a run.
+  struct Limits {
+    std::chrono::seconds connectTimeout{30};
+    // A transfer fails when fewer than rateFloorBytes arrive in any
+    // rateWindow, counted over all the hops of its redirects.
+    std::chrono::milliseconds rateWindow{60'000};
+    std::int64_t rateFloorBytes = 1024;
+    // The most that the body after decoding, each decoding stage's output
+    // and a redirect's body may hold.
+    std::int64_t maxBodyBytes = std::int64_t{1} << 30;
+  };
   static constexpr long kMaxRedirects = 5;
 
   // Receives the decoded body in order, one piece at a time. It may throw: the
   // transfer then ends and the exception leaves get() unchanged.
   using Sink = std::function<void(std::string_view piece)>;
 
+  // A request with the limits of a run, or with `limits`.
   CHTTPRequest();
+  explicit CHTTPRequest(const Limits& limits);
   virtual ~CHTTPRequest();
 
   CHTTPRequest(const CHTTPRequest&) = delete;
   CHTTPRequest& operator=(const CHTTPRequest&) = delete;
 
   // Fetches `url` (http or https) and hands its body to `sink`. Requests of
-  // one object share connections where the server allows it.
-  // `timeoutSeconds` bounds the connection and is the rate window; 0 uses
-  // the defaults above. `maxBodyBytes` bounds the body after decoding, what
-  // each decoding stage gives and a redirect's body. Throws InternetException
-  // on failure, after the sink may have received part of the body: the
-  // caller throws that away.
-  virtual void get(const std::string& url, const Sink& sink,
-                   unsigned timeoutSeconds = 0,
-                   std::int64_t maxBodyBytes = kMaxBodyBytes);
+  // one object share connections where the server allows it. Throws
+  // InternetException on failure, after the sink may have received part of
+  // the body: the caller throws that away.
+  virtual void get(const std::string& url, const Sink& sink);
 
  private:
   struct Curl;
+  Limits limits_;
   std::unique_ptr<Curl> curl_;
 };
 

@@ -11,24 +11,39 @@
 
 namespace {
 
-// Fetches `url` with one request object; `timeout` seconds for the
-// connection and the rate window.
-std::string fetch(const std::string& url, unsigned timeout = 5) {
-  CHTTPRequest request;
+// Limits that a test can wait out: 5 s to connect, and at least 256 bytes
+// in any 250 ms; the cap of a run.
+CHTTPRequest::Limits quick() {
+  return {.connectTimeout = std::chrono::seconds(5),
+          .rateWindow = std::chrono::milliseconds(250),
+          .rateFloorBytes = 256};
+}
+
+// Fetches `url` with one request object under `limits`.
+std::string fetch(const std::string& url,
+                  const CHTTPRequest::Limits& limits = quick()) {
+  CHTTPRequest request(limits);
   std::string body;
-  request.get(
-      url, [&body](std::string_view piece) { body.append(piece); }, timeout);
+  request.get(url, [&body](std::string_view piece) { body.append(piece); });
   return body;
 }
 
 // The reason of the InternetException that fetching `url` raises.
-std::string failureOf(const std::string& url, unsigned timeout = 5) {
+std::string failureOf(const std::string& url,
+                      const CHTTPRequest::Limits& limits = quick()) {
   try {
-    fetch(url, timeout);
+    fetch(url, limits);
   } catch (const InternetException& e) {
     return e.reason();
   }
   return "<no failure>";
+}
+
+// quick() with a cap of `bytes` on the body.
+CHTTPRequest::Limits cappedAt(std::int64_t bytes) {
+  CHTTPRequest::Limits limits = quick();
+  limits.maxBodyBytes = bytes;
+  return limits;
 }
 
 TEST(HttpRequestTest, DeliversTheWholeBodyAndSendsThePathUnchanged) {
@@ -86,15 +101,15 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
 }
 
 // The rate floor counts what arrived over every hop: a listing that comes at
-// 3 KB/s after a redirect whose body came at 3 KB/s is well above 1024 bytes
-// a window, and must not be taken for a stall because the count of the new
-// hop starts again from zero.
+// 3 KB/s after a redirect whose body came at 3 KB/s, for longer than a
+// window, is well above 256 bytes a window, and must not be taken for a
+// stall because the count of the new hop starts again from zero.
 TEST(HttpRequestTest, TheRateFloorCountsBytesAcrossARedirect) {
   HttpTestServer server;
-  server.serve("/old", {302, std::string(6000, 'r'), Fault::kSlow, "/new"});
-  const std::string listing(6000, 'L');
+  server.serve("/old", {302, std::string(1500, 'r'), Fault::kSlow, "/new"});
+  const std::string listing(1500, 'L');
   server.serve("/new", {200, listing, Fault::kSlow});
-  EXPECT_EQ(fetch(server.url() + "/old", 1), listing);
+  EXPECT_EQ(fetch(server.url() + "/old"), listing);
 }
 
 TEST(HttpRequestTest, EmptyBodyIsAnEmptyText) {
@@ -134,10 +149,10 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
        "gzip body is corrupt: incorrect header check"},
       {"stalled body",
        {200, listing, Fault::kStall},
-       "fewer than 1024 bytes received in 1 s"},
+       "fewer than 256 bytes received in 250 ms"},
       {"a drip below the rate floor",
        {200, listing, Fault::kDrip},
-       "fewer than 1024 bytes received in 1 s"},
+       "fewer than 256 bytes received in 250 ms"},
       {"announced length above 1 GiB",
        {200, listing, Fault::kHugeLength},
        "body larger than 1 GiB"},
@@ -161,14 +176,17 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
   for (const auto& c : kCases) {
     HttpTestServer server;
     server.serve("/loop", c.answer);
-    EXPECT_EQ(failureOf(server.url() + "/loop", 1),
+    EXPECT_EQ(failureOf(server.url() + "/loop"),
               server.url() + "/loop: " + c.cause)
         << c.name;
   }
 }
 
-// Without a cap these would grow memory or time without end.
-TEST(HttpRequestTest, BodiesPastOneGibibyteFailWhenTheyCrossIt) {
+// Without a cap these would grow memory or time without end. The cap of a
+// run is 1 GiB (downloads_test.cc); here 32 MiB, above the 13 MB that the
+// bomb announces.
+TEST(HttpRequestTest, BodiesPastTheCapFailWhenTheyCrossIt) {
+  constexpr std::int64_t kCap = 32 << 20;
   static const struct {
     const char* name;
     Answer answer;
@@ -179,7 +197,7 @@ TEST(HttpRequestTest, BodiesPastOneGibibyteFailWhenTheyCrossIt) {
   for (const auto& c : kCases) {
     HttpTestServer server;
     server.serve("/big", c.answer);
-    CHTTPRequest request;
+    CHTTPRequest request(cappedAt(kCap));
     std::int64_t received = 0;
     try {
       request.get(server.url() + "/big", [&received](std::string_view piece) {
@@ -187,23 +205,24 @@ TEST(HttpRequestTest, BodiesPastOneGibibyteFailWhenTheyCrossIt) {
       });
       ADD_FAILURE() << c.name << " was accepted";
     } catch (const InternetException& e) {
-      EXPECT_EQ(e.reason(), server.url() + "/big: body larger than 1 GiB")
+      EXPECT_EQ(e.reason(),
+                server.url() + "/big: body larger than 33554432 bytes")
           << c.name;
     }
-    EXPECT_LE(received, CHTTPRequest::kMaxBodyBytes) << c.name;
-    EXPECT_GT(received, CHTTPRequest::kMaxBodyBytes - (1 << 20)) << c.name;
+    EXPECT_LE(received, kCap) << c.name;
+    EXPECT_GT(received, kCap - (1 << 20)) << c.name;
   }
 }
 
 // A redirect's body is read and dropped, and capped as a document's is:
-// one past 1 GiB fails, though it ends and a Location waits.
-TEST(HttpRequestTest, ARedirectBodyPastOneGibibyteFails) {
+// one past the cap fails, though it ends and a Location waits.
+TEST(HttpRequestTest, ARedirectBodyPastTheCapFails) {
   HttpTestServer server;
   server.serve("/old", {302, std::string(1 << 16, 'R'), Fault::kPastOneGibibyte,
                         "/new"});
   server.serve("/new", {200, "never reached"});
-  EXPECT_EQ(failureOf(server.url() + "/old", 30),
-            server.url() + "/old: body larger than 1 GiB");
+  EXPECT_EQ(failureOf(server.url() + "/old", cappedAt(8 << 20)),
+            server.url() + "/old: body larger than 8388608 bytes");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"/old"});
 }
 
@@ -228,8 +247,8 @@ TEST(HttpRequestTest, WhatATransferCodingUnpacksIsCapped) {
                               [&body](std::string_view p) { body.append(p); }));
   EXPECT_EQ(body, "untouched");
   try {
-    request.get(
-        server.url() + "/blocks", [](std::string_view) {}, 5, 1 << 20);
+    CHTTPRequest(cappedAt(1 << 20))
+        .get(server.url() + "/blocks", [](std::string_view) {});
     ADD_FAILURE() << "the stage past the cap was accepted";
   } catch (const InternetException& e) {
     EXPECT_EQ(e.reason(),

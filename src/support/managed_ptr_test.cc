@@ -80,20 +80,21 @@ TEST_F(ManagedPtrTest, MovedFromHandleReleasesNothing) {
   EXPECT_EQ(deleted, std::vector<const void*>{object});
 }
 
-TEST(LockAbstrTest, HoldsTheMutexUntilDeleted) {
+// Two threads that count under the lock lose no count: each lock holds the
+// mutex from its making until it is deleted.
+TEST(LockAbstrTest, ExcludesOtherLocksWhileItLives) {
   std::unique_ptr<vorlan::MutexAbstr> mutex(vorlan::MutexAbstr::make());
-  auto lock =
-      std::unique_ptr<vorlan::LockAbstr>(vorlan::LockAbstr::make(*mutex));
-  std::atomic<bool> entered{false};
-  std::thread other([&] {
-    std::unique_ptr<vorlan::LockAbstr> second(vorlan::LockAbstr::make(*mutex));
-    entered = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(entered);
-  lock.reset();
+  long count = 0;  // guarded by the mutex alone
+  const auto add = [&] {
+    for (int i = 0; i < 100'000; ++i) {
+      std::unique_ptr<vorlan::LockAbstr> lock(vorlan::LockAbstr::make(*mutex));
+      count = count + 1;
+    }
+  };
+  std::thread other(add);
+  add();
   other.join();
-  EXPECT_TRUE(entered);
+  EXPECT_EQ(count, 200'000);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "files/file_names.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "run_binary.h"
+
+namespace {
+
+// Whether `a` and `b` name the same file, or "unknown" and why.
+std::string sameness(const std::string& a, const std::string& b) {
+  int error = 0;
+  switch (compareNames(a, b, error)) {
+    case Sameness::kSame:
+      return "same";
+    case Sameness::kDifferent:
+      return "different";
+    case Sameness::kUnknown:
+      return std::string("unknown: ") + std::strerror(error);
+  }
+  return "?";
+}
+
+TEST(CompareNamesTest, FilesLinksFoldersAndDescriptors) {
+  TempDir dir;
+  const std::string a = dir.file("a.txt");
+  writeFile(a, "A");
+  writeFile(dir.file("b.txt"), "B");
+  std::filesystem::create_directory(dir.file("sub"));
+  symlink("a.txt", dir.file("link").c_str());
+  symlink("new.txt", dir.file("dangling").c_str());
+  link(a.c_str(), dir.file("hard").c_str());
+  static const struct {
+    std::string first, second;
+    bool want;
+  } kCases[] = {
+      {a, a, true},
+      {a, dir.file("b.txt"), false},
+      {a, dir.file("./a.txt"), true},
+      {a, dir.file("sub/../a.txt"), true},
+      {a, dir.file("link"), true},
+      {a, dir.file("hard"), true},
+      // Names of files not made yet: the same name in the same folder.
+      {dir.file("new.txt"), dir.file("sub/../new.txt"), true},
+      {dir.file("new.txt"), dir.file("dangling"), true},
+      {dir.file("new.txt"), dir.file("sub/new.txt"), false},
+      {dir.file("new.txt"), a, false},
+      // Descriptors.
+      {"/dev/stdout", "/dev/fd/1", true},
+  };
+  for (const auto& c : kCases) {
+    const char* want = c.want ? "same" : "different";
+    EXPECT_EQ(sameness(c.first, c.second), want) << c.first << " " << c.second;
+    EXPECT_EQ(sameness(c.second, c.first), want) << c.second << " " << c.first;
+  }
+}
+
+// The kernel follows 40 links in a name; so does reachName, and no more.
+TEST(ReachNameTest, FollowsFortyLinksAndNoMore) {
+  TempDir dir;
+  writeFile(dir.file("target"), "T");
+  std::string previous = "target";
+  for (int i = 1; i <= 41; ++i) {
+    const std::string name = "l" + std::to_string(i);
+    symlink(previous.c_str(), dir.file(name).c_str());
+    previous = name;
+  }
+  ReachedName reached;
+  EXPECT_EQ(reachName(dir.file("l40"), reached), 0);
+  EXPECT_EQ(reached.path, dir.path() + "/target");
+  EXPECT_EQ(reachName(dir.file("l41"), reached), ELOOP);
+  // The same as the kernel's own limit.
+  EXPECT_EQ(readFile(dir.file("l40")), "T");
+  EXPECT_EQ(access(dir.file("l41").c_str(), F_OK), -1);
+  EXPECT_EQ(errno, ELOOP);
+}
+
+TEST(FileNameTest, FolderAndBaseName) {
+  static const struct {
+    const char *path, *folder, *base;
+  } kCases[] = {
+      {"out.txt", ".", "out.txt"},
+      {"a/b/out.txt", "a/b", "out.txt"},
+      {"/out.txt", "/", "out.txt"},
+      {"dir/", "dir", ""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(folderOf(c.path), c.folder) << c.path;
+    EXPECT_EQ(baseNameOf(c.path), c.base) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "sources/directory_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sources/notation.h"
+
+namespace {
+
+constexpr std::string_view kFooter = "File Creation Time:";
+
+void split(std::string_view text, std::vector<std::string_view>& fields) {
+  fields.clear();
+  for (;;) {
+    const std::size_t bar = text.find('|');
+    fields.push_back(text.substr(0, bar));
+    if (bar == std::string_view::npos) return;
+    text.remove_prefix(bar + 1);
+  }
+}
+
+}  // namespace
+
+DirectoryScanner::DirectoryScanner(DirectoryFile file,
+                                   const ListingRules& rules, Targets targets)
+    : layout_(directoryLayout(file)), rules_(rules), targets_(targets) {
+  for (const Exchange& row : kExchanges) {
+    if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
+  }
+}
+
+void DirectoryScanner::feed(std::string_view piece) {
+  carry_.feed(piece, [this](std::string_view text) { return scan(text); });
+}
+
+std::size_t DirectoryScanner::scan(std::string_view text) {
+  std::size_t done = 0;
+  for (;;) {
+    const void* lf = std::memchr(text.data() + done, '\n', text.size() - done);
+    if (lf == nullptr) return done;
+    const auto end =
+        static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
+    line(text.substr(done, end - done));
+    done = end + 1;
+  }
+}
+
+void DirectoryScanner::finish() {
+  if (!carry_.rest().empty()) line(carry_.rest());
+  carry_.clear();
+  if (!headerSeen_) throw DirectoryFormatError("empty file, no header line");
+  if (!footerSeen_) {
+    throw DirectoryFormatError(
+        "no \"File Creation Time:\" line: the file was cut short");
+  }
+}
+
+void DirectoryScanner::line(std::string_view text) {
+  ++lineNumber_;
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (!headerSeen_) {
+    header(text);
+    return;
+  }
+  if (text.empty()) return;
+  if (footerSeen_) {
+    throw DirectoryFormatError("line " + std::to_string(lineNumber_) +
+                               ": rows after the \"File Creation Time:\" line");
+  }
+  if (text.substr(0, kFooter.size()) == kFooter) {
+    footerSeen_ = true;
+    return;
+  }
+  row(text);
+}
+
+void DirectoryScanner::header(std::string_view text) {
+  headerSeen_ = true;
+  split(text, fields_);
+  width_ = fields_.size();
+  const auto column = [this](std::string_view name) {
+    const auto found = std::find(fields_.begin(), fields_.end(), name);
+    if (found == fields_.end()) {
+      throw DirectoryFormatError("no column \"" + std::string(name) +
+                                 "\" in the header line");
+    }
+    return static_cast<std::size_t>(found - fields_.begin());
+  };
+  for (std::string_view name : layout_.columns) column(name);
+  at_ = {.symbol = column(layout_.symbol),
+         .name = column("Security Name"),
+         .test = column("Test Issue"),
+         .etf = column("ETF"),
+         .cqs = column(layout_.cqs),
+         .nasdaq = column(layout_.nasdaq),
+         .exchange = layout_.exchange.empty() ? 0 : column(layout_.exchange)};
+}
+
+SymbolList* DirectoryScanner::targetOf(std::string_view code) const {
+  for (const Exchange& exchange : kExchanges) {
+    if (exchange.file == layout_.file &&
+        (layout_.exchange.empty() || code == exchange.directoryCode)) {
+      return targets_[static_cast<std::size_t>(exchange.id)];
+    }
+  }
+  return nullptr;
+}
+
+void DirectoryScanner::row(std::string_view text) {
+  split(text, fields_);
+  if (fields_.size() != width_) {
+    throw DirectoryFormatError("line " + std::to_string(lineNumber_) + ": " +
+                               std::to_string(fields_.size()) +
+                               " fields where the header names " +
+                               std::to_string(width_));
+  }
+  if (fields_[at_.test] == "Y") return;
+  const bool etf = fields_[at_.etf] == "Y";
+  if (rules_.excludeEtfs && etf) return;
+  SymbolList* target = targetOf(fields_[at_.exchange]);
+  if (target == nullptr) return;
+  // A row's type is found only when types are asked for.
+  if (rules_.types &&
+      !rules_.types->contains(layout_.typeOf(fields_[at_.nasdaq],
+                                             fields_[at_.name], etf))) {
+    return;
+  }
+  directorySymbol(rules_.notation,
+                  {.main = fields_[at_.symbol],
+                   .cqs = fields_[at_.cqs],
+                   .nasdaq = fields_[at_.nasdaq]},
+                  symbol_);
+  target->push_back(symbol_);
+}

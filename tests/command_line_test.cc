@@ -1,0 +1,141 @@
+// End to end: the command line. The help text, the version, the errors
+// (status 2, the help text after the message), the words as argv gives them,
+// and a run where no thread can be started.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "listings.h"
+
+namespace {
+
+TEST(CommandLineTest, Help) {
+  const Case kCases[] = {
+      {.name = "help reads and writes nothing",
+       .args = {"-?", "a.txt"},
+       .files = {{"a.txt", "AAA\n"}},
+       .wantOut = "<help>"},
+      {.name = "help with an output named",
+       .args = {"--help", "-o", "out.txt"},
+       .wantOut = "<help>"},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// --version prints one line and nothing else happens, whatever else the
+// command line holds before a "--".
+TEST(CommandLineTest, VersionIsOneLineAndNothingElse) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"},
+        {"--vers", "-o", "out.txt", "a.txt"},
+        {"-q", "--nosuch", "--version"},
+        {"-?", "--version"}}) {
+    TempDir dir;
+    writeFile(dir.file("a.txt"), "AAA");
+    const RunResult run = runSymlist(args, dir.path());
+    EXPECT_EQ(run.out, "symlist " SYMLIST_VERSION "\n")
+        << testing::PrintToString(args);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"a.txt"});
+  }
+}
+
+TEST(CommandLineTest, Errors) {
+  const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"},
+                                                   {"good2.txt", "CCC\n"}};
+  // The row of the command-line error `message`.
+  const auto refused = [&good](const char* name,
+                               std::vector<std::string> args,
+                               const std::string& message) {
+    return Case{.name = name,
+                .args = std::move(args),
+                .files = good,
+                .wantOut = message + "\n<help>",
+                .wantErr = "symlist: " + message + "\n",
+                .wantStatus = 2,
+                .wantRequests = std::vector<std::string>{}};
+  };
+  const Case kCases[] = {
+      refused("no output name", {"good.txt"}, "No output file specified"),
+      refused("unknown option", {"-o", "out.txt", "-x", "good.txt"},
+              "unrecognised option '-x'"),
+      refused("placeholder in an unknown option",
+              {"-o", "out.txt", "--%option%"},
+              "unrecognised option '--%option%'"),
+      refused("repeated option", {"-o", "out.txt", "-o", "good2.txt"},
+              "option '--output' cannot be specified more than once"),
+      refused("an unknown security type",
+              {"-q", "--types", "common,stock", "-o", "out.txt"},
+              "the argument ('common,stock') for option '--types' is "
+              "invalid: each type is one of common, preferred, warrant, "
+              "right, unit, note, etf or other"),
+      refused("-t with another notation",
+              {"-q", "-t", "--rewrite", "dash", "-o", "out.txt"},
+              "option '--notransform' cannot be given with '--rewrite "
+              "dash': --notransform is --rewrite none"),
+      refused("--diff names the output",
+              {"-o", "out.txt", "--diff", "./out.txt", "good.txt"},
+              "the argument ('./out.txt') for option '--diff' is invalid: it "
+              "names the output file"),
+      refused("--diff names an input",
+              {"-o", "out.txt", "--diff", "good2.txt", "good.txt", "good2.txt"},
+              "the argument ('good2.txt') for option '--diff' is invalid: it "
+              "names an input file"),
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// The words come from argv: a link of another name is the program as
+// invoked, and /proc is not needed.
+TEST(CommandLineTest, InvokedThroughALinkOfAnotherName) {
+  runCase({.name = "sl",
+           .args = {"-o", "out.txt", "symlist-watch.txt"},
+           .files = {{"symlist-watch.txt", "WATCH"}},
+           .options = {.program = "./sl"},
+           .setup =
+               [](const TempDir& dir) {
+                 symlink(SYMLIST_BINARY, dir.file("sl").c_str());
+               },
+           .wantOut = created(),
+           .wantOutput = "WATCH "});
+}
+
+TEST(CommandLineTest, RunsWithoutProc) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers' runtime reads /proc itself";
+  if (!canMount()) GTEST_SKIP() << "cannot make a mount namespace here";
+  runCase({.name = "an empty /proc",
+           .args = {"-o", "out.txt", "in.txt"},
+           .files = {{"in.txt", "A symlist B"}},
+           .options = {.hideProc = true},
+           .wantOut = created(),
+           .wantOutput = "A symlist B "});
+}
+
+// Where no thread can be started, the files are read after the downloads
+// and the duplicate rule runs on one thread: the same run, the same list.
+TEST(CommandLineTest, RunsWhereNoThreadCanBeStarted) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' runtime starts threads of its own";
+  }
+  // Root is not bound by the limit of processes.
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  runCase({.name = "one process at most",
+           .args = {"-qa", "-o", "out.txt", "mine.txt"},
+           .files = {{"mine.txt", "msft AAPL ZZZ\n"}},
+           .answers = {{kNasdaqPath, {200, listing({"AAPL", "MSFT", "BRK/B"})}},
+                       {kAmexPath, {200, listing({"GLD", "MSFT"})}}},
+           .options = {.processLimit = 1, .unprivileged = true},
+           .setup =
+               [](const TempDir& dir) { chmod(dir.path().c_str(), 0777); },
+           .wantOut = "Downoading NASDAQ symbols...\n"
+                      "Downloading AMEX symbols...\n" +
+                      created(),
+           .wantOutput = "AAPL MSFT BRK-B GLD msft ZZZ "});
+}
+
+}  // namespace

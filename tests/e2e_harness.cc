@@ -1,0 +1,251 @@
+#include "e2e_harness.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <boost/regex.hpp>
+#include <memory>
+#include <set>
+
+#include "listings.h"
+#include "test_helpers.h"
+
+std::string helpFor(const std::string& host) {
+  const std::string help =
+      "Command line options:\n"
+      "  -? [ --help ]         shows this help message\n"
+      "  --symbolsfile arg     input file(s) containing symbols\n"
+      "  -o [ --output ] arg   specifies the output file that will contain "
+      "the \n"
+      "                        resulting symbols\n"
+      "  -n [ --nyse ]         optional, if present will download NYSE "
+      "symbols from \n"
+      "                        HOST\n"
+      "  -q [ --nasdaq ]       optional, if present will download NASDAQ "
+      "symbols from \n"
+      "                        HOST\n"
+      "  -a [ --amex ]         optional, if present will download AMEX "
+      "symbols from \n"
+      "                        HOST\n"
+      "  --arca                optional, if present will download NYSE Arca "
+      "symbols \n"
+      "                        from HOST\n"
+      "  --cboe                optional, if present will download Cboe BZX "
+      "symbols \n"
+      "                        from HOST\n"
+      "  --iex                 optional, if present will download IEX symbols "
+      "from \n"
+      "                        HOST\n"
+      "  -d [ --allowdupes ]   optional, if present duplicate symbols will be "
+      "kept in \n"
+      "                        the final symbols list\n"
+      "  -t [ --notransform ]  optionsl, if present will prevent downloaded "
+      "symbols \n"
+      "                        from being transformed\n"
+      "  --excludeetfs         optional, if present will leave exchange traded "
+      "funds \n"
+      "                        out of the downloaded symbols\n"
+      "  --types TYPES         optional, if present will keep only the "
+      "downloaded \n"
+      "                        symbols of these security types, separated by "
+      "commas: \n"
+      "                        common, preferred, warrant, right, unit, note, "
+      "etf or \n"
+      "                        other\n"
+      "  --rewrite NOTATION    optional, the notation of downloaded symbols: "
+      "dash \n"
+      "                        (BRK-B, the default), none (BRK/B, as -t), cqs "
+      "(BRK.B, \n"
+      "                        ABRpD) or nasdaq (BRK.B, ABR-D)\n"
+      "  --lines               optional, if present each symbol will be "
+      "followed by a \n"
+      "                        line end instead of a space\n"
+      "  --diff FILE           optional, if present will write the symbols "
+      "added to \n"
+      "                        and removed from the output file to this file\n"
+      "  --version             shows the version of symlist\n"
+      "\n";
+  return replaceAll(help, "HOST", host);
+}
+
+std::string replaceAll(std::string text, const std::string& from,
+                       const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;
+       at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string created(const std::string& name) {
+  return "Creating output symbols file: " + name +
+         "\nSymbols file generation complete\n";
+}
+
+std::string outputError(const std::string& name) {
+  return "Creating output symbols file: " + name +
+         "\nOutput symbols file error\n";
+}
+
+std::map<std::string, Answer> hostAnswers(Answer amex) {
+  return {{kNasdaqPath, Answer(200, listingOf5000("NAS"))},
+          {kAmexPath, std::move(amex)},
+          {kNysePath, Answer(200, listingOf5000("NYS"))}};
+}
+
+std::map<std::string, Answer> directoryAnswers(Answer other) {
+  return {{kNasdaqListedPath, Answer(200, nasdaqListed())},
+          {kOtherListedPath, std::move(other)}};
+}
+
+void writeSymbols(const TempDir& dir, const std::string& name, int count) {
+  // Made once for each count and copied, since a test may ask many times.
+  static std::map<int, std::string> made;
+  std::string& text = made[count];
+  if (text.empty()) {
+    for (int i = 0; i < count; ++i) {
+      text += "S" + std::to_string(i) + "\n";
+    }
+  }
+  writeFile(dir.file(name), text);
+}
+
+namespace {
+
+// `reason` without the parts that vary from run to run: connection times and
+// the TLS library's version.
+std::string withoutVaryingParts(const std::string& reason) {
+  static const boost::regex kVarying(" after [0-9]+ ms| OpenSSL/[0-9.]+:");
+  return boost::regex_replace(reason, kVarying, "");
+}
+
+void runOnce(const Case& c, const std::optional<std::string>& outputBefore) {
+  HttpTestServer server;
+  std::unique_ptr<HttpTestServer> tls;
+  if (!c.tlsAnswers.empty() || c.source == Source::kTls) {
+    tls = std::make_unique<HttpTestServer>(true);
+  }
+  const auto urls = [&](std::string text) {
+    text = replaceAll(text, "<url>", server.url());
+    return tls ? replaceAll(text, "<tls>", tls->url()) : text;
+  };
+  const auto serve = [&](HttpTestServer& to,
+                         const std::map<std::string, Answer>& answers) {
+    for (auto [target, answer] : answers) {
+      answer.location = urls(answer.location);
+      to.serve(target, answer);
+    }
+  };
+  serve(server, c.answers);
+  if (tls) serve(*tls, c.tlsAnswers);
+
+  // The setting and how the help text shows the source.
+  const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
+  std::string setting = "SYMLIST_LISTING_HOST", value = server.url(),
+              shown = value;
+  switch (c.source) {
+    case Source::kListingHost:
+      break;
+    case Source::kDirectory:
+      setting = "SYMLIST_SYMBOL_DIRECTORY";
+      value = server.url() + "/SymDir";
+      shown = hostPort;
+      break;
+    case Source::kUnresolvable:
+      value = shown = "http://listings.symlist-test.invalid";
+      break;
+    case Source::kTlsOnPlainPort:
+      value = shown = "https://" + hostPort;
+      break;
+    case Source::kTls:
+      value = shown = tls->url();
+      break;
+    case Source::kListingHostValue:
+      value = shown = urls(c.sourceValue);
+      break;
+    case Source::kDirectoryValue:
+      setting = "SYMLIST_SYMBOL_DIRECTORY";
+      value = urls(c.sourceValue);
+      shown = hostPort;
+      break;
+  }
+  if (!c.shownSource.empty()) shown = c.shownSource;
+  TempDir dir, caDir;
+  RunOptions options = c.options;
+  if (c.trustTestCa) options.env["CURL_CA_BUNDLE"] = testCaFile(caDir);
+  options.env.emplace(setting, value);
+  for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
+  if (outputBefore) writeFile(dir.file("out.txt"), *outputBefore);
+  if (c.setup) c.setup(dir);
+  std::unique_ptr<InPlaceFolder> inPlace;
+  if (c.inPlace) {
+    inPlace = std::make_unique<InPlaceFolder>(dir, "out.txt");
+    options.unprivileged = true;
+  }
+  const std::vector<std::string> before = listDir(dir.path());
+
+  const RunResult run = runSymlist(c.args, dir.path(), options);
+  inPlace.reset();
+
+  // Standard output sent to a file takes the console with it.
+  const bool consoleAway = c.options.redirect.rfind(">", 0) == 0;
+  EXPECT_EQ(run.out, (consoleAway ? "" : kBanner) +
+                         replaceAll(urls(c.wantOut), "<help>", helpFor(shown)));
+  EXPECT_EQ(withoutVaryingParts(run.err),
+            replaceAll(urls(c.wantErr), "<host>", value));
+  EXPECT_EQ(run.status, c.wantStatus);
+  const std::string wantOutput =
+      c.wantOutput ? *c.wantOutput : outputBefore.value_or("<absent>");
+  EXPECT_EQ(readFile(dir.file("out.txt")), wantOutput);
+  std::set<std::string> names(before.begin(), before.end());
+  std::map<std::string, std::string> wantFiles = c.wantFiles;
+  wantFiles["out.txt"] = wantOutput;
+  for (const auto& [name, bytes] : wantFiles) {
+    EXPECT_EQ(readFile(dir.file(name)), bytes) << name;
+    if (name.find('/') != std::string::npos) continue;  // in a folder
+    if (bytes == "<absent>") {
+      names.erase(name);
+    } else {
+      names.insert(name);
+    }
+  }
+  EXPECT_EQ(listDir(dir.path()),
+            std::vector<std::string>(names.begin(), names.end()));
+  if (c.check) c.check(dir);
+  if (c.wantRequests) {
+    const HttpTestServer& asked = c.source == Source::kTls ? *tls : server;
+    EXPECT_EQ(asked.requests(), *c.wantRequests);
+    if (c.wantStatus == 0 && !c.wantRequests->empty()) {
+      EXPECT_EQ(asked.connections(), 1);
+    }
+  }
+}
+
+}  // namespace
+
+InPlaceFolder::InPlaceFolder(const TempDir& dir, const std::string& file)
+    : dir_(dir.path()) {
+  chmod(dir.file(file).c_str(), 0666);
+  chmod(dir_.c_str(), 0555);
+}
+
+InPlaceFolder::~InPlaceFolder() { chmod(dir_.c_str(), 0700); }
+
+void runCase(const Case& c) {
+  SCOPED_TRACE(c.name);
+  if (c.inPlace && !canDropPrivileges()) {
+    GTEST_SKIP() << c.name << ": cannot drop privileges";
+  }
+  if (c.wantOutput || c.outputBefore) {
+    runOnce(c, c.outputBefore);
+    return;
+  }
+  for (const std::optional<std::string>& before :
+       {std::optional<std::string>(kEarlierOutput),
+        std::optional<std::string>()}) {
+    SCOPED_TRACE(before ? "an output before" : "no output before");
+    if (c.inPlace && !before) continue;  // nothing to write in place
+    runOnce(c, before);
+  }
+}

@@ -1,0 +1,179 @@
+// End to end: the symbols files. What they give, read beside the downloads
+// or at their turn, in what memory, and how a run fails on one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "listings.h"
+
+namespace {
+
+TEST(InputFilesTest, SymbolsFiles) {
+  const std::map<std::string, std::string> files = {
+      {"a.txt", "# watch list\r\nMSFT, ibm;T\r\n\r\n  // not a comment\r\n"},
+      {"b.txt", "msft\tIBM GE\nT"},
+      {"empty.txt", "# nothing here\n\n"},
+  };
+  const Case kCases[] = {
+      {.name = "normal run",
+       .args = {"-o", "out.txt", "a.txt", "b.txt"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "MSFT ibm T // not a comment GE "},
+      {.name = "duplicates allowed",
+       .args = {"a.txt", "-d", "--output=out.txt", "b.txt"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "MSFT ibm T // not a comment msft IBM GE T "},
+      {.name = "existing output is replaced",
+       .args = {"-o", "out.txt", "b.txt"},
+       .files = files,
+       .wantOut = created(),
+       .outputBefore = kEarlierOutput,
+       .wantOutput = "msft IBM GE T "},
+      {.name = "nothing to do",
+       .args = {"-o", "out.txt", "empty.txt"},
+       .files = files,
+       .wantOut = "No input symbols, nothing to do\n"},
+      // --symbolsfile may be given again: each time adds its names.
+      {.name = "--symbolsfile twice",
+       .args = {"--symbolsfile", "a.txt", "-o", "out.txt", "--symbolsfile",
+                "b.txt"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "MSFT ibm T // not a comment GE "},
+      {.name = "an empty input name is skipped",
+       .args = {"-o", "out.txt", "", "b.txt", ""},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "msft IBM GE T "},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+TEST(InputFilesTest, Failures) {
+  const char kInputError[] = "Input symbols file error\n";
+  const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"},
+                                                   {"good2.txt", "CCC\n"}};
+  const Case kCases[] = {
+      {.name = "missing input",
+       .args = {"-o", "out.txt", "missing.txt"},
+       .wantOut = kInputError,
+       .wantErr = "symlist: missing.txt: No such file or directory\n",
+       .wantStatus = 1},
+      {.name = "directory as input",
+       .args = {"-o", "out.txt", "subdir"},
+       .setup =
+           [](const TempDir& dir) {
+             std::filesystem::create_directory(dir.file("subdir"));
+           },
+       .wantOut = kInputError,
+       .wantErr = "symlist: subdir: Is a directory\n",
+       .wantStatus = 1},
+      {.name = "missing input after good ones",
+       .args = {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"},
+       .files = good,
+       .wantOut = kInputError,
+       .wantErr = "symlist: missing.txt: No such file or directory\n",
+       .wantStatus = 1},
+      {.name = "missing input after downloads",
+       .args = {"-q", "-o", "out.txt", "good.txt", "missing.txt"},
+       .files = good,
+       .answers = hostAnswers(Answer(200, listingOf5000("AMX"))),
+       .wantOut = std::string("Downoading NASDAQ symbols...\n") + kInputError,
+       .wantErr = "symlist: missing.txt: No such file or directory\n",
+       .wantStatus = 1},
+      // The reason comes after its console line: under 2>&1 they stand in
+      // that order.
+      {.name = "missing input, standard error on standard output",
+       .args = {"-o", "out.txt", "missing.txt"},
+       .options = {.redirect = "2>&1"},
+       .wantOut = std::string(kInputError) +
+                  "symlist: missing.txt: No such file or directory\n",
+       .wantStatus = 1},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// Symbols files that are no regular file (a FIFO, /dev/stdin) are read at
+// their turn, after the downloads, never skipped.
+TEST(InputFilesTest, FifosAndStandardInputAreReadAtTheirTurn) {
+  const std::string text = "F1 F2\nA1\n";
+  for (const std::string name : {"fifo", "/dev/stdin"}) {
+    std::thread writer;
+    Case c{.name = name,
+           .args = {"-q", "-o", "out.txt", "a.txt", name, "b.txt"},
+           .files = {{"a.txt", "A1 MSFT\n"}, {"b.txt", "B1\n"}},
+           .answers = {{kNasdaqPath, {200, listing({"AAPL", "MSFT"})}}},
+           .options = {.timeoutSeconds = 60},
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput = "AAPL MSFT A1 F1 F2 B1 "};
+    if (name == "fifo") {
+      c.setup = [&writer, &text](const TempDir& dir) {
+        ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+        // The writer waits for a reader, and gives up after 30 s.
+        writer = std::thread([path = dir.file("fifo"), &text] {
+          for (int tries = 0; tries < 3000; ++tries) {
+            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+              [[maybe_unused]] ssize_t n = write(fd, text.data(), text.size());
+              close(fd);
+              return;
+            }
+            usleep(10'000);
+          }
+        });
+      };
+    } else {
+      c.options.stdinText = text;
+    }
+    runCase(c);
+    if (writer.joinable()) writer.join();
+  }
+}
+
+// A file of one line of any length costs memory in proportion to the symbols
+// kept, not to the line: 40 MB of "A " keeps one symbol.
+TEST(InputFilesTest, OneHugeLineRunsInLittleMemory) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  std::string line;
+  line.reserve(40'000'000);
+  for (int i = 0; i < 20'000'000; ++i) line += "A ";
+  runCase({.name = "40 MB in one line",
+           .args = {"-o", "out.txt", "huge.txt"},
+           .files = {{"huge.txt", line}},
+           .options = {.memoryLimitKb = 100'000},
+           .wantOut = created(),
+           .wantOutput = "A "});
+}
+
+// Out of memory while the files are read: no part of symlist's own, so the
+// run reports it as it is. symlist starts within 35 MB of address space, and
+// reading the million symbols needs 80 MB: 60 MB leaves 20 MB or more on
+// both sides.
+TEST(InputFilesTest, OutOfMemoryWhileReading) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  runCase({.name = "out of memory while reading",
+           .args = {"-o", "out.txt", "many.txt"},
+           .options = {.memoryLimitKb = 60'000},
+           .setup =
+               [](const TempDir& dir) {
+                 writeSymbols(dir, "many.txt", 1'000'000);
+               },
+           .wantOut = "Unexpected error: std::bad_alloc\n",
+           .wantErr = "symlist: std::bad_alloc\n",
+           .wantStatus = 1});
+}
+
+}  // namespace

@@ -1,0 +1,470 @@
+// End to end: the output file. The ways a name is written (a regular file
+// replaced whole, through links, a descriptor, a FIFO, a device), what is
+// kept of the old file, and every way the output fails, which leaves it as
+// it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <boost/regex.hpp>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "listings.h"
+#include "output/first_occurrences.h"
+
+namespace {
+
+const std::map<std::string, std::string> kInput = {{"in.txt", "A B"}};
+
+TEST(OutputFileTest, LinksAndNames) {
+  const auto linked = [](const char* target, const char* link) {
+    return [target, link](const TempDir& dir) {
+      std::filesystem::create_directory(dir.file("lists"));
+      writeFile(dir.file("lists/real.txt"), "old list");
+      symlink(target, dir.file(link).c_str());
+    };
+  };
+  const Case kCases[] = {
+      {.name = "a link stays and its target is replaced",
+       .args = {"-o", "out.txt", "in.txt"},
+       .files = kInput,
+       .setup = linked("lists/real.txt", "out.txt"),
+       .check =
+           [](const TempDir& dir) {
+             EXPECT_TRUE(std::filesystem::is_symlink(dir.file("out.txt")));
+             EXPECT_EQ(listDir(dir.file("lists")),
+                       std::vector<std::string>{"real.txt"});
+           },
+       .wantOut = created(),
+       .wantOutput = "A B ",
+       .wantFiles = {{"lists/real.txt", "A B "}}},
+      // Resolving a relative link against the working folder instead of
+      // the link's own folder would write ./real.txt and leave the target.
+      {.name = "a relative link one folder down is read in its folder",
+       .args = {"-o", "lists/out.txt", "in.txt"},
+       .files = kInput,
+       .setup = linked("real.txt", "lists/out.txt"),
+       .check =
+           [](const TempDir& dir) {
+             EXPECT_TRUE(
+                 std::filesystem::is_symlink(dir.file("lists/out.txt")));
+             EXPECT_EQ(listDir(dir.file("lists")),
+                       (std::vector<std::string>{"out.txt", "real.txt"}));
+           },
+       .wantOut = created("lists/out.txt"),
+       .wantFiles = {{"lists/real.txt", "A B "}}},
+      {.name = "the output may also be an input",
+       .args = {"-o", "list.txt", "list.txt", "more.txt"},
+       .files = {{"list.txt", "AAA BBB\n"}, {"more.txt", "CCC aaa"}},
+       .wantOut = created("list.txt"),
+       .wantFiles = {{"list.txt", "AAA BBB CCC "}}},
+      // The kernel follows 40 links in a name, and so does symlist; the
+      // 41st is a loop (OutputFileTest.Failures).
+      {.name = "a chain of 40 links reaches its target",
+       .args = {"-o", "l40", "in.txt"},
+       .files = kInput,
+       .setup =
+           [](const TempDir& dir) {
+             std::string previous = "target";
+             for (int i = 1; i <= 40; ++i) {
+               const std::string name = "l" + std::to_string(i);
+               symlink(previous.c_str(), dir.file(name).c_str());
+               previous = name;
+             }
+           },
+       .check =
+           [](const TempDir& dir) {
+             EXPECT_TRUE(std::filesystem::is_symlink(dir.file("l40")));
+           },
+       .wantOut = created("l40"),
+       .wantFiles = {{"target", "A B "}}},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// The hidden file is named after the output; for the longest names the file
+// system takes, its name is cut to fit.
+TEST(OutputFileTest, NamesUpTo255BytesAreReplaced) {
+  for (std::size_t length : {247u, 248u, 254u, 255u}) {
+    const std::string name(length, 'n');
+    runCase({.name = std::to_string(length) + " bytes",
+             .args = {"-o", name, "in.txt"},
+             .files = {{"in.txt", "A"}, {name, "old"}},
+             .wantOut = created(name),
+             .wantFiles = {{name, "A "}}});
+  }
+}
+
+// Any name that the system takes works: the hidden file's longer name is
+// made relative to the folder. The folders are made, and the file read,
+// one folder at a time, since the whole path with the test's folder before
+// it is longer than the system takes.
+TEST(OutputFileTest, ANameOfAlmostPathMaxBytes) {
+  TempDir dir;
+  writeFile(dir.file("in.txt"), "A B");
+  const std::string folder(249, 'd');
+  int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  std::string path;
+  while (path.size() + 250 <= 4000) {
+    ASSERT_EQ(mkdirat(fd, folder.c_str(), 0755), 0);
+    const int next = openat(fd, folder.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    fd = next;
+    path += folder + "/";
+  }
+  const std::string name(4090 - path.size(), 'f');
+  path += name;
+  ASSERT_EQ(path.size(), 4090u);
+  const RunResult r = runSymlist({"-o", path, "in.txt"}, dir.path());
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.status, 0);
+  const int file = openat(fd, name.c_str(), O_RDONLY);
+  char bytes[16] = {};
+  EXPECT_EQ(read(file, bytes, sizeof bytes), 4);
+  EXPECT_EQ(std::string(bytes), "A B ");
+  close(file);
+  close(fd);
+}
+
+TEST(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
+  // Only root may give a file away; then the owner and group stay too.
+  const bool root = geteuid() == 0;
+  runCase({.name = "an existing file keeps its mode, owner and group",
+           .args = {"-o", "kept.txt", "in.txt"},
+           .files = {{"in.txt", "A"}, {"kept.txt", "old"}},
+           .setup =
+               [root](const TempDir& dir) {
+                 chmod(dir.file("kept.txt").c_str(), 0640);
+                 if (root) {
+                   ASSERT_EQ(chown(dir.file("kept.txt").c_str(), 1234, 5678),
+                             0);
+                 }
+               },
+           .check =
+               [root](const TempDir& dir) {
+                 struct stat info;
+                 ASSERT_EQ(stat(dir.file("kept.txt").c_str(), &info), 0);
+                 EXPECT_EQ(info.st_mode & 07777, 0640u);
+                 if (root) {
+                   EXPECT_EQ(info.st_uid, 1234u);
+                   EXPECT_EQ(info.st_gid, 5678u);
+                 }
+               },
+           .wantOut = created("kept.txt"),
+           .wantFiles = {{"kept.txt", "A "}}});
+  runCase({.name = "a new file follows the umask",
+           .args = {"-o", "new.txt", "in.txt"},
+           .files = {{"in.txt", "A"}},
+           .options = {.umask = "027"},
+           .check =
+               [](const TempDir& dir) {
+                 struct stat info;
+                 ASSERT_EQ(stat(dir.file("new.txt").c_str(), &info), 0);
+                 EXPECT_EQ(info.st_mode & 07777, 0640u);
+               },
+           .wantOut = created("new.txt"),
+           .wantFiles = {{"new.txt", "A "}}});
+}
+
+// A name that reaches one of symlist's own open descriptors is written to
+// that descriptor: never reopened, truncated or replaced, so the list stands
+// in order with the console lines and a shell's ">>" appends.
+TEST(OutputFileTest, ANameThatReachesAnOpenDescriptorIsWrittenToIt) {
+  const auto console = [](const std::string& name, const std::string& list) {
+    return "Creating output symbols file: " + name + "\n" + list +
+           "Symbols file generation complete\n";
+  };
+  const std::map<std::string, std::string> files = {{"in.txt", "A B C"}};
+  const auto links = [](const TempDir& dir) {
+    symlink("/dev/stdout", dir.file("mine").c_str());
+    symlink("mine", dir.file("mine2").c_str());
+  };
+  const Case kCases[] = {
+      {.name = "a pipe",
+       .args = {"-o", "/dev/stdout", "in.txt"},
+       .files = files,
+       .wantOut = console("/dev/stdout", "A B C ")},
+      {.name = "a socket",
+       .args = {"-o", "/dev/stdout", "in.txt"},
+       .files = files,
+       .options = {.stdoutSocket = true},
+       .wantOut = console("/dev/stdout", "A B C ")},
+      {.name = "/proc/self/fd/1",
+       .args = {"-o", "/proc/self/fd/1", "in.txt"},
+       .files = files,
+       .wantOut = console("/proc/self/fd/1", "A B C ")},
+      {.name = "/dev/fd/1",
+       .args = {"-o", "/dev/fd/1", "in.txt"},
+       .files = files,
+       .wantOut = console("/dev/fd/1", "A B C ")},
+      {.name = "a chain of links",
+       .args = {"-o", "mine2", "in.txt"},
+       .files = files,
+       .setup = links,
+       .wantOut = console("mine2", "A B C ")},
+      // With standard output sent to a file, the console goes there too.
+      {.name = ">> keeps what the file held",
+       .args = {"-o", "/dev/stdout", "in.txt"},
+       .files = {{"in.txt", "A B C"}, {"log.txt", "an earlier line\n"}},
+       .options = {.redirect = ">> log.txt"},
+       .wantFiles = {{"log.txt", "an earlier line\n" + kBanner +
+                                     console("/dev/stdout", "A B C ")}}},
+      {.name = "> a new file",
+       .args = {"-o", "/dev/stdout", "in.txt"},
+       .files = files,
+       .options = {.redirect = "> new.txt"},
+       .wantFiles = {{"new.txt",
+                      kBanner + console("/dev/stdout", "A B C ")}}},
+      {.name = "/dev/stderr with 2>>",
+       .args = {"-o", "/dev/stderr", "in.txt"},
+       .files = {{"in.txt", "A B C"}, {"err.log", "an earlier error\n"}},
+       .options = {.redirect = "2>> err.log"},
+       .wantOut = console("/dev/stderr", ""),
+       .wantFiles = {{"err.log", "an earlier error\nA B C "}}},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+TEST(OutputFileTest, AFifoIsWrittenAsTheListComes) {
+  std::string received;
+  std::thread reader;
+  runCase({.name = "a FIFO",
+           .args = {"-o", "pipe", "in.txt"},
+           .files = {{"in.txt", "X Y"}},
+           .setup =
+               [&](const TempDir& dir) {
+                 ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+                 reader = std::thread(
+                     [&received, path = dir.file("pipe")] {
+                       received = readFile(path);
+                     });
+               },
+           .wantOut = created("pipe"),
+           .wantOutput = "<absent>"});
+  reader.join();
+  EXPECT_EQ(received, "X Y ");
+}
+
+// What the promise of a whole file rests on, seen in the system calls: the
+// hidden file is made anew (O_EXCL), never an old one reused, and synced
+// before it is renamed over the file.
+TEST(OutputFileTest, TheHiddenFileIsNewAndSyncedBeforeItsRename) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers' runtime does not run under strace";
+  }
+  if (std::system("strace -o /dev/null true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "strace cannot run here";
+  }
+  TempDir dir;
+  writeFile(dir.file("in.txt"), "A B");
+  writeFile(dir.file("out.txt"), "old");
+  const RunResult r = runSymlist(
+      {"-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2",
+       "-o", dir.file("trace.txt"), SYMLIST_BINARY, "-o", "out.txt", "in.txt"},
+      dir.path(), {.program = "/usr/bin/strace"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(dir.file("out.txt")), "A B ");
+  const std::string trace = readFile(dir.file("trace.txt"));
+  boost::smatch made;
+  ASSERT_TRUE(boost::regex_search(
+      trace, made,
+      boost::regex(
+          "openat\\(\\d+, \"(\\.out\\.txt\\.[0-9a-z]{6})\", "
+          "O_WRONLY\\|O_CREAT\\|O_EXCL\\|O_CLOEXEC, 0666\\) = (\\d+)")))
+      << trace;
+  const std::string hidden = made[1], fd = made[2];
+  const auto madeAt = static_cast<std::size_t>(made.position(std::size_t{0}));
+  const std::size_t synced = trace.find("fsync(" + fd + ")", madeAt);
+  const std::size_t renamed = trace.find("rename", madeAt);
+  ASSERT_NE(synced, std::string::npos) << trace;
+  ASSERT_NE(renamed, std::string::npos) << trace;
+  EXPECT_LT(synced, renamed) << trace;
+  EXPECT_TRUE(
+      boost::regex_search(trace.substr(renamed - 20),
+                          boost::regex("renameat2?\\(\\d+, \"" + hidden +
+                                       "\", \\d+, \"out\\.txt\"")))
+      << trace;
+}
+
+TEST(OutputFileTest, Failures) {
+  const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"}};
+  const auto many = [](const TempDir& dir) {
+    writeSymbols(dir, "many.txt", 20'000);
+  };
+  const auto links = [](const TempDir& dir) {
+    symlink("lb", dir.file("la").c_str());
+    symlink("la", dir.file("lb").c_str());
+    symlink("self", dir.file("self").c_str());
+  };
+  const auto linksKept = [](const TempDir& dir) {
+    for (const auto& [link, target] :
+         {std::pair{"la", "lb"}, {"lb", "la"}, {"self", "self"}}) {
+      EXPECT_EQ(std::filesystem::read_symlink(dir.file(link)), target);
+    }
+  };
+  const Case kCases[] = {
+      {.name = "output in a missing folder",
+       .args = {"-o", "no/such/dir/out.txt", "good.txt"},
+       .files = good,
+       .wantOut = outputError("no/such/dir/out.txt"),
+       .wantErr = "symlist: no/such/dir/out.txt: No such file or directory\n",
+       .wantStatus = 1},
+      {.name = "output is an existing folder",
+       .args = {"-o", "subdir", "good.txt"},
+       .files = good,
+       .setup =
+           [](const TempDir& dir) {
+             std::filesystem::create_directory(dir.file("subdir"));
+           },
+       .wantOut = outputError("subdir"),
+       .wantErr = "symlist: subdir: Is a directory\n",
+       .wantStatus = 1},
+      {.name = "output device full",
+       .args = {"-o", "/dev/full", "good.txt"},
+       .files = good,
+       .wantOut = outputError("/dev/full"),
+       .wantErr = "symlist: /dev/full: No space left on device\n",
+       .wantStatus = 1},
+      {.name = "file size limit, SIGXFSZ ignored",
+       .args = {"-o", "out.txt", "many.txt"},
+       .options = {.fileSizeLimitBlocks = 100, .ignoredSignals = {SIGXFSZ}},
+       .setup = many,
+       .wantOut = outputError(),
+       .wantErr = "symlist: out.txt: File too large\n",
+       .wantStatus = 1},
+      // Left at its default, SIGXFSZ would end the run without a word.
+      {.name = "file size limit, SIGXFSZ at its default action",
+       .args = {"-o", "out.txt", "many.txt"},
+       .options = {.fileSizeLimitBlocks = 100},
+       .setup = many,
+       .wantOut = outputError(),
+       .wantErr = "symlist: out.txt: File too large\n",
+       .wantStatus = 1},
+      {.name = "a symbolic link loop",
+       .args = {"-o", "la", "good.txt"},
+       .files = good,
+       .setup = links,
+       .check = linksKept,
+       .wantOut = outputError("la"),
+       .wantErr = "symlist: la: Too many levels of symbolic links\n",
+       .wantStatus = 1},
+      {.name = "a symbolic link to itself",
+       .args = {"-o", "self", "good.txt"},
+       .files = good,
+       .setup = links,
+       .check = linksKept,
+       .wantOut = outputError("self"),
+       .wantErr = "symlist: self: Too many levels of symbolic links\n",
+       .wantStatus = 1},
+      {.name = "a chain of 41 links, one more than the kernel follows",
+       .args = {"-o", "l41", "good.txt"},
+       .files = good,
+       .setup =
+           [](const TempDir& dir) {
+             std::string previous = "target";
+             for (int i = 1; i <= 41; ++i) {
+               const std::string name = "l" + std::to_string(i);
+               symlink(previous.c_str(), dir.file(name).c_str());
+               previous = name;
+             }
+           },
+       .wantOut = outputError("l41"),
+       .wantErr = "symlist: l41: Too many levels of symbolic links\n",
+       .wantStatus = 1,
+       .wantFiles = {{"target", "<absent>"}}},
+      // Only an open descriptor is written to as one; the folder of this
+      // process's descriptors takes no new file.
+      {.name = "a descriptor that is not open",
+       .args = {"-o", "/dev/fd/97", "good.txt"},
+       .files = good,
+       .wantOut = outputError("/dev/fd/97"),
+       .wantErr = "symlist: /dev/fd/97: No such file or directory\n",
+       .wantStatus = 1},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// A reader that goes away from a FIFO is an output error with its reason,
+// not an end by SIGPIPE without a word.
+TEST(OutputFileTest, AFifoWhoseReaderGoesAway) {
+  std::thread reader;
+  runCase({.name = "a FIFO whose reader goes away",
+           .args = {"-o", "pipe", "many.txt"},
+           .options = {.timeoutSeconds = 60},
+           .setup =
+               [&reader](const TempDir& dir) {
+                 writeSymbols(dir, "many.txt", 200'000);
+                 ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+                 reader = std::thread([path = dir.file("pipe")] {
+                   const int fd = open(path.c_str(), O_RDONLY);
+                   char some[16];
+                   [[maybe_unused]] const ssize_t n =
+                       read(fd, some, sizeof some);
+                   close(fd);
+                 });
+               },
+           .wantOut = outputError("pipe"),
+           .wantErr = "symlist: pipe: Broken pipe\n",
+           .wantStatus = 1,
+           .wantOutput = "<absent>"});
+  reader.join();
+}
+
+// The write step runs on two threads, each with a table sized up front for
+// half the downloaded symbols, and either may run out of memory:
+//  - ten million one-byte symbols, all equal, download within 90 MB of
+//    address space, but the two tables need more than 200 MB: under 150 MB
+//    the calling thread runs out of memory (margins of 60 MB or more);
+//  - four million distinct symbols, all of which fall to the second thread,
+//    download within 130 MB, and the tables sized up front fit, but the
+//    second thread's must grow to take them all: under 165 MB only that
+//    thread runs out of memory, and its failure must reach the run (from
+//    130 MB to 205 MB it is the second thread's alone).
+// Each run moves tens of megabytes, so each runs once, over an earlier
+// output.
+TEST(OutputFileTest, OutOfMemoryInTheWriteStep) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  std::string equal = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  equal.reserve(80'000'100);
+  for (int i = 0; i < 10'000'000; ++i) equal += "\"x\",\"A\"\n";
+  std::string distinct = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  distinct.reserve(56'000'100);
+  // Symbols of six letters and digits, padded with zero bytes as a
+  // SymbolList pads them, that fall to the second thread.
+  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  char symbol[16] = {};
+  for (int i = 0, taken = 0; taken < 4'000'000; ++i) {
+    for (int v = i, k = 0; k < 6; ++k, v /= 36) symbol[k] = kDigits[v % 36];
+    if (threadOf(std::string_view(symbol, 6)) != 1) continue;
+    distinct += "\"x\",\"" + std::string(symbol, 6) + "\"\n";
+    ++taken;
+  }
+  const struct {
+    const char* name;
+    std::string& listing;
+    long limitKb;
+  } kCases[] = {
+      {"all symbols on the calling thread", equal, 150'000},
+      {"all symbols on the second thread", distinct, 165'000},
+  };
+  for (const auto& c : kCases) {
+    runCase({.name = c.name,
+             .args = {"-q", "-o", "out.txt"},
+             .answers = {{kNasdaqPath, Answer(200, c.listing)}},
+             .options = {.memoryLimitKb = c.limitKb},
+             .wantOut = "Downoading NASDAQ symbols...\n" + outputError(),
+             .wantErr = "symlist: out.txt: out of memory\n",
+             .wantStatus = 1,
+             .outputBefore = kEarlierOutput});
+  }
+}
+
+}  // namespace
