@@ -5,6 +5,7 @@
 // snapshot in tests/data with and without --types and --rewrite cqs; and the
 // command line with many file names.
 #include <absl/container/flat_hash_set.h>
+#include <malloc.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -484,27 +485,59 @@ BENCHMARK(BM_ScanDirectorySnapshot)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
 
-// A command line of N file names, as a shell glob gives it, with the options
-// among them.
+// A command line of N words of one kind among the options: file names, as
+// a shell glob gives them (0), --symbolsfile=FILE (1), the pairs
+// --symbolsfile FILE (2, N words), or one switch given N times (3, an
+// error).
 void BM_CommandLine(benchmark::State& state) {
+  const int64_t count = state.range(0);
+  const int64_t kind = state.range(1);
   std::vector<std::string> words = {"symlist", "-nqa", "-o", "out.txt"};
-  for (int64_t i = 0; i < state.range(0); ++i) {
-    words.push_back("watchlist-" + std::to_string(i) + ".txt");
-    if (i == state.range(0) / 2) words.push_back("--excludeetfs");
+  for (int64_t i = 0; i < count; ++i) {
+    const std::string file = "watchlist-" + std::to_string(i) + ".txt";
+    switch (kind) {
+      case 0:
+        words.push_back(file);
+        break;
+      case 1:
+        words.push_back("--symbolsfile=" + file);
+        break;
+      case 2:
+        if (i % 2 == 0) words.push_back("--symbolsfile");
+        if (i % 2 == 1) words.push_back(file);
+        break;
+      default:
+        words.push_back("--excludeetfs");
+        break;
+    }
+    if (i == count / 2 && kind < 2) words.push_back("--excludeetfs");
   }
   std::ostringstream none;
   for (auto _ : state) {
     CmdLine cmdLine(none, "host");
-    cmdLine.parse(words, "symlist");
+    try {
+      cmdLine.parse(words, "symlist");
+    } catch (const CmdLineException&) {
+    }
     benchmark::DoNotOptimize(cmdLine.symbolsFiles().size());
   }
   state.SetItemsProcessed(
       static_cast<int64_t>(state.iterations() * words.size()));
+  static const char* const kLabels[] = {"file names", "--symbolsfile=FILE",
+                                        "--symbolsfile FILE", "a switch again"};
+  state.SetLabel(kLabels[kind]);
 }
 BENCHMARK(BM_CommandLine)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(400'000)
+    ->ArgsProduct({{10'000, 100'000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The heap as symlist's main sets it up.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

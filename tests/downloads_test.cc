@@ -153,8 +153,10 @@ TEST(DownloadsTest, RefusedConnection) {
 }
 
 // Without a cap, these grow memory or time until the machine gives out.
-// Each moves a gibibyte, so each runs once, over an earlier output.
-TEST(DownloadsTest, BodiesPastOneGibibyte) {
+// Each moves a gibibyte, so each runs once, over an earlier output, and both
+// are slow by nature (the cap itself is tested at 32 MiB in
+// http_request_test.cc).
+TEST(DownloadsTest, SlowBodiesPastOneGibibyte) {
   Case endless = amexFails(
       "endless body", Answer(200, std::string(1 << 16, 'x'), Fault::kEndless),
       "body larger than 1 GiB");

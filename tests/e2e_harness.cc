@@ -134,7 +134,7 @@ void runOnce(const Case& c, const std::optional<std::string>& outputBefore) {
                          const std::map<std::string, Answer>& answers) {
     for (auto [target, answer] : answers) {
       answer.location = urls(answer.location);
-      to.serve(target, answer);
+      to.serve(target, std::move(answer));
     }
   };
   serve(server, c.answers);

@@ -268,7 +268,7 @@ bool HttpTestServer::answerOne(Conn& conn) {
   if (!answer.location.empty()) {
     response += "Location: " + answer.location + "\r\n";
   }
-  const std::string_view body = answer.body;
+  const std::string_view body = *answer.body;
   const std::string_view half = body.substr(0, body.size() / 2);
   switch (answer.fault) {
     case Fault::kNone:

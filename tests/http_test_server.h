@@ -48,12 +48,14 @@ struct Answer {
   Answer(int status = 200, std::string body = "", Fault fault = Fault::kNone,
          std::string location = "")
       : status(status),
-        body(std::move(body)),
+        body(std::make_shared<const std::string>(std::move(body))),
         fault(fault),
         location(std::move(location)) {}
 
   int status;
-  std::string body;
+  // Shared by the copies of an answer, so that a body of many megabytes is
+  // made once.
+  std::shared_ptr<const std::string> body;
   Fault fault;
   std::string location;  // sent as Location when not empty
 };

@@ -22,6 +22,11 @@ for file in bin/symlist share/man/man1/symlist.1 \
   [ -f "$stage/$file" ] || fail "missing $file"
 done
 
+# The Debian package is built meanwhile, since dpkg-shlibdeps takes its time.
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" \
+  >"$work/cpack.log" 2>&1) &
+cpack=$!
+
 # The manual page renders cleanly with both formatters.
 mandoc -T lint "$stage/share/man/man1/symlist.1" || fail "mandoc lint warnings"
 warnings=$(groff -ww -man -z "$stage/share/man/man1/symlist.1" 2>&1)
@@ -53,8 +58,7 @@ help=$("$stage/bin/symlist" -?)
 grep -q -- '--notransform' <<<"$help" || fail "staged binary's help"
 
 # The Debian package.
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" \
-  >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
+wait "$cpack" || { cat "$work/cpack.log"; fail "cpack failed"; }
 arch=$(dpkg --print-architecture)
 deb=$work/deb/symlist_${version}_${arch}.deb
 [ -f "$deb" ] || fail "no $(basename "$deb") in: $(ls "$work/deb")"

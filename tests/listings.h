@@ -121,4 +121,125 @@ inline std::string otherListed(const std::string& eol = "\r\n") {
   return directoryFile(kOtherListedHeader, kOtherListedRows, eol);
 }
 
+// What each exchange gives from the directory fixtures (listings.h), with
+// and without ETFs, rewritten and in the listing notation.
+struct ExchangeWant {
+  std::string option;
+  const char* progress;
+  const char* all;
+  const char* withoutEtfs;
+  const char* allUntransformed;
+  const char* withoutEtfsUntransformed;
+};
+
+inline const std::vector<ExchangeWant> kDirectoryWants = {
+    {"-q", "Downoading NASDAQ symbols...", "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
+     "AAPL GOOGL ACAHW ACAHU ACAHR ", "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
+     "AAPL GOOGL ACAHW ACAHU ACAHR "},
+    {"-a", "Downloading AMEX symbols...", "AA-P IMO XYZ-R AETF ",
+     "AA-P IMO XYZ-R ", "AA^ IMO XYZ/R AETF ", "AA^ IMO XYZ/R "},
+    {"-n", "Downloading NYSE symbols...", "BRK-B ABR-PD AIG-W XYZ-U GE NETF ",
+     "BRK-B ABR-PD AIG-W XYZ-U GE ", "BRK/B ABR^D AIG/W XYZ/U GE NETF ",
+     "BRK/B ABR^D AIG/W XYZ/U GE "},
+    {"--arca", "Downloading NYSE Arca symbols...", "GLD SPY ARCX-W ", "ARCX-W ",
+     "GLD SPY ARCX/W ", "ARCX/W "},
+    {"--cboe", "Downloading Cboe BZX symbols...", "CBOE CETF ", "CBOE ",
+     "CBOE CETF ", "CBOE "},
+    {"--iex", "Downloading IEX symbols...", "IEXG IEXE-PA ", "IEXG IEXE-PA ",
+     "IEXG IEXE^A ", "IEXG IEXE^A "},
+};
+
+// Rows of both directory files, one for each rule of the security types and
+// its edges; the otherlisted.txt rows are all NYSE's. Each with its type and
+// its symbol in the dash notation.
+struct TypedRow {
+  bool other;
+  std::string row;
+  const char* type;
+  const char* symbol;
+};
+
+inline const std::vector<TypedRow> kTypedRows = {
+    {false, "AAPL|Apple Inc. - Common Stock|Q|N|N|100|N|N", "common", "AAPL"},
+    {false, "QQQ|Invesco QQQ Trust, Series 1|G|N|N|100|Y|N", "etf", "QQQ"},
+    {false,
+     "AGNCL|AGNC Investment Corp. - Depositary Shares of Series G Preferred "
+     "Stock|Q|N|N|100|N|N",
+     "preferred", "AGNCL"},
+    {false, "XPRF|X Corp - Cumulative Preference Shares|Q|N|N|100|N|N",
+     "preferred", "XPRF"},
+    {false, "XPFD|X Corp - Series B Pfd.|Q|N|N|100|N|N", "preferred", "XPFD"},
+    {false, "AACBW|Artius II Acquisition Inc. - Warrant|G|N|N|100|N|N",
+     "warrant", "AACBW"},
+    {false, "AACBR|Artius II Acquisition Inc. - Rights|G|N|N|100|N|N", "right",
+     "AACBR"},
+    // A note, though its fifth character would make it common.
+    {false,
+     "ABLLL|Abacus Global Management, Inc. - 9.875% Senior Notes due "
+     "2028|G|N|N|100|N|N",
+     "note", "ABLLL"},
+    {false,
+     "BHFAL|Brighthouse Financial, Inc. - Junior Subordinated Debentures due "
+     "2058|Q|N|N|100|N|N",
+     "note", "BHFAL"},
+    {false, "ABCDP|ABC Corp - Depositary Shares|Q|N|N|100|N|N", "preferred",
+     "ABCDP"},
+    {false, "ABCDO|ABC Corp - Series O|Q|N|N|100|N|N", "preferred", "ABCDO"},
+    {false, "ABCDN|ABC Corp - Series N|Q|N|N|100|N|N", "preferred", "ABCDN"},
+    {false, "ABCDM|ABC Corp - Series M|Q|N|N|100|N|N", "preferred", "ABCDM"},
+    {false, "ABCDW|ABC Corp - Series W|Q|N|N|100|N|N", "warrant", "ABCDW"},
+    {false, "ABCDR|ABC Corp - Series R|Q|N|N|100|N|N", "right", "ABCDR"},
+    {false, "AACBU|Artius II Acquisition Inc. - Units|G|N|N|100|N|N", "unit",
+     "AACBU"},
+    // Fifth characters that are no code, and a note inside another word.
+    {false, "ABCDL|ABC Corp - Class L Shares|Q|N|N|100|N|N", "common", "ABCDL"},
+    {false, "ABCDZ|ABC Corp - Class Z Shares|Q|N|N|100|N|N", "common", "ABCDZ"},
+    {false,
+     "NOTE|FiscalNote Holdings, Inc. - Class A Common Stock|Q|N|N|100|N|N",
+     "common", "NOTE"},
+    {false, "PACN|Preferred Apartment Co - Common Stock|Q|N|N|100|N|N",
+     "common", "PACN"},
+    {true,
+     "PAC|Preferred Apartment Communities Inc. Common Stock|N|PAC|N|100|N|PAC",
+     "common", "PAC"},
+    {true, "BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|BRK.B",
+     "common", "BRK-B"},
+    {true,
+     "ABR$D|Arbor Realty Trust 6.375% Series D Preferred|N|ABRpD|N|100|N|"
+     "ABR-D",
+     "preferred", "ABR-PD"},
+    {true, "ACHR.W|Archer Aviation Inc. Warrants|N|ACHR.WS|N|100|N|ACHR+",
+     "warrant", "ACHR-W"},
+    {true, "AIIA.R|AI Infrastructure Corp Rights|N|AIIAr|N|100|N|AIIA^",
+     "right", "AIIA-R"},
+    {true, "AIIA.U|AI Infrastructure Corp Units|N|AIIA.U|N|100|N|AIIA=", "unit",
+     "AIIA-U"},
+    {true, "NXG.V|NXG Fund Rights when issued|N|NXGrw|N|100|N|NXG^#", "right",
+     "NXG-V"},
+    {true, "ABC.W|ABC Corp when issued|N|ABCw|N|100|N|ABC#", "other", "ABC-W"},
+    {true, "ABC.C|ABC Corp called|N|ABC.CL|N|100|N|ABC*", "other", "ABC-C"},
+    {true,
+     "AFGB|American Financial Group 5.875% Subordinated Debentures due "
+     "2059|N|AFGB|N|100|N|AFGB",
+     "note", "AFGB"},
+    {true, "SPYX|SPDR Fund ETF|N|SPYX|Y|100|N|SPYX", "etf", "SPYX"},
+};
+
+// The rows of kTypedRows as the two directory files, nasdaqlisted.txt with
+// CR LF line ends and otherlisted.txt with LF.
+inline std::string typedNasdaqListed() {
+  std::vector<std::string> rows;
+  for (const TypedRow& r : kTypedRows) {
+    if (!r.other) rows.push_back(r.row);
+  }
+  return directoryFile(kNasdaqListedHeader, rows, "\r\n");
+}
+inline std::string typedOtherListed() {
+  std::vector<std::string> rows;
+  for (const TypedRow& r : kTypedRows) {
+    if (r.other) rows.push_back(r.row);
+  }
+  return directoryFile(kOtherListedHeader, rows, "\n");
+}
+
 #endif  // SYMLIST_TESTS_LISTINGS_H_

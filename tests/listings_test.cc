@@ -88,47 +88,19 @@ TEST(ListingHostTest, Listings) {
   for (const Case& c : kCases) runCase(c);
 }
 
-// What each exchange gives from the directory fixtures (listings.h), with
-// and without ETFs, rewritten and in the listing notation.
-struct ExchangeWant {
-  std::string option;
-  const char* progress;
-  const char* all;
-  const char* withoutEtfs;
-  const char* allUntransformed;
-  const char* withoutEtfsUntransformed;
-};
-
-const std::vector<ExchangeWant> kDirectoryWants = {
-    {"-q", "Downoading NASDAQ symbols...", "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
-     "AAPL GOOGL ACAHW ACAHU ACAHR ", "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
-     "AAPL GOOGL ACAHW ACAHU ACAHR "},
-    {"-a", "Downloading AMEX symbols...", "AA-P IMO XYZ-R AETF ",
-     "AA-P IMO XYZ-R ", "AA^ IMO XYZ/R AETF ", "AA^ IMO XYZ/R "},
-    {"-n", "Downloading NYSE symbols...", "BRK-B ABR-PD AIG-W XYZ-U GE NETF ",
-     "BRK-B ABR-PD AIG-W XYZ-U GE ", "BRK/B ABR^D AIG/W XYZ/U GE NETF ",
-     "BRK/B ABR^D AIG/W XYZ/U GE "},
-    {"--arca", "Downloading NYSE Arca symbols...", "GLD SPY ARCX-W ", "ARCX-W ",
-     "GLD SPY ARCX/W ", "ARCX/W "},
-    {"--cboe", "Downloading Cboe BZX symbols...", "CBOE CETF ", "CBOE ",
-     "CBOE CETF ", "CBOE "},
-    {"--iex", "Downloading IEX symbols...", "IEXG IEXE-PA ", "IEXG IEXE-PA ",
-     "IEXG IEXE^A ", "IEXG IEXE^A "},
-};
-
 const std::map<std::string, Answer> kBothFiles = {
     {kNasdaqListedPath, {200, nasdaqListed()}},
     {kOtherListedPath, {200, otherListed()}}};
 
-// Every exchange alone, mixes and all six, each plain, without ETFs, in the
-// listing notation and both: the progress lines in the order of work, each
-// directory file fetched once, the symbols one exchange after another.
-TEST(SymbolDirectoryTest, EveryExchangeAndMix) {
+// All six exchanges, plain, without ETFs, in the listing notation and
+// both, and a mix: the progress lines in the order of work, each directory
+// file fetched once, the symbols one exchange after another. (Every
+// exchange alone and more mixes: listing_source_test.cc.)
+TEST(SymbolDirectoryTest, AllSixAndAMix) {
   // Exchanges by their index in kDirectoryWants, in the order given on the
   // command line.
   static const std::vector<std::vector<std::size_t>> kChoices = {
-      {0}, {1}, {2}, {3}, {4}, {5}, {5, 3, 1}, {4, 0}, {5, 4, 3, 2, 1, 0},
-  };
+      {5, 3, 1}, {5, 4, 3, 2, 1, 0}};
   static const struct {
     std::vector<std::string> args;
     bool etfs, transformed;
@@ -140,6 +112,7 @@ TEST(SymbolDirectoryTest, EveryExchangeAndMix) {
   };
   for (const auto& choice : kChoices) {
     for (const auto& rules : kRules) {
+      if (choice.size() < 6 && !rules.args.empty()) continue;
       std::vector<std::string> args = {"-o", "out.txt"};
       for (std::size_t i : choice) args.push_back(kDirectoryWants[i].option);
       args.insert(args.end(), rules.args.begin(), rules.args.end());
@@ -250,116 +223,23 @@ TEST(SymbolDirectoryTest, FilesNotInItsShape) {
   for (const Case& c : kCases) runCase(c);
 }
 
-// Rows of both directory files, one for each rule of the security types and
-// its edges; the otherlisted.txt rows are all NYSE's. Each with its type and
-// its symbol in the dash notation.
-struct TypedRow {
-  bool other;
-  std::string row;
-  const char* type;
-  const char* symbol;
-};
-
-const std::vector<TypedRow> kTypedRows = {
-    {false, "AAPL|Apple Inc. - Common Stock|Q|N|N|100|N|N", "common", "AAPL"},
-    {false, "QQQ|Invesco QQQ Trust, Series 1|G|N|N|100|Y|N", "etf", "QQQ"},
-    {false,
-     "AGNCL|AGNC Investment Corp. - Depositary Shares of Series G Preferred "
-     "Stock|Q|N|N|100|N|N",
-     "preferred", "AGNCL"},
-    {false, "XPRF|X Corp - Cumulative Preference Shares|Q|N|N|100|N|N",
-     "preferred", "XPRF"},
-    {false, "XPFD|X Corp - Series B Pfd.|Q|N|N|100|N|N", "preferred", "XPFD"},
-    {false, "AACBW|Artius II Acquisition Inc. - Warrant|G|N|N|100|N|N",
-     "warrant", "AACBW"},
-    {false, "AACBR|Artius II Acquisition Inc. - Rights|G|N|N|100|N|N", "right",
-     "AACBR"},
-    // A note, though its fifth character would make it common.
-    {false,
-     "ABLLL|Abacus Global Management, Inc. - 9.875% Senior Notes due "
-     "2028|G|N|N|100|N|N",
-     "note", "ABLLL"},
-    {false,
-     "BHFAL|Brighthouse Financial, Inc. - Junior Subordinated Debentures due "
-     "2058|Q|N|N|100|N|N",
-     "note", "BHFAL"},
-    {false, "ABCDP|ABC Corp - Depositary Shares|Q|N|N|100|N|N", "preferred",
-     "ABCDP"},
-    {false, "ABCDO|ABC Corp - Series O|Q|N|N|100|N|N", "preferred", "ABCDO"},
-    {false, "ABCDN|ABC Corp - Series N|Q|N|N|100|N|N", "preferred", "ABCDN"},
-    {false, "ABCDM|ABC Corp - Series M|Q|N|N|100|N|N", "preferred", "ABCDM"},
-    {false, "ABCDW|ABC Corp - Series W|Q|N|N|100|N|N", "warrant", "ABCDW"},
-    {false, "ABCDR|ABC Corp - Series R|Q|N|N|100|N|N", "right", "ABCDR"},
-    {false, "AACBU|Artius II Acquisition Inc. - Units|G|N|N|100|N|N", "unit",
-     "AACBU"},
-    // Fifth characters that are no code, and a note inside another word.
-    {false, "ABCDL|ABC Corp - Class L Shares|Q|N|N|100|N|N", "common", "ABCDL"},
-    {false, "ABCDZ|ABC Corp - Class Z Shares|Q|N|N|100|N|N", "common", "ABCDZ"},
-    {false,
-     "NOTE|FiscalNote Holdings, Inc. - Class A Common Stock|Q|N|N|100|N|N",
-     "common", "NOTE"},
-    {false, "PACN|Preferred Apartment Co - Common Stock|Q|N|N|100|N|N",
-     "common", "PACN"},
-    {true,
-     "PAC|Preferred Apartment Communities Inc. Common Stock|N|PAC|N|100|N|PAC",
-     "common", "PAC"},
-    {true, "BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|BRK.B",
-     "common", "BRK-B"},
-    {true,
-     "ABR$D|Arbor Realty Trust 6.375% Series D Preferred|N|ABRpD|N|100|N|"
-     "ABR-D",
-     "preferred", "ABR-PD"},
-    {true, "ACHR.W|Archer Aviation Inc. Warrants|N|ACHR.WS|N|100|N|ACHR+",
-     "warrant", "ACHR-W"},
-    {true, "AIIA.R|AI Infrastructure Corp Rights|N|AIIAr|N|100|N|AIIA^",
-     "right", "AIIA-R"},
-    {true, "AIIA.U|AI Infrastructure Corp Units|N|AIIA.U|N|100|N|AIIA=", "unit",
-     "AIIA-U"},
-    {true, "NXG.V|NXG Fund Rights when issued|N|NXGrw|N|100|N|NXG^#", "right",
-     "NXG-V"},
-    {true, "ABC.W|ABC Corp when issued|N|ABCw|N|100|N|ABC#", "other", "ABC-W"},
-    {true, "ABC.C|ABC Corp called|N|ABC.CL|N|100|N|ABC*", "other", "ABC-C"},
-    {true,
-     "AFGB|American Financial Group 5.875% Subordinated Debentures due "
-     "2059|N|AFGB|N|100|N|AFGB",
-     "note", "AFGB"},
-    {true, "SPYX|SPDR Fund ETF|N|SPYX|Y|100|N|SPYX", "etf", "SPYX"},
-};
-
 std::map<std::string, Answer> typedDirectory() {
-  std::vector<std::string> nasdaq, other;
-  for (const TypedRow& r : kTypedRows) {
-    (r.other ? other : nasdaq).push_back(r.row);
-  }
-  return {{kNasdaqListedPath,
-           {200, directoryFile(kNasdaqListedHeader, nasdaq, "\r\n")}},
-          {kOtherListedPath,
-           {200, directoryFile(kOtherListedHeader, other, "\n")}}};
+  return {{kNasdaqListedPath, {200, typedNasdaqListed()}},
+          {kOtherListedPath, {200, typedOtherListed()}}};
 }
 
-// Every type alone, mixed, and with ETFs left out: the rows of those types,
-// NASDAQ's first, in the order of their files; file symbols never filtered.
+// Types alone, mixed, and with ETFs left out: the rows of those types,
+// NASDAQ's first, in the order of their files; file symbols never
+// filtered. (Every type alone: listing_source_test.cc.)
 TEST(SymbolDirectoryTest, SecurityTypes) {
   static const struct {
     std::vector<std::string> options;
     std::vector<std::string> types;  // kept
   } kChoices[] = {
       {{"--types", "common"}, {"common"}},
-      {{"--types", "preferred"}, {"preferred"}},
-      {{"--types", "warrant"}, {"warrant"}},
-      {{"--types", "right"}, {"right"}},
-      {{"--types", "unit"}, {"unit"}},
-      {{"--types", "note"}, {"note"}},
-      {{"--types", "etf"}, {"etf"}},
-      {{"--types", "other"}, {"other"}},
       {{"--types", "warrant,common"}, {"common", "warrant"}},
       {{"--types=note,etf,right", "--excludeetfs"}, {"note", "right"}},
-      {{"--excludeetfs"},
-       {"common", "preferred", "warrant", "right", "unit", "note", "other"}},
       {{"--types", "etf", "--excludeetfs"}, {}},
-      {{},
-       {"common", "preferred", "warrant", "right", "unit", "note", "etf",
-        "other"}},
   };
   for (const auto& choice : kChoices) {
     std::vector<std::string> args = {"-qn", "-o", "out.txt", "mine.txt"};

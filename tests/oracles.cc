@@ -76,8 +76,22 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 
 }  // namespace
 
-bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
-                          DirectorySymbols& symbols) {
+namespace {
+
+const std::vector<std::string> kOtherColumns = {
+    "ACT Symbol", "Security Name", "Exchange",   "CQS Symbol",
+    "ETF",        "Round Lot Size", "Test Issue", "NASDAQ Symbol"};
+const std::vector<std::string> kNasdaqColumns = {
+    "Symbol",         "Security Name", "Market Category", "Test Issue",
+    "Financial Status", "Round Lot Size", "ETF",           "NextShares"};
+
+// The rows of the directory file `text` that are no test issue, each a map
+// from column name to value. With `columns`, returns false unless the file
+// is in the directory's shape: a header that names them all, rows as wide
+// as the header, and a footer that is the last non-empty line and the only
+// one; without, takes that shape as given.
+bool rowsOf(const std::string& text, const std::vector<std::string>* columns,
+            std::vector<DirectoryRow>& rows) {
   std::vector<std::string> lines = splitAt(text, '\n');
   if (lines.back().empty()) lines.pop_back();  // the last line end
   for (std::string& line : lines) {
@@ -85,23 +99,13 @@ bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
   }
   if (lines.empty()) return false;
   const std::vector<std::string> header = splitAt(lines[0], '|');
-  const std::vector<std::string> wanted =
-      other ? std::vector<std::string>{"ACT Symbol", "Security Name",
-                                       "Exchange",   "CQS Symbol",
-                                       "ETF",        "Round Lot Size",
-                                       "Test Issue", "NASDAQ Symbol"}
-            : std::vector<std::string>{
-                  "Symbol",     "Security Name",    "Market Category",
-                  "Test Issue", "Financial Status", "Round Lot Size",
-                  "ETF",        "NextShares"};
-  const auto column = [&header](const std::string& name) {
-    return static_cast<std::size_t>(
-        std::find(header.begin(), header.end(), name) - header.begin());
-  };
-  for (const std::string& name : wanted) {
-    if (column(name) == header.size()) return false;
+  if (columns != nullptr) {
+    for (const std::string& name : *columns) {
+      if (std::find(header.begin(), header.end(), name) == header.end()) {
+        return false;
+      }
+    }
   }
-  // The footer is the last non-empty line, and only that line.
   std::size_t last = lines.size();
   while (last > 1 && lines[last - 1].empty()) --last;
   if (last <= 1 || lines[last - 1].rfind("File Creation Time:", 0) != 0) {
@@ -113,34 +117,34 @@ bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
     if (line.rfind("File Creation Time:", 0) == 0) return false;
     const std::vector<std::string> fields = splitAt(line, '|');
     if (fields.size() != header.size()) return false;
-    if (fields[column("Test Issue")] == "Y") continue;
-    if (excludeEtfs && fields[column("ETF")] == "Y") continue;
-    std::string symbol = fields[column(other ? "ACT Symbol" : "Symbol")];
+    DirectoryRow row;
+    for (std::size_t k = 0; k < header.size(); ++k) row[header[k]] = fields[k];
+    if (row["Test Issue"] != "Y") rows.push_back(std::move(row));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
+                          DirectorySymbols& symbols) {
+  std::vector<DirectoryRow> rows;
+  if (!rowsOf(text, other ? &kOtherColumns : &kNasdaqColumns, rows)) {
+    return false;
+  }
+  for (DirectoryRow& row : rows) {
+    if (excludeEtfs && row["ETF"] == "Y") continue;
+    std::string symbol = row[other ? "ACT Symbol" : "Symbol"];
     std::replace(symbol.begin(), symbol.end(), '.', '/');
     std::replace(symbol.begin(), symbol.end(), '$', '^');
-    symbols[other ? fields[column("Exchange")] : ""].push_back(symbol);
+    symbols[other ? row["Exchange"] : ""].push_back(symbol);
   }
   return true;
 }
 
 std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text) {
-  std::vector<std::string> lines = splitAt(text, '\n');
   std::vector<DirectoryRow> rows;
-  std::vector<std::string> header;
-  for (std::string& line : lines) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line.rfind("File Creation Time:", 0) == 0) continue;
-    const std::vector<std::string> fields = splitAt(line, '|');
-    if (header.empty()) {
-      header = fields;
-      continue;
-    }
-    DirectoryRow row;
-    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-      row[header[i]] = fields[i];
-    }
-    if (row["Test Issue"] != "Y") rows.push_back(row);
-  }
+  rowsOf(text, nullptr, rows);
   return rows;
 }
 
@@ -149,9 +153,16 @@ namespace {
 // Whether `text` holds one of the |-separated `words` as a whole word of
 // ASCII letters and digits, in any case.
 bool holdsWord(const std::string& text, const std::string& words) {
-  const boost::regex pattern("(?<![A-Za-z0-9])(" + words + ")(?![A-Za-z0-9])",
-                             boost::regex::icase);
-  return boost::regex_search(text, pattern);
+  static std::map<std::string, boost::regex> patterns;
+  auto found = patterns.find(words);
+  if (found == patterns.end()) {
+    found = patterns
+                .emplace(words, boost::regex("(?<![A-Za-z0-9])(" + words +
+                                                 ")(?![A-Za-z0-9])",
+                                             boost::regex::icase))
+                .first;
+  }
+  return boost::regex_search(text, found->second);
 }
 
 }  // namespace

@@ -444,7 +444,7 @@ TEST(OutputFileTest, OutOfMemoryInTheWriteStep) {
   for (int i = 0, taken = 0; taken < 4'000'000; ++i) {
     for (int v = i, k = 0; k < 6; ++k, v /= 36) symbol[k] = kDigits[v % 36];
     if (threadOf(std::string_view(symbol, 6)) != 1) continue;
-    distinct += "\"x\",\"" + std::string(symbol, 6) + "\"\n";
+    distinct.append("\"x\",\"").append(symbol, 6).append("\"\n");
     ++taken;
   }
   const struct {

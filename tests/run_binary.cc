@@ -151,6 +151,7 @@ RunResult runSymlist(const std::vector<std::string>& args,
     if (waiting && options.signalWhen()) {
       kill(pid, options.signal);
       signalled = true;
+      if (options.afterSignal) options.afterSignal();
     }
     if (poll(fds, 2, waiting ? 2 : 200) < 0) break;
     for (int i = 0; i < 2; ++i) {
@@ -163,6 +164,7 @@ RunResult runSymlist(const std::vector<std::string>& args,
             result.out.find(options.signalAfter) != std::string::npos) {
           kill(pid, options.signal);
           signalled = true;
+          if (options.afterSignal) options.afterSignal();
         }
       } else {
         close(fds[i].fd);
@@ -218,9 +220,12 @@ std::vector<std::string> listDir(const std::string& dir) {
   return names;
 }
 
-TempDir::TempDir() {
-  std::string pattern =
-      (std::filesystem::temp_directory_path() / "symlist-test-XXXXXX").string();
+TempDir::TempDir(Backing backing) {
+  std::filesystem::path base = std::filesystem::temp_directory_path();
+  if (backing == Backing::kMemory && access("/dev/shm", W_OK | X_OK) == 0) {
+    base = "/dev/shm";
+  }
+  std::string pattern = (base / "symlist-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = pattern;
 }

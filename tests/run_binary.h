@@ -43,6 +43,8 @@ struct RunOptions {
   // When set, the signal also waits until this returns true (asked every
   // few milliseconds).
   std::function<bool()> signalWhen = nullptr;
+  // Called once the signal has been sent.
+  std::function<void()> afterSignal = nullptr;
 };
 
 // The words that run what follows them as the user nobody (65534), and the
@@ -65,10 +67,13 @@ RunResult runSymlist(const std::vector<std::string>& args,
 std::vector<std::string> listDir(const std::string& dir);
 
 // A fresh empty directory that is removed with everything in it when the
-// object goes away.
+// object goes away. By default it is in memory (/dev/shm, where that can be
+// written), so that the syncs of a run cost nothing; on disk (TMPDIR, else
+// /tmp) for a test that needs a sync to take its time.
 class TempDir {
  public:
-  TempDir();
+  enum class Backing { kMemory, kDisk };
+  explicit TempDir(Backing backing = Backing::kMemory);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -6,10 +6,13 @@
 // old list and one hidden file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/regex.hpp>
+#include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_harness.h"
@@ -49,45 +52,51 @@ void writeLongSymbols(const TempDir& dir, const std::string& name) {
 // made.
 std::function<bool()> hiddenFileMade(const TempDir& dir,
                                      std::size_t namesBefore) {
-  return [&dir, namesBefore] {
-    return listDir(dir.path()).size() > namesBefore;
-  };
+  return
+      [&dir, namesBefore] { return listDir(dir.path()).size() > namesBefore; };
+}
+
+// A run held while its output's hidden file exists: the changes go to a
+// FIFO that nobody reads, so the run waits to open it once the output is
+// written, for as long as the test likes.
+const std::vector<std::string> kHeld = {"-o", "out.txt", "--diff", "fifo",
+                                        "in.txt"};
+
+void makeFifo(const TempDir& dir) {
+  writeFile(dir.file("in.txt"), "AAA BBB\n");
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
 }
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The signal comes while the hidden file exists, or just after the console
-// has announced the output, with or without an output before.
+// The signal comes while the hidden file exists, or as soon as the console
+// has announced the output (before the hidden file, or while it exists).
 TEST(SignalsTest, AnEndSignalRemovesTheHiddenFile) {
   for (int signal : kEndSignals) {
     for (bool whenMade : {true, false}) {
-      const std::string name =
-          std::string(strsignal(signal)) +
-          (whenMade ? ", once the hidden file is made" : ", after the console");
+      const TempDir* running = nullptr;
       RunOptions options{.signal = signal,
                          .signalAfter = "Creating output symbols file"};
-      const TempDir* running = nullptr;
       if (whenMade) {
+        // in.txt, fifo and out.txt before the run.
         options.signalWhen = [&running] {
-          return running != nullptr && hiddenFileMade(*running, 2)();
+          return running != nullptr && hiddenFileMade(*running, 3)();
         };
       }
-      Case c{.name = name,
-             .args = {"-o", "out.txt", "long.txt"},
-             .options = options,
-             .setup =
-                 [&running](const TempDir& dir) {
-                   writeLongSymbols(dir, "long.txt");
-                   running = &dir;
-                 },
-             .wantOut = "Creating output symbols file: out.txt\n",
-             .wantStatus = 128 + signal};
-      if (whenMade) {
-        // With an output before the run only: two names before the hidden
-        // file.
-        c.outputBefore = c.wantOutput = kEarlierOutput;
-      }
-      runCase(c);
+      runCase({.name = std::string(strsignal(signal)) +
+                       (whenMade ? ", once the hidden file is made"
+                                 : ", after the console's line"),
+               .args = kHeld,
+               .options = options,
+               .setup =
+                   [&running](const TempDir& dir) {
+                     makeFifo(dir);
+                     running = &dir;
+                   },
+               .wantOut = "Creating output symbols file: out.txt\n",
+               .wantStatus = 128 + signal,
+               .outputBefore = kEarlierOutput,
+               .wantOutput = kEarlierOutput});
     }
   }
 }
@@ -96,17 +105,17 @@ TEST(SignalsTest, AnEndSignalRemovesTheHiddenFile) {
 // is left is one hidden file beside it, named after it.
 TEST(SignalsTest, SigkillLeavesTheOldListAndAHiddenFile) {
   TempDir dir;
-  writeLongSymbols(dir, "long.txt");
+  makeFifo(dir);
   writeFile(dir.file("out.txt"), kEarlierOutput);
   const RunResult run =
-      runSymlist({"-o", "out.txt", "long.txt"}, dir.path(),
+      runSymlist(kHeld, dir.path(),
                  {.signal = SIGKILL,
                   .signalAfter = "Creating output symbols file",
-                  .signalWhen = hiddenFileMade(dir, 2)});
+                  .signalWhen = hiddenFileMade(dir, 3)});
   EXPECT_EQ(run.status, 128 + SIGKILL);
   EXPECT_EQ(readFile(dir.file("out.txt")), kEarlierOutput);
   const std::vector<std::string> names = listDir(dir.path());
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 4u);
   EXPECT_TRUE(
       boost::regex_match(names[0], boost::regex("\\.out\\.txt\\.[0-9a-z]{6}")))
       << names[0];
@@ -115,63 +124,84 @@ TEST(SignalsTest, SigkillLeavesTheOldListAndAHiddenFile) {
 // A signal that arrives once the in-place write has begun waits for it: the
 // run ends by the signal, and the file holds the whole new list, and nothing
 // of the old one, which is longer. The signal is sent when the file's first
-// bytes have changed.
+// bytes have changed. The three signals run side by side.
 TEST(SignalsTest, ASignalDuringAnInPlaceWriteTakesEffectAfterIt) {
   if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  std::vector<std::future<void>> rows;
   for (int signal : kEndSignals) {
-    SCOPED_TRACE(strsignal(signal));
-    TempDir dir;
-    writeLongSymbols(dir, "long.txt");
-    const std::string list = longList();
-    writeFile(dir.file("out.txt"), std::string(list.size() + 100'000, 'o'));
-    const auto writing = [&dir] {
-      const int fd = open(dir.file("out.txt").c_str(), O_RDONLY);
-      char first[2] = {};
-      const bool begun =
-          read(fd, first, 2) == 2 && std::string(first, 2) == "L0";
-      close(fd);
-      return begun;
-    };
-    RunOptions options{.unprivileged = true,
-                       .signal = signal,
-                       .signalAfter = "Creating output symbols file",
-                       .signalWhen = writing};
-    RunResult run;
-    {
-      const InPlaceFolder inPlace(dir, "out.txt");
-      run = runSymlist({"-o", "out.txt", "long.txt"}, dir.path(), options);
-    }
-    EXPECT_EQ(run.status, 128 + signal);
-    EXPECT_EQ(run.out, kBanner + "Creating output symbols file: out.txt\n");
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(readFile(dir.file("out.txt")) == list);
-    EXPECT_EQ(listDir(dir.path()),
-              (std::vector<std::string>{"long.txt", "out.txt"}));
+    rows.push_back(std::async(std::launch::async, [signal] {
+      SCOPED_TRACE(strsignal(signal));
+      // The output on disk: the sync of 30 MB is what the signal has to come
+      // within.
+      TempDir dir(TempDir::Backing::kDisk), input;
+      writeLongSymbols(input, "long.txt");
+      chmod(input.path().c_str(), 0755);
+      const std::string list = longList();
+      writeFile(dir.file("out.txt"), std::string(list.size() + 100'000, 'o'));
+      const auto writing = [&dir] {
+        const int fd = open(dir.file("out.txt").c_str(), O_RDONLY);
+        char first[2] = {};
+        const bool begun =
+            read(fd, first, 2) == 2 && std::string(first, 2) == "L0";
+        close(fd);
+        return begun;
+      };
+      RunOptions options{.unprivileged = true,
+                         .signal = signal,
+                         .signalAfter = "Creating output symbols file",
+                         .signalWhen = writing};
+      RunResult run;
+      {
+        const InPlaceFolder inPlace(dir, "out.txt");
+        run = runSymlist({"-o", "out.txt", input.file("long.txt")}, dir.path(),
+                         options);
+      }
+      EXPECT_EQ(run.status, 128 + signal);
+      EXPECT_EQ(run.out, kBanner + "Creating output symbols file: out.txt\n");
+      EXPECT_EQ(run.err, "");
+      EXPECT_TRUE(readFile(dir.file("out.txt")) == list);
+      EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"out.txt"});
+    }));
   }
+  for (auto& row : rows) row.get();
 }
 
 // A signal that the run was started with ignored (nohup, a service
-// manager's SIGHUP) is none of symlist's: the run goes on and ends well.
+// manager's SIGHUP) is none of symlist's: the run, held while its hidden
+// file exists, gets SIGHUP, then goes on once the test reads the changes,
+// and ends well.
 TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
   const TempDir* running = nullptr;
+  std::thread reader;
+  std::string changes;
   runCase({.name = "SIGHUP under nohup",
-           .args = {"-o", "out.txt", "long.txt"},
+           .args = kHeld,
            .options = {.ignoredSignals = {SIGHUP},
                        .signal = SIGHUP,
                        .signalAfter = "Creating output symbols file",
                        .signalWhen =
                            [&running] {
                              return running != nullptr &&
-                                    hiddenFileMade(*running, 2)();
+                                    hiddenFileMade(*running, 3)();
+                           },
+                       .afterSignal =
+                           [&] {
+                             reader = std::thread([&] {
+                               changes = readFile(running->file("fifo"));
+                             });
                            }},
            .setup =
                [&running](const TempDir& dir) {
-                 writeLongSymbols(dir, "long.txt");
+                 makeFifo(dir);
                  running = &dir;
                },
-           .wantOut = created(),
-           .outputBefore = kEarlierOutput,
-           .wantOutput = longList()});
+           .wantOut = "Creating output symbols file: out.txt\n"
+                      "Changes written: 2 added, 1 removed\n"
+                      "Symbols file generation complete\n",
+           .outputBefore = "OLD ",
+           .wantOutput = "AAA BBB "});
+  if (reader.joinable()) reader.join();
+  EXPECT_EQ(changes, "+AAA\n+BBB\n-OLD\n");
 }
 
 // SIGTERM that arrives between the renames of the output and of the changes

@@ -19,9 +19,26 @@ namespace {
 const std::string kSnapshot =
     SYMLIST_SOURCE_DIR "/tests/data/symdir-2025-07-21/";
 
+// A row of the snapshot, read plainly once, with its type.
+struct TypedRow {
+  DirectoryRow row;
+  std::string type;
+};
+
 struct Snapshot {
   std::string nasdaqListed = readFile(kSnapshot + "nasdaqlisted.txt");
   std::string otherListed = readFile(kSnapshot + "otherlisted.txt");
+  std::vector<TypedRow> nasdaqRows = typed(nasdaqListed, false);
+  std::vector<TypedRow> otherRows = typed(otherListed, true);
+
+  static std::vector<TypedRow> typed(const std::string& text, bool other) {
+    std::vector<TypedRow> rows;
+    for (DirectoryRow& row : directoryRowsPlainly(text)) {
+      std::string type = securityTypePlainly(row, other);
+      rows.push_back({std::move(row), std::move(type)});
+    }
+    return rows;
+  }
 };
 
 const Snapshot& snapshot() {
@@ -51,8 +68,9 @@ std::string expectedOutput(const std::string& notation,
                            const std::set<std::string>& types) {
   std::string out;
   std::set<std::string> written;
-  const auto take = [&](const DirectoryRow& row, bool other) {
-    if (!types.count(securityTypePlainly(row, other))) return;
+  const auto take = [&](const TypedRow& typed, bool other) {
+    if (!types.count(typed.type)) return;
+    const DirectoryRow& row = typed.row;
     const std::string& main = row.at(other ? "ACT Symbol" : "Symbol");
     std::string symbol;
     if (notation == "cqs") {
@@ -64,15 +82,10 @@ std::string expectedOutput(const std::string& notation,
     }
     if (written.insert(symbol).second) out += symbol + " ";
   };
-  for (const DirectoryRow& row :
-       directoryRowsPlainly(snapshot().nasdaqListed)) {
-    take(row, false);
-  }
-  const std::vector<DirectoryRow> other =
-      directoryRowsPlainly(snapshot().otherListed);
+  for (const TypedRow& row : snapshot().nasdaqRows) take(row, false);
   for (const char* code : {"A", "N", "P", "Z", "V"}) {
-    for (const DirectoryRow& row : other) {
-      if (row.at("Exchange") == code) take(row, true);
+    for (const TypedRow& row : snapshot().otherRows) {
+      if (row.row.at("Exchange") == code) take(row, true);
     }
   }
   return out;

@@ -31,19 +31,29 @@ until [ -s "$work/url" ]; do sleep 0.1; done
 export SYMLIST_LISTING_HOST
 SYMLIST_LISTING_HOST=$(cat "$work/url")
 
+# Runs symlist under valgrind with the words after NAME and WANT_STATUS, and
+# fails unless it ends with WANT_STATUS and valgrind reports nothing.
 check() {
   local name=$1 want_status=$2
   shift 2
-  local status=0
+  local status=0 log=$work/$name.log
   (cd "$work" && valgrind --quiet --leak-check=full --error-exitcode=99 \
-      --log-file="$work/valgrind.log" "$symlist" "$@" >"$work/stdout") || status=$?
-  if [ "$status" -ne "$want_status" ] || [ -s "$work/valgrind.log" ]; then
+      --log-file="$log.valgrind" "$symlist" "$@" >"$log.stdout" 2>&1) ||
+    status=$?
+  if [ "$status" -ne "$want_status" ] || [ -s "$log.valgrind" ]; then
     echo "valgrind check '$name' failed: status $status, wanted $want_status"
-    cat "$work/valgrind.log" "$work/stdout"
-    exit 1
+    cat "$log.valgrind" "$log.stdout"
+    return 1
   fi
   echo "valgrind check '$name': clean, status $status"
 }
 
-check "download run" 0 -qa -o out.txt mine.txt
-check "failed download" 1 -nqa -o out2.txt mine.txt
+# The two runs side by side: valgrind takes its time to start.
+check download 0 -qa -o out.txt mine.txt &
+download=$!
+check failed 1 -nqa -o out2.txt mine.txt &
+failed=$!
+status=0
+wait "$download" || status=1
+wait "$failed" || status=1
+exit "$status"

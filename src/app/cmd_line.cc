@@ -1,5 +1,6 @@
 #include "app/cmd_line.h"
 
+#include <algorithm>
 #include <array>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <sstream>
 
+#include "app/condensed_words.h"
 #include "files/file_names.h"
 #include "support/text.h"
 
@@ -24,7 +26,13 @@ namespace {
 // so every word comes back exactly as given.
 constexpr char kEscape = '\x01';
 
-std::string escapePercent(const std::string& word) {
+// Escapes `word` in place; most words hold neither byte and stay as they
+// are.
+void escapePercent(std::string& word) {
+  if (std::none_of(word.begin(), word.end(),
+                   [](char c) { return c == '%' || c == kEscape; })) {
+    return;
+  }
   std::string escaped;
   for (char c : word) {
     if (c == '%') {
@@ -37,10 +45,12 @@ std::string escapePercent(const std::string& word) {
       escaped += c;
     }
   }
-  return escaped;
+  word = std::move(escaped);
 }
 
-std::string unescapePercent(const std::string& text) {
+// Unescapes `text` in place.
+void unescapePercent(std::string& text) {
+  if (text.find(kEscape) == std::string::npos) return;
   std::string plain;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == kEscape && i + 1 < text.size()) {
@@ -49,126 +59,14 @@ std::string unescapePercent(const std::string& text) {
       plain += text[i];
     }
   }
-  return plain;
+  text = std::move(plain);
 }
 
-// Boost's parser takes the words off the front of a vector one at a time,
-// moving all the words left each time: time quadratic in the words. So the
-// words are condensed before it sees them:
-//  - A run of words that name symbols files goes to it as its first word
-//    and one stand-in for the rest. Such a word is a plain word (not
-//    starting with '-'), --symbolsfile=FILE (or a prefix of the name), the
-//    pair --symbolsfile FILE, or any word after a "--" that ends the
-//    options. The parser takes a stand-in as it would have taken those
-//    words: each gives its file to --symbolsfile, in order, whether as a
-//    value or as a positional word. The first word of a run stays as it
-//    is, since it may be the value of the option before it; a stand-in
-//    follows a file word, which takes no value, so no other option can take
-//    it. The values read back are expanded.
-//  - Three or more equal words in a row that name no file (-q -q -q) are two:
-//    the second is an error, whatever follows, and the first error is the
-//    same. Never after a "--", where a word may be a file.
-class CondensedWords {
- public:
-  // Replaces the runs in `words`, which escapePercent has escaped; `options`
-  // tells which long options name --symbolsfile.
-  CondensedWords(std::vector<std::string>& words,
-                 const po::options_description& options) {
-    std::vector<std::string> condensed;
-    condensed.reserve(words.size());
-    // The last word given: a file word (it takes no value), or not.
-    bool afterFile = false;
-    bool terminated = false;  // a "--" ended the options
-    bool seenDashes = false;  // a "--" came, which may be a file
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      std::string& word = words[i];
-      // The file that the word names, and the words it takes.
-      std::string_view file;
-      std::size_t taken = 1;
-      const bool plain = word.empty() || word[0] != '-';
-      // After a "--" that may have ended the options, only plain words are
-      // sure to be files.
-      const bool longOption =
-          !seenDashes && word.size() > 2 && word.compare(0, 2, "--") == 0;
-      const std::size_t equal = word.find('=');
-      if (plain || terminated) {
-        file = word;
-      } else if (longOption && equal != std::string::npos &&
-                 equal + 1 < word.size() &&
-                 namesFiles(options, word.substr(2, equal - 2))) {
-        file = std::string_view(word).substr(equal + 1);
-      } else if (longOption && equal == std::string::npos &&
-                 i + 1 < words.size() && !words[i + 1].empty() &&
-                 words[i + 1][0] != '-' && namesFiles(options, word.substr(2))) {
-        file = words[i + 1];
-        taken = 2;
-      }
-      const bool fileWord = !file.empty() || plain || terminated;
-      if (fileWord && afterFile) {
-        if (!filling_) {
-          condensed.push_back(kStandIn + std::to_string(runs_.size()));
-          runs_.emplace_back();
-          filling_ = true;
-        }
-        runs_.back().emplace_back(file);
-        i += taken - 1;
-        continue;
-      }
-      filling_ = false;
-      if (!fileWord && !seenDashes && condensed.size() >= 2 &&
-          condensed.back() == word && condensed[condensed.size() - 2] == word) {
-        continue;
-      }
-      if (word == "--") {
-        seenDashes = true;
-        // Only where no option waits for a value is it sure to end them.
-        terminated = terminated || afterFile || condensed.empty();
-      }
-      afterFile = fileWord;
-      for (std::size_t k = 0; k < taken; ++k) {
-        condensed.push_back(std::move(words[i + k]));
-      }
-      i += taken - 1;
-    }
-    words = std::move(condensed);
-  }
-
-  // True iff `value` is a stand-in.
-  static bool isStandIn(const std::string& value) {
-    return value.compare(0, sizeof kStandIn - 1, kStandIn) == 0;
-  }
-
-  // Appends `value`, or the words that it stands for, to `out`.
-  void expand(const std::string& value, std::vector<std::string>& out) const {
-    if (!isStandIn(value)) {
-      out.push_back(value);
-      return;
-    }
-    const auto& run = runs_[std::stoul(value.substr(sizeof kStandIn - 1))];
-    out.insert(out.end(), run.begin(), run.end());
-  }
-
- private:
-  // True iff the long option `name` (a word without its "--") is
-  // --symbolsfile, or a prefix of it that names no other option.
-  static bool namesFiles(const po::options_description& options,
-                         const std::string& name) {
-    if (name.empty()) return false;
-    try {
-      const po::option_description* found =
-          options.find_nothrow(name, /*approx=*/true);
-      return found != nullptr && found->long_name() == "symbolsfile";
-    } catch (const std::exception&) {
-      return false;  // ambiguous: the parser says so
-    }
-  }
-
-  // Never a word that escapePercent made: it doubles every escape byte.
-  static constexpr char kStandIn[] = "\x01w";
-  bool filling_ = false;  // the last word went into the last run
-  // The words of each stand-in.
-  std::vector<std::vector<std::string>> runs_;
-};
+// `text` unescaped.
+std::string unescaped(std::string text) {
+  unescapePercent(text);
+  return text;
+}
 
 // The error of `value`, given to `option`, that `why` explains, in the
 // words of the library's own errors.
@@ -241,7 +139,7 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
   try {
     parseWords(std::move(words), title);
   } catch (const std::exception& e) {
-    throw CmdLineException(unescapePercent(e.what()));
+    throw CmdLineException(unescaped(e.what()));
   }
 }
 
@@ -306,8 +204,8 @@ void CmdLine::parseWords(std::vector<std::string> words,
   positional.add("symbolsfile", -1);
 
   removeOwnName(words, title);
-  for (std::string& word : words) word = escapePercent(word);
-  const CondensedWords condensed(words, options_);
+  for (std::string& word : words) escapePercent(word);
+  CondensedWords condensed(words, options_);
 
   po::variables_map vm;
   po::store(po::command_line_parser(words)
@@ -323,7 +221,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
     if (CondensedWords::isStandIn(value)) {
       throw std::logic_error(std::string("a stand-in reached --") + name);
     }
-    return unescapePercent(value);
+    return unescaped(value);
   };
 
   if (vm.count("help")) {
@@ -336,7 +234,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
          vm["symbolsfile"].as<std::vector<std::string>>()) {
       condensed.expand(value, symbolsFiles_);
     }
-    for (std::string& file : symbolsFiles_) file = unescapePercent(file);
+    for (std::string& file : symbolsFiles_) unescapePercent(file);
   }
   const std::optional<std::string> output = text("output");
   if (!output) throw CmdLineException("No output file specified");

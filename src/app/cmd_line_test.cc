@@ -134,6 +134,28 @@ TEST(CmdLineTest, AcceptedCommandLines) {
       {{"symlist", "-o", "x", "--types", "common", "a", "b", "--diff", "c", "d",
         "", "e"},
        "files=[a][b][d][][e] output=[x] [types=common][diff=c]"},
+      // Files named by --symbolsfile=FILE and --symbolsfile FILE, in runs,
+      // keep their places among the positional words.
+      {{"symlist", "-o", "x", "--symbolsfile=a", "--symbolsfile=b", "--sym=c",
+        "d", "--s", "e", "f"},
+       "files=[a][b][c][d][e][f] output=[x] "},
+      {{"symlist", "a", "--symbolsfile", "b", "--symbolsfile", "c", "-q",
+        "--symbolsfile", "d", "--symbolsfile=e", "-o", "x"},
+       "files=[a][b][c][d][e] output=[x] q"},
+      {{"symlist", "--symbolsfile=-a", "--symbolsfile=--", "b", "-o", "x"},
+       "files=[-a][--][b] output=[x] "},
+      // After "--", words are files, however they look; after a "--" that
+      // may be an option's value, as the parser decides.
+      {{"symlist", "-o", "x", "a", "--", "--symbolsfile=b", "-q", "c", "d"},
+       "files=[a][--symbolsfile=b][-q][c][d] output=[x] "},
+      {{"symlist", "-q", "--", "--symbolsfile=a", "b", "c", "--", "-o"},
+       "error: No output file specified"},
+      {{"symlist", "-o", "--", "--symbolsfile=a", "b"},
+       "files=[a][b] output=[--] "},
+      // An option that waits for a value takes the next word, unless it
+      // names an option as the parser looks it up (without an '=').
+      {{"symlist", "-o", "--symbolsfile=a", "--symbolsfile=b", "c"},
+       "files=[b][c] output=[--symbolsfile=a] "},
   };
   for (const auto& c : kCases) {
     Outcome got = parse(c.words);
@@ -241,6 +263,14 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "names an input file"},
       {{"symlist", "--d", "-o", "x"},
        "error: the required argument for option '--diff' is missing"},
+      {{"symlist", "--symbolsfile=", "-o", "x"},
+       "error: the argument for option '--symbolsfile' should follow "
+       "immediately after the equal sign"},
+      // Three or more equal words: the same first error as the whole.
+      {{"symlist", "-q", "-q", "-q", "-q", "-o", "x"},
+       "error: option '--nasdaq' cannot be specified more than once"},
+      {{"symlist", "-o", "x", "-x", "-x", "-x", "-y"},
+       "error: unrecognised option '-x'"},
   };
   for (const auto& c : kCases) {
     Outcome got = parse(c.words);

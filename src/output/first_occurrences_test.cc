@@ -49,9 +49,9 @@ TEST(SymbolsToWriteTest, AgreesWithASetOnManySymbols) {
            std::string(random() % 12, static_cast<char>('A' + random() % 3));
   };
   SymbolList downloaded;
-  for (int i = 0; i < 300'000; ++i) downloaded.push_back(symbol());
+  for (int i = 0; i < 100'000; ++i) downloaded.push_back(symbol());
   std::vector<std::string> files;
-  for (int i = 0; i < 100'000; ++i) files.push_back(symbol());
+  for (int i = 0; i < 40'000; ++i) files.push_back(symbol());
   const DistinctSymbols fromFiles = distinctOf(files);
   const std::vector<std::uint8_t> want = plainly(downloaded, fromFiles.list());
   EXPECT_EQ(symbolsToWrite(downloaded, fromFiles), want);

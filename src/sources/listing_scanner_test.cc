@@ -114,12 +114,13 @@ TEST(ParseListingTest, AgreesWithTheRegularExpressionOnGeneratedTexts) {
   }
 }
 
+// Each would take minutes in a scan that retried from every line, more than
+// this test's time-out (CMakeLists.txt); linear, well under a second.
 TEST(ParseListingTest, HostileTextsEndFast) {
-  // Each would cost quadratic time in a scan that retried from every line.
   std::string unclosed = "\"";
   for (int i = 0; i < 2'000'000; ++i) unclosed += "\"x\n";
   EXPECT_EQ(scan(unclosed), Symbols{});
-  std::string binary(50'000'000, '\0');
+  std::string binary(8'000'000, '\0');
   std::mt19937 random(7);
   for (char& c : binary) c = static_cast<char>(random());
   std::vector<std::size_t> cuts;
@@ -127,13 +128,13 @@ TEST(ParseListingTest, HostileTextsEndFast) {
     cuts.push_back(at);
   }
   EXPECT_EQ(scan(binary), scanPieces(binary, cuts));
-  EXPECT_EQ(scan(std::string(100'000'000, '\n')), Symbols{});
+  EXPECT_EQ(scan(std::string(10'000'000, '\n')), Symbols{});
   // A first field that never closes, arriving in small pieces: the bytes
   // carried from piece to piece must not be searched again.
   std::string endless = "\"h\",\"1\"\n\"h\",\"2\"\n\"";
-  endless += std::string(100'000'000, 'x');
+  endless += std::string(20'000'000, 'x');
   cuts.clear();
-  for (std::size_t at = 0; at < endless.size(); at += 1024) cuts.push_back(at);
+  for (std::size_t at = 0; at < endless.size(); at += 256) cuts.push_back(at);
   EXPECT_EQ(scanPieces(endless, cuts), Symbols{});
 }
 

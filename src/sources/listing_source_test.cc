@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,83 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
                 "announce NYSE", "get " + hostUrl(kOtherListedPath),
                 "failed: " + hostUrl(kOtherListedPath) +
                     ": no column \"ACT Symbol\" in the header line"}));
+}
+
+// Every exchange alone, mixes and all six, each plain, without ETFs, in the
+// listing notation and both: the announcements in the order of work, each
+// directory file fetched once, at the turn of its first exchange, and the
+// symbols one exchange after another.
+TEST(SymbolDirectoryTest, EveryExchangeAndMix) {
+  const SymbolDirectory directory(kHost + "/SymDir");
+  const std::map<std::string, std::string> bodies = {
+      {hostUrl(kNasdaqListedPath), nasdaqListed()},
+      {hostUrl(kOtherListedPath), otherListed()},
+  };
+  // Exchanges by their index in kDirectoryWants (that of kExchanges).
+  static const std::vector<std::vector<std::size_t>> kChoices = {
+      {0}, {1}, {2}, {3}, {4}, {5}, {5, 3, 1}, {4, 0}, {5, 4, 3, 2, 1, 0},
+  };
+  for (const auto& choice : kChoices) {
+    for (bool etfs : {true, false}) {
+      for (bool dash : {true, false}) {
+        ExchangeSet chosen;
+        for (std::size_t i : choice) chosen.add(kExchanges[i].id);
+        std::vector<std::string> want, symbols;
+        bool otherFetched = false;
+        for (std::size_t i = 0; i < kDirectoryWants.size(); ++i) {
+          if (!chosen.contains(kExchanges[i].id)) continue;
+          want.push_back(std::string("announce ") + kExchanges[i].name);
+          if (i == 0) {
+            want.push_back("get " + hostUrl(kNasdaqListedPath));
+          } else if (!otherFetched) {
+            want.push_back("get " + hostUrl(kOtherListedPath));
+            otherFetched = true;
+          }
+          const ExchangeWant& w = kDirectoryWants[i];
+          std::istringstream words(
+              dash ? (etfs ? w.all : w.withoutEtfs)
+                   : (etfs ? w.allUntransformed : w.withoutEtfsUntransformed));
+          for (std::string word; words >> word;) symbols.push_back(word);
+        }
+        want.insert(want.end(), symbols.begin(), symbols.end());
+        EXPECT_EQ(fetched(directory, bodies, chosen,
+                          {.notation = dash ? Notation::kDash : Notation::kNone,
+                           .excludeEtfs = !etfs}),
+                  want)
+            << testing::PrintToString(choice) << " etfs " << etfs << " dash "
+            << dash;
+      }
+    }
+  }
+}
+
+// Every type alone, and mixes: the rows of those types, NASDAQ's first, in
+// the order of their files.
+TEST(SymbolDirectoryTest, EveryType) {
+  const SymbolDirectory directory(kHost + "/SymDir");
+  const std::map<std::string, std::string> bodies = {
+      {hostUrl(kNasdaqListedPath), typedNasdaqListed()},
+      {hostUrl(kOtherListedPath), typedOtherListed()},
+  };
+  std::vector<TypeSet> choices;
+  for (const SecurityTypeRow& row : kSecurityTypes) {
+    choices.push_back(TypeSet{row.id});
+  }
+  choices.push_back(TypeSet{SecurityType::kWarrant, SecurityType::kCommon});
+  choices.push_back(TypeSet{SecurityType::kNote, SecurityType::kEtf,
+                            SecurityType::kRight, SecurityType::kOther});
+  for (const TypeSet& types : choices) {
+    std::vector<std::string> want = {
+        "announce NASDAQ", "get " + hostUrl(kNasdaqListedPath), "announce NYSE",
+        "get " + hostUrl(kOtherListedPath)};
+    for (const TypedRow& r : kTypedRows) {
+      if (types.contains(*securityTypeNamed(r.type))) want.push_back(r.symbol);
+    }
+    EXPECT_EQ(fetched(directory, bodies,
+                      {ExchangeId::kNasdaq, ExchangeId::kNyse},
+                      {.types = types}),
+              want);
+  }
 }
 
 // A setting that is no URL prefix fails once the first exchange is

@@ -27,17 +27,22 @@ std::string decode(std::string_view encoding, const std::string& body,
   return text;
 }
 
-const std::string kText = [] {
-  std::string text;
-  for (int i = 0; i < 200'000; ++i) {
-    text += "\"Co " + std::to_string(i) + "\",\"S" + std::to_string(i % 977) +
-            "\"\r\n";
-  }
-  return text;  // about 4 MB, many output buffers' worth
-}();
+// About 1 MB, four output buffers' worth; made when first asked for, not
+// by every test that the binary runs.
+const std::string& text() {
+  static const std::string made = [] {
+    std::string text;
+    for (int i = 0; i < 50'000; ++i) {
+      text += "\"Co " + std::to_string(i) + "\",\"S" +
+              std::to_string(i % 977) + "\"\r\n";
+    }
+    return text;
+  }();
+  return made;
+}
 
 TEST(ContentDecoderTest, DecodesWholeBodiesInAnyPieces) {
-  const std::string gzip = compress(kText, Compression::kGzip);
+  const std::string gzip = compress(text(), Compression::kGzip);
   static const struct {
     const char* encoding;
     Compression format;
@@ -49,9 +54,9 @@ TEST(ContentDecoderTest, DecodesWholeBodiesInAnyPieces) {
       {"deflate", Compression::kRawDeflate},
   };
   for (const auto& c : kCases) {
-    const std::string body = compress(kText, c.format);
+    const std::string body = compress(text(), c.format);
     for (std::size_t step : {std::size_t{1} << 20, std::size_t{7}}) {
-      EXPECT_TRUE(decode(c.encoding, body, step) == kText)
+      EXPECT_TRUE(decode(c.encoding, body, step) == text())
           << c.encoding << " in pieces of " << step;
     }
   }

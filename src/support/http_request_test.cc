@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,26 @@
 
 namespace {
 
-// Limits that a test can wait out: 5 s to connect, and at least 256 bytes
-// in any 250 ms; the cap of a run.
-CHTTPRequest::Limits quick() {
-  return {.connectTimeout = std::chrono::seconds(5),
-          .rateWindow = std::chrono::milliseconds(250),
-          .rateFloorBytes = 256};
+// The limits of a run, but 5 s to connect.
+CHTTPRequest::Limits usual() {
+  CHTTPRequest::Limits limits;
+  limits.connectTimeout = std::chrono::seconds(5);
+  return limits;
+}
+
+// usual(), with a rate floor that a test can wait out: `floor` bytes in any
+// `window`.
+CHTTPRequest::Limits rate(std::int64_t floor,
+                          std::chrono::milliseconds window) {
+  CHTTPRequest::Limits limits = usual();
+  limits.rateFloorBytes = floor;
+  limits.rateWindow = window;
+  return limits;
 }
 
 // Fetches `url` with one request object under `limits`.
 std::string fetch(const std::string& url,
-                  const CHTTPRequest::Limits& limits = quick()) {
+                  const CHTTPRequest::Limits& limits = usual()) {
   CHTTPRequest request(limits);
   std::string body;
   request.get(url, [&body](std::string_view piece) { body.append(piece); });
@@ -30,7 +40,7 @@ std::string fetch(const std::string& url,
 
 // The reason of the InternetException that fetching `url` raises.
 std::string failureOf(const std::string& url,
-                      const CHTTPRequest::Limits& limits = quick()) {
+                      const CHTTPRequest::Limits& limits = usual()) {
   try {
     fetch(url, limits);
   } catch (const InternetException& e) {
@@ -39,9 +49,9 @@ std::string failureOf(const std::string& url,
   return "<no failure>";
 }
 
-// quick() with a cap of `bytes` on the body.
+// usual() with a cap of `bytes` on the body.
 CHTTPRequest::Limits cappedAt(std::int64_t bytes) {
-  CHTTPRequest::Limits limits = quick();
+  CHTTPRequest::Limits limits = usual();
   limits.maxBodyBytes = bytes;
   return limits;
 }
@@ -102,14 +112,16 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
 
 // The rate floor counts what arrived over every hop: a listing that comes at
 // 3 KB/s after a redirect whose body came at 3 KB/s, for longer than a
-// window, is well above 256 bytes a window, and must not be taken for a
-// stall because the count of the new hop starts again from zero.
+// window of 500 ms, is well above 512 bytes a window, and must not be taken
+// for a stall because the count of the new hop starts again from zero.
 TEST(HttpRequestTest, TheRateFloorCountsBytesAcrossARedirect) {
   HttpTestServer server;
-  server.serve("/old", {302, std::string(1500, 'r'), Fault::kSlow, "/new"});
-  const std::string listing(1500, 'L');
+  server.serve("/old", {302, std::string(1800, 'r'), Fault::kSlow, "/new"});
+  const std::string listing(1800, 'L');
   server.serve("/new", {200, listing, Fault::kSlow});
-  EXPECT_EQ(fetch(server.url() + "/old"), listing);
+  EXPECT_EQ(fetch(server.url() + "/old",
+                  rate(512, std::chrono::milliseconds(500))),
+            listing);
 }
 
 TEST(HttpRequestTest, EmptyBodyIsAnEmptyText) {
@@ -147,6 +159,7 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
       {"gzip that is not",
        {200, listing, Fault::kFakeGzip},
        "gzip body is corrupt: incorrect header check"},
+      // Below a rate floor of 256 bytes in 250 ms.
       {"stalled body",
        {200, listing, Fault::kStall},
        "fewer than 256 bytes received in 250 ms"},
@@ -173,13 +186,23 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
        {200, listing, Fault::kTransferBrotli},
        "unsupported transfer encoding \"br, chunked\""},
   };
+  // Side by side: the stall waits for the transfer's idle tick, once a
+  // second.
+  std::vector<std::future<void>> rows;
   for (const auto& c : kCases) {
-    HttpTestServer server;
-    server.serve("/loop", c.answer);
-    EXPECT_EQ(failureOf(server.url() + "/loop"),
-              server.url() + "/loop: " + c.cause)
-        << c.name;
+    rows.push_back(std::async(std::launch::async, [&c] {
+      HttpTestServer server;
+      server.serve("/loop", c.answer);
+      const bool slow = c.answer.fault == Fault::kStall ||
+                        c.answer.fault == Fault::kDrip;
+      EXPECT_EQ(failureOf(server.url() + "/loop",
+                          slow ? rate(256, std::chrono::milliseconds(250))
+                               : usual()),
+                server.url() + "/loop: " + c.cause)
+          << c.name;
+    }));
   }
+  for (auto& row : rows) row.get();
 }
 
 // Without a cap these would grow memory or time without end. The cap of a
