@@ -264,6 +264,21 @@ const SymbolList& uniqueRuleKeys() {
   return keys;
 }
 
+// The hash of the duplicate sets on the unique rule's keys, most of them of
+// one to five letters: the time of one hash.
+void BM_SymbolHash(benchmark::State& state) {
+  const SymbolList& keys = uniqueRuleKeys();
+  const SipKey& key = runSipKey();
+  std::uint64_t sum = 0;
+  for (auto _ : state) {
+    for (std::string_view symbol : keys) sum += symbolHash(symbol, key);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(
+      static_cast<int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(BM_SymbolHash)->Unit(benchmark::kMillisecond);
+
 // The unique rule's set, grown from empty as the file reader grows it.
 void BM_UniqueRuleSet_HandWritten(benchmark::State& state) {
   const SymbolList& keys = uniqueRuleKeys();
@@ -331,6 +346,9 @@ const SymbolList& fileKeys() {
   return keys;
 }
 
+// The write step's table as the write step makes it, sized up front: with
+// the advice for transparent huge pages (1), as the write step asks, or
+// without (0).
 void BM_WriteStepTable_HandWritten(benchmark::State& state) {
   const SymbolList& downloads = downloadKeys();
   const SymbolList& files = fileKeys();
@@ -338,7 +356,8 @@ void BM_WriteStepTable_HandWritten(benchmark::State& state) {
   for (auto _ : state) {
     const auto resolve = [&](std::uint32_t i) { return downloads[i]; };
     SymbolTable<decltype(resolve)> table(resolve, runSipKey(),
-                                         downloads.size() / 4 * 5 + 16);
+                                         downloads.size() / 4 * 5 + 16,
+                                         /*hugePages=*/state.range(0) != 0);
     kept = found = 0;
     const auto prefetch = [&](const TableKey& k) { table.prefetch(k.hash); };
     inBatches(downloads, prefetch, [&](std::size_t i, const TableKey& k) {
@@ -353,7 +372,10 @@ void BM_WriteStepTable_HandWritten(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(
       state.iterations() * (downloads.size() + files.size())));
 }
-BENCHMARK(BM_WriteStepTable_HandWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteStepTable_HandWritten)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WriteStepTable_Abseil(benchmark::State& state) {
   const SymbolList& downloads = downloadKeys();

@@ -49,8 +49,7 @@ TEST(CommandLineTest, Errors) {
   const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"},
                                                    {"good2.txt", "CCC\n"}};
   // The row of the command-line error `message`.
-  const auto refused = [&good](const char* name,
-                               std::vector<std::string> args,
+  const auto refused = [&good](const char* name, std::vector<std::string> args,
                                const std::string& message) {
     return Case{.name = name,
                 .args = std::move(args),
@@ -130,8 +129,7 @@ TEST(CommandLineTest, RunsWhereNoThreadCanBeStarted) {
            .answers = {{kNasdaqPath, {200, listing({"AAPL", "MSFT", "BRK/B"})}},
                        {kAmexPath, {200, listing({"GLD", "MSFT"})}}},
            .options = {.processLimit = 1, .unprivileged = true},
-           .setup =
-               [](const TempDir& dir) { chmod(dir.path().c_str(), 0777); },
+           .setup = [](const TempDir& dir) { chmod(dir.path().c_str(), 0777); },
            .wantOut = "Downoading NASDAQ symbols...\n"
                       "Downloading AMEX symbols...\n" +
                       created(),

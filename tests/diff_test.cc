@@ -15,7 +15,8 @@ std::string changed(int added, int removed,
                     const std::string& output = "out.txt") {
   return "Creating output symbols file: " + output +
          "\nChanges written: " + std::to_string(added) + " added, " +
-         std::to_string(removed) + " removed\n"
+         std::to_string(removed) +
+         " removed\n"
          "Symbols file generation complete\n";
 }
 
@@ -120,25 +121,21 @@ TEST(ChangesTest, Failures) {
        .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 404\n",
        .wantStatus = 1,
        .wantFiles = kept},
-      {.name = "an output that cannot be written",
-       .args = {"-o", "/dev/full", "--diff", "changes.txt", "good.txt"},
-       .files = files,
-       .wantOut = outputError("/dev/full"),
-       .wantErr = "symlist: /dev/full: No space left on device\n",
-       .wantStatus = 1,
-       .wantFiles = kept},
-      {.name = "changes that cannot be written",
-       .args = {"-o", "out.txt", "--diff", "/dev/full", "good.txt"},
-       .files = files,
-       .wantOut = outputError(),
-       .wantErr = "symlist: /dev/full: No space left on device\n",
-       .wantStatus = 1},
-      {.name = "changes into a missing folder",
-       .args = {"-o", "out.txt", "--diff", "no/such/changes.txt", "good.txt"},
-       .files = files,
-       .wantOut = outputError(),
-       .wantErr = "symlist: no/such/changes.txt: No such file or directory\n",
-       .wantStatus = 1},
+      outputFails(
+          {.name = "an output that cannot be written",
+           .args = {"-o", "/dev/full", "--diff", "changes.txt", "good.txt"},
+           .files = files,
+           .wantFiles = kept},
+          "/dev/full", "No space left on device"),
+      outputFails({.name = "changes that cannot be written",
+                   .args = {"-o", "out.txt", "--diff", "/dev/full", "good.txt"},
+                   .files = files},
+                  "/dev/full", "No space left on device"),
+      outputFails({.name = "changes into a missing folder",
+                   .args = {"-o", "out.txt", "--diff", "no/such/changes.txt",
+                            "good.txt"},
+                   .files = files},
+                  "no/such/changes.txt", "No such file or directory"),
   };
   for (const Case& c : kCases) runCase(c);
 }

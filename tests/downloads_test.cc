@@ -16,13 +16,11 @@ const std::map<std::string, std::string> kGood = {{"good.txt", "AAA BBB\n"}};
 
 // A row whose AMEX listing is answered by `amex` and fails with `cause`.
 Case amexFails(const char* name, Answer amex, const std::string& cause) {
-  return {.name = name,
-          .args = kAll,
-          .files = kGood,
-          .answers = hostAnswers(std::move(amex)),
-          .wantOut = kMiddleFails,
-          .wantErr = "symlist: <host>" + kAmexPath + ": " + cause + "\n",
-          .wantStatus = 1};
+  return downloadFails({.name = name,
+                        .args = kAll,
+                        .files = kGood,
+                        .answers = hostAnswers(std::move(amex))},
+                       kMiddleFails, "<host>" + kAmexPath + ": " + cause);
 }
 
 TEST(DownloadsTest, Failures) {
@@ -32,22 +30,21 @@ TEST(DownloadsTest, Failures) {
                 "Maximum (5) redirects followed");
   redirectLoop.answers["/loop"] = Answer(302, "", Fault::kNone, "/loop");
   const Case kCases[] = {
-      {.name = "host does not resolve",
-       .args = kAll,
-       .files = kGood,
-       .source = Source::kUnresolvable,
-       .wantOut = kFirstFails,
-       .wantErr = "symlist: <host>" + kNasdaqPath +
-                  ": Could not resolve host: listings.symlist-test.invalid\n",
-       .wantStatus = 1},
-      {.name = "TLS handshake against a plain-HTTP port",
-       .args = kAll,
-       .files = kGood,
-       .source = Source::kTlsOnPlainPort,
-       .wantOut = kFirstFails,
-       .wantErr = "symlist: <host>" + kNasdaqPath +
-                  ": error:0A00010B:SSL routines::wrong version number\n",
-       .wantStatus = 1},
+      downloadFails(
+          {.name = "host does not resolve",
+           .args = kAll,
+           .files = kGood,
+           .source = Source::kUnresolvable},
+          kFirstFails,
+          "<host>" + kNasdaqPath +
+              ": Could not resolve host: listings.symlist-test.invalid"),
+      downloadFails({.name = "TLS handshake against a plain-HTTP port",
+                     .args = kAll,
+                     .files = kGood,
+                     .source = Source::kTlsOnPlainPort},
+                    kFirstFails,
+                    "<host>" + kNasdaqPath +
+                        ": error:0A00010B:SSL routines::wrong version number"),
       amexFails("404", Answer(404, "<html>gone</html>"), "HTTP status 404"),
       amexFails("500", Answer(500, listingOf5000("ERR")), "HTTP status 500"),
       amexFails("206 for a range nobody asked for", Answer(206, amex),
@@ -82,13 +79,12 @@ TEST(DownloadsTest, Failures) {
                 "body larger than 1 GiB"),
       // The files are read while the listings download, but a failed
       // download is what the user hears of.
-      {.name = "a download error wins over a missing file",
-       .args = {"-nqa", "-o", "out.txt", "good.txt", "missing.txt"},
-       .files = kGood,
-       .answers = hostAnswers(Answer(500, listingOf5000("ERR"))),
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 500\n",
-       .wantStatus = 1},
+      downloadFails(
+          {.name = "a download error wins over a missing file",
+           .args = {"-nqa", "-o", "out.txt", "good.txt", "missing.txt"},
+           .files = kGood,
+           .answers = hostAnswers(Answer(500, listingOf5000("ERR")))},
+          kMiddleFails, "<host>" + kAmexPath + ": HTTP status 500"),
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -100,38 +96,37 @@ TEST(DownloadsTest, Https) {
       {kNasdaqPath, Answer(200, listingOf5000("NAS"))},
       {kAmexPath, Answer(302, "", Fault::kNone, "<url>/amex")}};
   const Case kCases[] = {
-      {.name = "a redirect from https to http",
-       .args = kAll,
-       .files = kGood,
-       .source = Source::kTls,
-       .answers = {{"/amex", Answer(200, listingOf5000("AMX"))}},
-       .tlsAnswers = tlsHost,
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kAmexPath +
-                  ": refused a redirect from https to <url>/amex\n",
-       .wantStatus = 1},
-      {.name = "a redirect from http to https to http",
-       .args = kAll,
-       .files = kGood,
-       .answers = {{kNasdaqPath, Answer(200, listingOf5000("NAS"))},
-                   {kAmexPath, Answer(302, "", Fault::kNone, "<tls>/amex")},
-                   {"/amex", Answer(200, listingOf5000("AMX"))}},
-       .tlsAnswers = {{"/amex", Answer(302, "", Fault::kNone, "<url>/amex")}},
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: <host>" + kAmexPath +
-                  ": refused a redirect from https to <url>/amex\n",
-       .wantStatus = 1},
-      {.name = "a certificate from a CA that is not trusted",
-       .args = kAll,
-       .files = kGood,
-       .source = Source::kTls,
-       .tlsAnswers = tlsHost,
-       .trustTestCa = false,
-       .wantOut = kFirstFails,
-       .wantErr = "symlist: <host>" + kNasdaqPath +
-                  ": SSL certificate problem: unable to get local issuer "
-                  "certificate\n",
-       .wantStatus = 1},
+      downloadFails({.name = "a redirect from https to http",
+                     .args = kAll,
+                     .files = kGood,
+                     .source = Source::kTls,
+                     .answers = {{"/amex", Answer(200, listingOf5000("AMX"))}},
+                     .tlsAnswers = tlsHost},
+                    kMiddleFails,
+                    "<host>" + kAmexPath +
+                        ": refused a redirect from https to <url>/amex"),
+      downloadFails(
+          {.name = "a redirect from http to https to http",
+           .args = kAll,
+           .files = kGood,
+           .answers = {{kNasdaqPath, Answer(200, listingOf5000("NAS"))},
+                       {kAmexPath, Answer(302, "", Fault::kNone, "<tls>/amex")},
+                       {"/amex", Answer(200, listingOf5000("AMX"))}},
+           .tlsAnswers = {{"/amex",
+                           Answer(302, "", Fault::kNone, "<url>/amex")}}},
+          kMiddleFails,
+          "<host>" + kAmexPath +
+              ": refused a redirect from https to <url>/amex"),
+      downloadFails({.name = "a certificate from a CA that is not trusted",
+                     .args = kAll,
+                     .files = kGood,
+                     .source = Source::kTls,
+                     .tlsAnswers = tlsHost,
+                     .trustTestCa = false},
+                    kFirstFails,
+                    "<host>" + kNasdaqPath +
+                        ": SSL certificate problem: unable to get local issuer "
+                        "certificate"),
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -139,17 +134,15 @@ TEST(DownloadsTest, Https) {
 TEST(DownloadsTest, RefusedConnection) {
   std::string url;
   { url = HttpTestServer().url(); }  // nothing listens there any more
-  runCase({.name = "refused connection",
-           .args = kAll,
-           .files = kGood,
-           .source = Source::kListingHostValue,
-           .sourceValue = url,
-           .wantOut = kFirstFails,
-           .wantErr = "symlist: " + url + kNasdaqPath +
-                      ": Failed to connect to 127.0.0.1 port " +
-                      url.substr(url.rfind(':') + 1) +
-                      ": Couldn't connect to server\n",
-           .wantStatus = 1});
+  runCase(downloadFails(
+      {.name = "refused connection",
+       .args = kAll,
+       .files = kGood,
+       .source = Source::kListingHostValue,
+       .sourceValue = url},
+      kFirstFails,
+      "" + url + kNasdaqPath + ": Failed to connect to 127.0.0.1 port " +
+          url.substr(url.rfind(':') + 1) + ": Couldn't connect to server"));
 }
 
 // Without a cap, these grow memory or time until the machine gives out.

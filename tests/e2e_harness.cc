@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <boost/regex.hpp>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -97,6 +98,38 @@ std::map<std::string, Answer> hostAnswers(Answer amex) {
 std::map<std::string, Answer> directoryAnswers(Answer other) {
   return {{kNasdaqListedPath, Answer(200, nasdaqListed())},
           {kOtherListedPath, std::move(other)}};
+}
+
+const char* straceUnavailable() {
+  if (kSanitized) return "the sanitizers' runtime does not run under strace";
+  static const bool runs =
+      std::system("strace -o /dev/null true 2>/dev/null") == 0;
+  return runs ? nullptr : "strace cannot run here";
+}
+
+Case outputFails(Case c, const std::string& file, const std::string& why) {
+  // The console names the output, the word after -o.
+  const auto o = std::find(c.args.begin(), c.args.end(), "-o");
+  c.wantOut +=
+      outputError(o != c.args.end() && o + 1 != c.args.end() ? *(o + 1) : file);
+  c.wantErr = "symlist: " + file + ": " + why + "\n";
+  c.wantStatus = 1;
+  return c;
+}
+
+Case inputFails(Case c, const std::string& file, const std::string& why) {
+  c.wantOut += "Input symbols file error\n";
+  c.wantErr = "symlist: " + file + ": " + why + "\n";
+  c.wantStatus = 1;
+  return c;
+}
+
+Case downloadFails(Case c, const std::string& progress,
+                   const std::string& reason) {
+  c.wantOut = progress;
+  c.wantErr = "symlist: " + reason + "\n";
+  c.wantStatus = 1;
+  return c;
 }
 
 void writeSymbols(const TempDir& dir, const std::string& name, int count) {

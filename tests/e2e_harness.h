@@ -64,13 +64,13 @@ inline const std::string kEarlierOutput = "the output of an earlier run";
 
 // Where a run's listings come from.
 enum class Source {
-  kListingHost,      // SYMLIST_LISTING_HOST=<url>
-  kDirectory,        // SYMLIST_SYMBOL_DIRECTORY=<url>/SymDir
-  kUnresolvable,     // a listing host whose name never resolves
-  kTlsOnPlainPort,   // https to the plain-HTTP server
-  kTls,              // SYMLIST_LISTING_HOST=<tls>, the TLS server's URL
-  kListingHostValue, // SYMLIST_LISTING_HOST=`Case::sourceValue`
-  kDirectoryValue,   // SYMLIST_SYMBOL_DIRECTORY=`Case::sourceValue`
+  kListingHost,       // SYMLIST_LISTING_HOST=<url>
+  kDirectory,         // SYMLIST_SYMBOL_DIRECTORY=<url>/SymDir
+  kUnresolvable,      // a listing host whose name never resolves
+  kTlsOnPlainPort,    // https to the plain-HTTP server
+  kTls,               // SYMLIST_LISTING_HOST=<tls>, the TLS server's URL
+  kListingHostValue,  // SYMLIST_LISTING_HOST=`Case::sourceValue`
+  kDirectoryValue,    // SYMLIST_SYMBOL_DIRECTORY=`Case::sourceValue`
 };
 
 // One run. In the texts to compare, <host> stands for the source setting's
@@ -89,7 +89,7 @@ struct Case {
   std::string sourceValue = "";  // <url> and <tls> replaced
   // How the help text shows the source, when not as the harness would.
   std::string shownSource = "";
-  bool trustTestCa = true;       // CURL_CA_BUNDLE names the test CA
+  bool trustTestCa = true;  // CURL_CA_BUNDLE names the test CA
   RunOptions options = {};
   // Makes more of the run's folder (after `files` and the output before),
   // and checks more of it afterwards.
@@ -120,6 +120,15 @@ struct Case {
 // Runs `c` and compares what it did.
 void runCase(const Case& c);
 
+// `c` as a run that fails with status 1 when the output step cannot make
+// `file` for the system's reason `why`, or the input step cannot read it.
+Case outputFails(Case c, const std::string& file, const std::string& why);
+Case inputFails(Case c, const std::string& file, const std::string& why);
+// `c` as a run that fails with status 1 on a download, after `progress`
+// (kMiddleFails, kFirstFails), for `reason`.
+Case downloadFails(Case c, const std::string& progress,
+                   const std::string& reason);
+
 // True in a build with a sanitizer, whose runtime cannot run under every
 // limit or tool that a test sets.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -127,6 +136,9 @@ inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;
 #endif
+
+// Why symlist cannot run under strace here, or null where it can.
+const char* straceUnavailable();
 
 // 3 million symbols "S0" to "S2999999", one a line (about 26 MB), enough
 // for a write step that lasts while a signal arrives; or `count`.

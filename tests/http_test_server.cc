@@ -1,11 +1,11 @@
 #include "http_test_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -270,24 +270,26 @@ bool HttpTestServer::answerOne(Conn& conn) {
   }
   const std::string_view body = *answer.body;
   const std::string_view half = body.substr(0, body.size() / 2);
+  // Sends the head with a Content-Length of `length` bytes.
+  const auto sendHead = [&conn, &response](std::size_t length) {
+    conn.sendAll(response + "Content-Length: " + std::to_string(length) +
+                 "\r\n\r\n");
+  };
   switch (answer.fault) {
     case Fault::kNone:
     case Fault::kFakeGzip:
       if (answer.fault == Fault::kFakeGzip) {
         response += "Content-Encoding: gzip\r\n";
       }
-      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      conn.sendAll(response);
+      sendHead(body.size());
       conn.sendAll(body);
       break;
     case Fault::kShortBody:
-      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      conn.sendAll(response);
+      sendHead(body.size());
       conn.sendAll(half);
       break;
     case Fault::kResetMidBody: {
-      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      conn.sendAll(response);
+      sendHead(body.size());
       conn.sendAll(half);
       // Closing with a zero linger time sends a reset instead of a FIN.
       linger reset{1, 0};
@@ -307,8 +309,7 @@ bool HttpTestServer::answerOne(Conn& conn) {
     case Fault::kSlow: {
       // A piece every 100 ms: 1 byte, or 300 bytes.
       const std::size_t step = answer.fault == Fault::kDrip ? 1 : 300;
-      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      conn.sendAll(response);
+      sendHead(body.size());
       for (std::size_t at = 0; at < body.size() && !stop_;) {
         const std::string_view piece = body.substr(at, step);
         const ssize_t sent = conn.sendSome(piece.data(), piece.size());
@@ -334,13 +335,11 @@ bool HttpTestServer::answerOne(Conn& conn) {
       conn.sendAll(gzipBomb());
       break;
     case Fault::kHugeLength:
-      response += "Content-Length: 2000000000\r\n\r\n";
-      conn.sendAll(response);
+      sendHead(2'000'000'000);
       conn.sendAll(body);
       break;
     case Fault::kStall:
-      response += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-      conn.sendAll(response);
+      sendHead(body.size());
       conn.sendAll(half);
       // Silence until the client gives up or the server stops.
       while (!stop_) {

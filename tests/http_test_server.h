@@ -92,7 +92,7 @@ class HttpTestServer {
   // connection may carry another request.
   bool answerOne(Conn& conn);
 
-  void* tls_ = nullptr;  // the SSL_CTX, when serving TLS
+  void* tls_ = nullptr;     // the SSL_CTX, when serving TLS
   int wake_[2] = {-1, -1};  // a byte in this pipe stops the server
   int listener_ = -1;
   int port_ = 0;

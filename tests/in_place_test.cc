@@ -78,27 +78,28 @@ TEST(InPlaceTest, AStickyFolderAndAnotherUsersFile) {
   if (geteuid() != 0 || !canDropPrivileges()) {
     GTEST_SKIP() << "needs root, and a user that folder permissions bind";
   }
-  runInPlace({.name = "a sticky folder",
-              .args = {"-o", "shared/out.txt", "in.txt"},
-              .files = {{"in.txt", "A B C"}},
-              .options = {.unprivileged = true},
-              .wantOut = created("shared/out.txt"),
-              .wantFiles = {{"shared/out.txt", "A B C "}}},
-             "shared/out.txt",
-             [](const TempDir& dir) {
-               std::filesystem::create_directory(dir.file("shared"));
-               chmod(dir.path().c_str(), 0755);
-               chmod(dir.file("shared").c_str(), 01777);
-               writeFile(dir.file("shared/out.txt"), kLongOldList);
-               chmod(dir.file("shared/out.txt").c_str(), 0666);
-             },
-             [](const TempDir& dir) {
-               struct stat info;
-               ASSERT_EQ(stat(dir.file("shared/out.txt").c_str(), &info), 0);
-               EXPECT_EQ(info.st_uid, 0u);
-               EXPECT_EQ(listDir(dir.file("shared")),
-                         std::vector<std::string>{"out.txt"});
-             });
+  runInPlace(
+      {.name = "a sticky folder",
+       .args = {"-o", "shared/out.txt", "in.txt"},
+       .files = {{"in.txt", "A B C"}},
+       .options = {.unprivileged = true},
+       .wantOut = created("shared/out.txt"),
+       .wantFiles = {{"shared/out.txt", "A B C "}}},
+      "shared/out.txt",
+      [](const TempDir& dir) {
+        std::filesystem::create_directory(dir.file("shared"));
+        chmod(dir.path().c_str(), 0755);
+        chmod(dir.file("shared").c_str(), 01777);
+        writeFile(dir.file("shared/out.txt"), kLongOldList);
+        chmod(dir.file("shared/out.txt").c_str(), 0666);
+      },
+      [](const TempDir& dir) {
+        struct stat info;
+        ASSERT_EQ(stat(dir.file("shared/out.txt").c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, 0u);
+        EXPECT_EQ(listDir(dir.file("shared")),
+                  std::vector<std::string>{"out.txt"});
+      });
 }
 
 // An append-only folder: a hidden file made there could never go.
@@ -110,22 +111,23 @@ TEST(InPlaceTest, AnAppendOnlyFolder) {
     GTEST_SKIP() << "this file system takes no append-only flag";
   }
   std::system(("chattr -a '" + probe.path() + "'").c_str());
-  runInPlace({.name = "an append-only folder",
-              .args = {"-o", "kept/out.txt", "in.txt"},
-              .files = {{"in.txt", "A B C"}},
-              .wantOut = created("kept/out.txt"),
-              .wantFiles = {{"kept/out.txt", "A B C "}}},
-             "kept/out.txt",
-             [](const TempDir& dir) {
-               std::filesystem::create_directory(dir.file("kept"));
-               writeFile(dir.file("kept/out.txt"), kLongOldList);
-               std::system(("chattr +a '" + dir.file("kept") + "'").c_str());
-             },
-             [](const TempDir& dir) {
-               std::system(("chattr -a '" + dir.file("kept") + "'").c_str());
-               EXPECT_EQ(listDir(dir.file("kept")),
-                         std::vector<std::string>{"out.txt"});
-             });
+  runInPlace(
+      {.name = "an append-only folder",
+       .args = {"-o", "kept/out.txt", "in.txt"},
+       .files = {{"in.txt", "A B C"}},
+       .wantOut = created("kept/out.txt"),
+       .wantFiles = {{"kept/out.txt", "A B C "}}},
+      "kept/out.txt",
+      [](const TempDir& dir) {
+        std::filesystem::create_directory(dir.file("kept"));
+        writeFile(dir.file("kept/out.txt"), kLongOldList);
+        std::system(("chattr +a '" + dir.file("kept") + "'").c_str());
+      },
+      [](const TempDir& dir) {
+        std::system(("chattr -a '" + dir.file("kept") + "'").c_str());
+        EXPECT_EQ(listDir(dir.file("kept")),
+                  std::vector<std::string>{"out.txt"});
+      });
 }
 
 // A file that is a bind mount of another, and a file system with no free
@@ -173,42 +175,38 @@ TEST(InPlaceTest, ABindMountOrNoFreeInode) {
 TEST(InPlaceTest, Failures) {
   if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
   const Case kCases[] = {
-      {.name = "file size limit, SIGXFSZ at its default action",
-       .args = {"-o", "out.txt", "many.txt"},
-       .options = {.fileSizeLimitBlocks = 100},
-       .setup =
-           [](const TempDir& dir) { writeSymbols(dir, "many.txt", 20'000); },
-       .inPlace = true,
-       .wantOut = outputError(),
-       .wantErr = "symlist: out.txt: File too large\n",
-       .wantStatus = 1},
-      {.name = "a file with other hard links",
-       .args = {"-o", "out.txt", "good.txt"},
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .setup =
-           [](const TempDir& dir) {
-             std::filesystem::create_directory(dir.file("lists"));
-             writeFile(dir.file("out.txt"), kEarlierOutput);
-             ASSERT_EQ(link(dir.file("out.txt").c_str(),
-                            dir.file("lists/keep.txt").c_str()),
-                       0);
-           },
-       .inPlace = true,
-       .wantOut = outputError(),
-       .wantErr = "symlist: out.txt: cannot be replaced: no new file may take "
-                  "its place, and writing it in place would change its other "
-                  "hard links too\n",
-       .wantStatus = 1,
-       .outputBefore = kEarlierOutput,
-       .wantFiles = {{"lists/keep.txt", kEarlierOutput}}},
-      {.name = "a new file where no file may be made",
-       .args = {"-o", "out.txt", "good.txt"},
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .inPlace = true,
-       .wantOut = outputError(),
-       .wantErr = "symlist: out.txt: Permission denied\n",
-       .wantStatus = 1,
-       .wantOutput = "<absent>"},
+      outputFails({.name = "file size limit, SIGXFSZ at its default action",
+                   .args = {"-o", "out.txt", "many.txt"},
+                   .options = {.fileSizeLimitBlocks = 100},
+                   .setup =
+                       [](const TempDir& dir) {
+                         writeSymbols(dir, "many.txt", 20'000);
+                       },
+                   .inPlace = true},
+                  "out.txt", "File too large"),
+      outputFails({.name = "a file with other hard links",
+                   .args = {"-o", "out.txt", "good.txt"},
+                   .files = {{"good.txt", "AAA BBB\n"}},
+                   .setup =
+                       [](const TempDir& dir) {
+                         std::filesystem::create_directory(dir.file("lists"));
+                         ASSERT_EQ(link(dir.file("out.txt").c_str(),
+                                        dir.file("lists/keep.txt").c_str()),
+                                   0);
+                       },
+                   .inPlace = true,
+                   .outputBefore = kEarlierOutput,
+                   .wantFiles = {{"lists/keep.txt", kEarlierOutput}}},
+                  "out.txt",
+                  "cannot be replaced: no new file may take its place, and "
+                  "writing it in place would change its other hard links "
+                  "too"),
+      outputFails({.name = "a new file where no file may be made",
+                   .args = {"-o", "out.txt", "good.txt"},
+                   .files = {{"good.txt", "AAA BBB\n"}},
+                   .inPlace = true,
+                   .wantOutput = "<absent>"},
+                  "out.txt", "Permission denied"),
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -291,7 +289,7 @@ TEST(InPlaceTest, CopyOnWriteFileSystems) {
     const char* name;
     const char* mkfs;
     const char* size;
-    long leftFree;  // bytes left free before the run, or 0: all of it
+    long leftFree;   // bytes left free before the run, or 0: all of it
     bool reflinked;  // the old list shares its blocks with a copy
     bool fits;
   } kCases[] = {

@@ -63,26 +63,21 @@ TEST(InputFilesTest, Failures) {
   const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"},
                                                    {"good2.txt", "CCC\n"}};
   const Case kCases[] = {
-      {.name = "missing input",
-       .args = {"-o", "out.txt", "missing.txt"},
-       .wantOut = kInputError,
-       .wantErr = "symlist: missing.txt: No such file or directory\n",
-       .wantStatus = 1},
-      {.name = "directory as input",
-       .args = {"-o", "out.txt", "subdir"},
-       .setup =
-           [](const TempDir& dir) {
-             std::filesystem::create_directory(dir.file("subdir"));
-           },
-       .wantOut = kInputError,
-       .wantErr = "symlist: subdir: Is a directory\n",
-       .wantStatus = 1},
-      {.name = "missing input after good ones",
-       .args = {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"},
-       .files = good,
-       .wantOut = kInputError,
-       .wantErr = "symlist: missing.txt: No such file or directory\n",
-       .wantStatus = 1},
+      inputFails(
+          {.name = "missing input", .args = {"-o", "out.txt", "missing.txt"}},
+          "missing.txt", "No such file or directory"),
+      inputFails({.name = "directory as input",
+                  .args = {"-o", "out.txt", "subdir"},
+                  .setup =
+                      [](const TempDir& dir) {
+                        std::filesystem::create_directory(dir.file("subdir"));
+                      }},
+                 "subdir", "Is a directory"),
+      inputFails(
+          {.name = "missing input after good ones",
+           .args = {"-o", "out.txt", "good.txt", "good2.txt", "missing.txt"},
+           .files = good},
+          "missing.txt", "No such file or directory"),
       {.name = "missing input after downloads",
        .args = {"-q", "-o", "out.txt", "good.txt", "missing.txt"},
        .files = good,
@@ -164,16 +159,15 @@ TEST(InputFilesTest, OutOfMemoryWhileReading) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit";
   }
-  runCase({.name = "out of memory while reading",
-           .args = {"-o", "out.txt", "many.txt"},
-           .options = {.memoryLimitKb = 60'000},
-           .setup =
-               [](const TempDir& dir) {
-                 writeSymbols(dir, "many.txt", 1'000'000);
-               },
-           .wantOut = "Unexpected error: std::bad_alloc\n",
-           .wantErr = "symlist: std::bad_alloc\n",
-           .wantStatus = 1});
+  runCase(
+      {.name = "out of memory while reading",
+       .args = {"-o", "out.txt", "many.txt"},
+       .options = {.memoryLimitKb = 60'000},
+       .setup =
+           [](const TempDir& dir) { writeSymbols(dir, "many.txt", 1'000'000); },
+       .wantOut = "Unexpected error: std::bad_alloc\n",
+       .wantErr = "symlist: std::bad_alloc\n",
+       .wantStatus = 1});
 }
 
 }  // namespace

@@ -225,21 +225,15 @@ inline const std::vector<TypedRow> kTypedRows = {
     {true, "SPYX|SPDR Fund ETF|N|SPYX|Y|100|N|SPYX", "etf", "SPYX"},
 };
 
-// The rows of kTypedRows as the two directory files, nasdaqlisted.txt with
-// CR LF line ends and otherlisted.txt with LF.
-inline std::string typedNasdaqListed() {
+// The rows of kTypedRows as a directory file: otherlisted.txt, LF line
+// ends, when `other`, else nasdaqlisted.txt, CR LF.
+inline std::string typedDirectoryFile(bool other) {
   std::vector<std::string> rows;
   for (const TypedRow& r : kTypedRows) {
-    if (!r.other) rows.push_back(r.row);
+    if (r.other == other) rows.push_back(r.row);
   }
-  return directoryFile(kNasdaqListedHeader, rows, "\r\n");
-}
-inline std::string typedOtherListed() {
-  std::vector<std::string> rows;
-  for (const TypedRow& r : kTypedRows) {
-    if (r.other) rows.push_back(r.row);
-  }
-  return directoryFile(kOtherListedHeader, rows, "\n");
+  return other ? directoryFile(kOtherListedHeader, rows, "\n")
+               : directoryFile(kNasdaqListedHeader, rows, "\r\n");
 }
 
 #endif  // SYMLIST_TESTS_LISTINGS_H_

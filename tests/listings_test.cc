@@ -1,6 +1,8 @@
 // End to end: the listings of both kinds of source. What a listing host and
 // the symbol directory give for each exchange, type and notation, what a
 // listing host refuses, and the settings that name them.
+#include "listings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "e2e_harness.h"
-#include "listings.h"
 
 namespace {
 
@@ -173,59 +174,54 @@ TEST(SymbolDirectoryTest, FilesNotInItsShape) {
   std::string renamed = otherListed();
   renamed.replace(renamed.find("Exchange"), 8, "Exchange Code");
   const Case kCases[] = {
-      {.name = "no footer: a cut transfer",
-       .args = kAll,
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .source = Source::kDirectory,
-       .answers = directoryAnswers(
-           Answer(200, lines({kOtherListedHeader, kOtherListedRows[0]}))),
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: " + otherUrl +
-                  "no \"File Creation Time:\" line: the file was cut short\n",
-       .wantStatus = 1},
-      {.name = "a column renamed",
-       .args = kAll,
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .source = Source::kDirectory,
-       .answers = directoryAnswers(Answer(200, renamed)),
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: " + otherUrl +
-                  "no column \"Exchange\" in the header line\n",
-       .wantStatus = 1},
-      {.name = "a short row",
-       .args = kAll,
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .source = Source::kDirectory,
-       .answers = directoryAnswers(Answer(
-           200, lines({kOtherListedHeader, "A|B|N", kDirectoryFooter}))),
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: " + otherUrl +
-                  "line 2: 3 fields where the header names 8\n",
-       .wantStatus = 1},
-      {.name = "an empty file",
-       .args = kAll,
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .source = Source::kDirectory,
-       .answers = directoryAnswers(Answer(200, "")),
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: " + otherUrl + "empty file, no header line\n",
-       .wantStatus = 1},
-      {.name = "404",
-       .args = kAll,
-       .files = {{"good.txt", "AAA BBB\n"}},
-       .source = Source::kDirectory,
-       .answers = directoryAnswers(Answer(404, "<html>gone</html>")),
-       .wantOut = kMiddleFails,
-       .wantErr = "symlist: " + otherUrl.substr(0, otherUrl.size() - 2) +
-                  ": HTTP status 404\n",
-       .wantStatus = 1},
+      downloadFails(
+          {.name = "no footer: a cut transfer",
+           .args = kAll,
+           .files = {{"good.txt", "AAA BBB\n"}},
+           .source = Source::kDirectory,
+           .answers = directoryAnswers(
+               Answer(200, lines({kOtherListedHeader, kOtherListedRows[0]})))},
+          kMiddleFails,
+          "" + otherUrl +
+              "no \"File Creation Time:\" line: the file was cut short"),
+      downloadFails(
+          {.name = "a column renamed",
+           .args = kAll,
+           .files = {{"good.txt", "AAA BBB\n"}},
+           .source = Source::kDirectory,
+           .answers = directoryAnswers(Answer(200, renamed))},
+          kMiddleFails,
+          "" + otherUrl + "no column \"Exchange\" in the header line"),
+      downloadFails(
+          {.name = "a short row",
+           .args = kAll,
+           .files = {{"good.txt", "AAA BBB\n"}},
+           .source = Source::kDirectory,
+           .answers = directoryAnswers(Answer(
+               200, lines({kOtherListedHeader, "A|B|N", kDirectoryFooter})))},
+          kMiddleFails,
+          "" + otherUrl + "line 2: 3 fields where the header names 8"),
+      downloadFails({.name = "an empty file",
+                     .args = kAll,
+                     .files = {{"good.txt", "AAA BBB\n"}},
+                     .source = Source::kDirectory,
+                     .answers = directoryAnswers(Answer(200, ""))},
+                    kMiddleFails, "" + otherUrl + "empty file, no header line"),
+      downloadFails(
+          {.name = "404",
+           .args = kAll,
+           .files = {{"good.txt", "AAA BBB\n"}},
+           .source = Source::kDirectory,
+           .answers = directoryAnswers(Answer(404, "<html>gone</html>"))},
+          kMiddleFails,
+          "" + otherUrl.substr(0, otherUrl.size() - 2) + ": HTTP status 404"),
   };
   for (const Case& c : kCases) runCase(c);
 }
 
 std::map<std::string, Answer> typedDirectory() {
-  return {{kNasdaqListedPath, {200, typedNasdaqListed()}},
-          {kOtherListedPath, {200, typedOtherListed()}}};
+  return {{kNasdaqListedPath, {200, typedDirectoryFile(false)}},
+          {kOtherListedPath, {200, typedDirectoryFile(true)}}};
 }
 
 // Types alone, mixed, and with ETFs left out: the rows of those types,

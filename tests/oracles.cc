@@ -79,11 +79,12 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 namespace {
 
 const std::vector<std::string> kOtherColumns = {
-    "ACT Symbol", "Security Name", "Exchange",   "CQS Symbol",
+    "ACT Symbol", "Security Name",  "Exchange",   "CQS Symbol",
     "ETF",        "Round Lot Size", "Test Issue", "NASDAQ Symbol"};
 const std::vector<std::string> kNasdaqColumns = {
-    "Symbol",         "Security Name", "Market Category", "Test Issue",
-    "Financial Status", "Round Lot Size", "ETF",           "NextShares"};
+    "Symbol",     "Security Name",    "Market Category",
+    "Test Issue", "Financial Status", "Round Lot Size",
+    "ETF",        "NextShares"};
 
 // The rows of the directory file `text` that are no test issue, each a map
 // from column name to value. With `columns`, returns false unless the file

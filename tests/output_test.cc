@@ -69,15 +69,7 @@ TEST(OutputFileTest, LinksAndNames) {
       {.name = "a chain of 40 links reaches its target",
        .args = {"-o", "l40", "in.txt"},
        .files = kInput,
-       .setup =
-           [](const TempDir& dir) {
-             std::string previous = "target";
-             for (int i = 1; i <= 40; ++i) {
-               const std::string name = "l" + std::to_string(i);
-               symlink(previous.c_str(), dir.file(name).c_str());
-               previous = name;
-             }
-           },
+       .setup = [](const TempDir& dir) { makeChainOfLinks(dir.path(), 40); },
        .check =
            [](const TempDir& dir) {
              EXPECT_TRUE(std::filesystem::is_symlink(dir.file("l40")));
@@ -219,8 +211,7 @@ TEST(OutputFileTest, ANameThatReachesAnOpenDescriptorIsWrittenToIt) {
        .args = {"-o", "/dev/stdout", "in.txt"},
        .files = files,
        .options = {.redirect = "> new.txt"},
-       .wantFiles = {{"new.txt",
-                      kBanner + console("/dev/stdout", "A B C ")}}},
+       .wantFiles = {{"new.txt", kBanner + console("/dev/stdout", "A B C ")}}},
       {.name = "/dev/stderr with 2>>",
        .args = {"-o", "/dev/stderr", "in.txt"},
        .files = {{"in.txt", "A B C"}, {"err.log", "an earlier error\n"}},
@@ -240,10 +231,9 @@ TEST(OutputFileTest, AFifoIsWrittenAsTheListComes) {
            .setup =
                [&](const TempDir& dir) {
                  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
-                 reader = std::thread(
-                     [&received, path = dir.file("pipe")] {
-                       received = readFile(path);
-                     });
+                 reader = std::thread([&received, path = dir.file("pipe")] {
+                   received = readFile(path);
+                 });
                },
            .wantOut = created("pipe"),
            .wantOutput = "<absent>"});
@@ -255,12 +245,7 @@ TEST(OutputFileTest, AFifoIsWrittenAsTheListComes) {
 // hidden file is made anew (O_EXCL), never an old one reused, and synced
 // before it is renamed over the file.
 TEST(OutputFileTest, TheHiddenFileIsNewAndSyncedBeforeItsRename) {
-  if (kSanitized) {
-    GTEST_SKIP() << "the sanitizers' runtime does not run under strace";
-  }
-  if (std::system("strace -o /dev/null true 2>/dev/null") != 0) {
-    GTEST_SKIP() << "strace cannot run here";
-  }
+  if (const char* why = straceUnavailable()) GTEST_SKIP() << why;
   TempDir dir;
   writeFile(dir.file("in.txt"), "A B");
   writeFile(dir.file("out.txt"), "old");
@@ -309,83 +294,60 @@ TEST(OutputFileTest, Failures) {
     }
   };
   const Case kCases[] = {
-      {.name = "output in a missing folder",
-       .args = {"-o", "no/such/dir/out.txt", "good.txt"},
-       .files = good,
-       .wantOut = outputError("no/such/dir/out.txt"),
-       .wantErr = "symlist: no/such/dir/out.txt: No such file or directory\n",
-       .wantStatus = 1},
-      {.name = "output is an existing folder",
-       .args = {"-o", "subdir", "good.txt"},
-       .files = good,
-       .setup =
-           [](const TempDir& dir) {
-             std::filesystem::create_directory(dir.file("subdir"));
-           },
-       .wantOut = outputError("subdir"),
-       .wantErr = "symlist: subdir: Is a directory\n",
-       .wantStatus = 1},
-      {.name = "output device full",
-       .args = {"-o", "/dev/full", "good.txt"},
-       .files = good,
-       .wantOut = outputError("/dev/full"),
-       .wantErr = "symlist: /dev/full: No space left on device\n",
-       .wantStatus = 1},
-      {.name = "file size limit, SIGXFSZ ignored",
-       .args = {"-o", "out.txt", "many.txt"},
-       .options = {.fileSizeLimitBlocks = 100, .ignoredSignals = {SIGXFSZ}},
-       .setup = many,
-       .wantOut = outputError(),
-       .wantErr = "symlist: out.txt: File too large\n",
-       .wantStatus = 1},
+      outputFails({.name = "output in a missing folder",
+                   .args = {"-o", "no/such/dir/out.txt", "good.txt"},
+                   .files = good},
+                  "no/such/dir/out.txt", "No such file or directory"),
+      outputFails({.name = "output is an existing folder",
+                   .args = {"-o", "subdir", "good.txt"},
+                   .files = good,
+                   .setup =
+                       [](const TempDir& dir) {
+                         std::filesystem::create_directory(dir.file("subdir"));
+                       }},
+                  "subdir", "Is a directory"),
+      outputFails({.name = "output device full",
+                   .args = {"-o", "/dev/full", "good.txt"},
+                   .files = good},
+                  "/dev/full", "No space left on device"),
+      outputFails(
+          {.name = "file size limit, SIGXFSZ ignored",
+           .args = {"-o", "out.txt", "many.txt"},
+           .options = {.fileSizeLimitBlocks = 100, .ignoredSignals = {SIGXFSZ}},
+           .setup = many},
+          "out.txt", "File too large"),
       // Left at its default, SIGXFSZ would end the run without a word.
-      {.name = "file size limit, SIGXFSZ at its default action",
-       .args = {"-o", "out.txt", "many.txt"},
-       .options = {.fileSizeLimitBlocks = 100},
-       .setup = many,
-       .wantOut = outputError(),
-       .wantErr = "symlist: out.txt: File too large\n",
-       .wantStatus = 1},
-      {.name = "a symbolic link loop",
-       .args = {"-o", "la", "good.txt"},
-       .files = good,
-       .setup = links,
-       .check = linksKept,
-       .wantOut = outputError("la"),
-       .wantErr = "symlist: la: Too many levels of symbolic links\n",
-       .wantStatus = 1},
-      {.name = "a symbolic link to itself",
-       .args = {"-o", "self", "good.txt"},
-       .files = good,
-       .setup = links,
-       .check = linksKept,
-       .wantOut = outputError("self"),
-       .wantErr = "symlist: self: Too many levels of symbolic links\n",
-       .wantStatus = 1},
-      {.name = "a chain of 41 links, one more than the kernel follows",
-       .args = {"-o", "l41", "good.txt"},
-       .files = good,
-       .setup =
-           [](const TempDir& dir) {
-             std::string previous = "target";
-             for (int i = 1; i <= 41; ++i) {
-               const std::string name = "l" + std::to_string(i);
-               symlink(previous.c_str(), dir.file(name).c_str());
-               previous = name;
-             }
-           },
-       .wantOut = outputError("l41"),
-       .wantErr = "symlist: l41: Too many levels of symbolic links\n",
-       .wantStatus = 1,
-       .wantFiles = {{"target", "<absent>"}}},
+      outputFails({.name = "file size limit, SIGXFSZ at its default action",
+                   .args = {"-o", "out.txt", "many.txt"},
+                   .options = {.fileSizeLimitBlocks = 100},
+                   .setup = many},
+                  "out.txt", "File too large"),
+      outputFails({.name = "a symbolic link loop",
+                   .args = {"-o", "la", "good.txt"},
+                   .files = good,
+                   .setup = links,
+                   .check = linksKept},
+                  "la", "Too many levels of symbolic links"),
+      outputFails({.name = "a symbolic link to itself",
+                   .args = {"-o", "self", "good.txt"},
+                   .files = good,
+                   .setup = links,
+                   .check = linksKept},
+                  "self", "Too many levels of symbolic links"),
+      outputFails(
+          {.name = "a chain of 41 links, one more than the kernel follows",
+           .args = {"-o", "l41", "good.txt"},
+           .files = good,
+           .setup =
+               [](const TempDir& dir) { makeChainOfLinks(dir.path(), 41); },
+           .wantFiles = {{"target", "<absent>"}}},
+          "l41", "Too many levels of symbolic links"),
       // Only an open descriptor is written to as one; the folder of this
       // process's descriptors takes no new file.
-      {.name = "a descriptor that is not open",
-       .args = {"-o", "/dev/fd/97", "good.txt"},
-       .files = good,
-       .wantOut = outputError("/dev/fd/97"),
-       .wantErr = "symlist: /dev/fd/97: No such file or directory\n",
-       .wantStatus = 1},
+      outputFails({.name = "a descriptor that is not open",
+                   .args = {"-o", "/dev/fd/97", "good.txt"},
+                   .files = good},
+                  "/dev/fd/97", "No such file or directory"),
   };
   for (const Case& c : kCases) runCase(c);
 }
@@ -394,25 +356,23 @@ TEST(OutputFileTest, Failures) {
 // not an end by SIGPIPE without a word.
 TEST(OutputFileTest, AFifoWhoseReaderGoesAway) {
   std::thread reader;
-  runCase({.name = "a FIFO whose reader goes away",
-           .args = {"-o", "pipe", "many.txt"},
-           .options = {.timeoutSeconds = 60},
-           .setup =
-               [&reader](const TempDir& dir) {
-                 writeSymbols(dir, "many.txt", 200'000);
-                 ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
-                 reader = std::thread([path = dir.file("pipe")] {
-                   const int fd = open(path.c_str(), O_RDONLY);
-                   char some[16];
-                   [[maybe_unused]] const ssize_t n =
-                       read(fd, some, sizeof some);
-                   close(fd);
-                 });
-               },
-           .wantOut = outputError("pipe"),
-           .wantErr = "symlist: pipe: Broken pipe\n",
-           .wantStatus = 1,
-           .wantOutput = "<absent>"});
+  runCase(outputFails(
+      {.name = "a FIFO whose reader goes away",
+       .args = {"-o", "pipe", "many.txt"},
+       .options = {.timeoutSeconds = 60},
+       .setup =
+           [&reader](const TempDir& dir) {
+             writeSymbols(dir, "many.txt", 200'000);
+             ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+             reader = std::thread([path = dir.file("pipe")] {
+               const int fd = open(path.c_str(), O_RDONLY);
+               char some[16];
+               [[maybe_unused]] const ssize_t n = read(fd, some, sizeof some);
+               close(fd);
+             });
+           },
+       .wantOutput = "<absent>"},
+      "pipe", "Broken pipe"));
   reader.join();
 }
 

@@ -235,6 +235,15 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+void makeChainOfLinks(const std::string& dir, int count) {
+  std::string previous = "target";
+  for (int i = 1; i <= count; ++i) {
+    const std::string name = "l" + std::to_string(i);
+    symlink(previous.c_str(), (dir + "/" + name).c_str());
+    previous = name;
+  }
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<absent>";
@@ -247,4 +256,3 @@ void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + path);
 }
-

@@ -24,7 +24,7 @@ struct RunOptions {
   long memoryLimitKb = 0;                // above 0: the address space limit
   long fileSizeLimitBlocks = -1;         // 0 and above: the file size limit in
                                          // 512-byte blocks
-  std::vector<int> ignoredSignals = {};   // started with these ignored
+  std::vector<int> ignoredSignals = {};  // started with these ignored
   long processLimit = -1;  // 0 and above: the limit of processes and threads
   std::string umask = "";  // set when not empty, e.g. "027"
   bool hideProc = false;   // in a mount namespace with an empty /proc
@@ -92,6 +92,10 @@ bool canMount();
 // Runs `script` with /bin/sh, as root in a mount namespace of its own, in
 // `dir`, "$0" being symlist.
 RunResult runInMountNamespace(const std::string& script, const TempDir& dir);
+
+// Makes the symbolic links l1 to target, l2 to l1, ... up to l`count` in
+// `dir`.
+void makeChainOfLinks(const std::string& dir, int count);
 
 // Reads a whole file; an absent file reads as the text "<absent>".
 std::string readFile(const std::string& path);

@@ -209,12 +209,7 @@ TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
 // one old, and the run ends by the signal. strace delivers the signal at the
 // first rename.
 TEST(SignalsTest, ASignalBetweenTheTwoRenamesWaitsForBoth) {
-  if (kSanitized) {
-    GTEST_SKIP() << "the sanitizers' runtime does not run under strace";
-  }
-  if (std::system("strace -o /dev/null true 2>/dev/null") != 0) {
-    GTEST_SKIP() << "strace cannot run here";
-  }
+  if (const char* why = straceUnavailable()) GTEST_SKIP() << why;
   runCase({.name = "SIGTERM at the first rename",
            .args = {"-f", "-o", "/dev/null", "-e",
                     "trace=rename,renameat,renameat2", "-e",

@@ -95,7 +95,8 @@ TEST(CmdLineTest, AcceptedCommandLines) {
       // Prefixes that name one option.
       {{"symlist", "--ar", "--cb", "--ie", "--ex", "-o", "x"},
        "files= output=[x] [arca][cboe][iex][excludeetfs]"},
-      // Every prefix that worked before still names the same option.
+      // Shortened names of the first options name them, whatever options
+      // the table has after them.
       {{"symlist", "--no", "--ny", "--na", "--am", "--al", "--s", "a.txt",
         "--o", "x"},
        "files=[a.txt] output=[x] nqadt"},
@@ -104,7 +105,7 @@ TEST(CmdLineTest, AcceptedCommandLines) {
       {{"symlist", "--ex", "--ie", "--cb", "--ar", "--nas", "--nys", "--am",
         "--all", "--not", "--out", "x", "--sym", "a"},
        "files=[a] output=[x] nqa[arca][cboe][iex]dt[excludeetfs]"},
-      // The options that came later, and their prefixes.
+      // --types, --rewrite, --lines and --diff, and their shortened names.
       {{"symlist", "--types", "common", "-o", "x"},
        "files= output=[x] [types=common]"},
       {{"symlist", "--types=etf,common,other,note", "-o", "x"},
@@ -210,8 +211,8 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "error: option '--iex' does not take any arguments"},
       {{"symlist", "-e", "-o", "x"}, "error: unrecognised option '-e'"},
       {{"symlist", "-O", "x"}, "error: unrecognised option '-O'"},
-      // The options that came later: given twice, without a value, with a
-      // value that names nothing.
+      // --types, --rewrite, --lines and --diff given twice, without a value,
+      // with a value that names nothing.
       {{"symlist", "--types", "common", "--types", "etf", "-o", "x"},
        "error: option '--types' cannot be specified more than once"},
       {{"symlist", "--rewrite", "cqs", "--re", "cqs", "-o", "x"},

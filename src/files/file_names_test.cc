@@ -63,12 +63,7 @@ TEST(CompareNamesTest, FilesLinksFoldersAndDescriptors) {
 TEST(ReachNameTest, FollowsFortyLinksAndNoMore) {
   TempDir dir;
   writeFile(dir.file("target"), "T");
-  std::string previous = "target";
-  for (int i = 1; i <= 41; ++i) {
-    const std::string name = "l" + std::to_string(i);
-    symlink(previous.c_str(), dir.file(name).c_str());
-    previous = name;
-  }
+  makeChainOfLinks(dir.path(), 41);
   ReachedName reached;
   EXPECT_EQ(reachName(dir.file("l40"), reached), 0);
   EXPECT_EQ(reached.path, dir.path() + "/target");

@@ -42,6 +42,9 @@ std::unique_ptr<ListingSource> makeListingSource(
   return std::make_unique<SymbolDirectory>(settings.symbolDirectory);
 }
 
+void ListingSource::checkServable(const ExchangeSet&,
+                                  const ListingRules&) const {}
+
 UrlPrefix::UrlPrefix(const char* name, const std::string& value)
     : prefix_(hasScheme(value) ? value : "https://" + value) {
   for (unsigned char c : value) {

@@ -62,8 +62,9 @@ class ListingSource {
 
   // Throws InternetException, naming the option and the setting, when this
   // source cannot serve `choice` under `rules`. Asks nothing of the network.
+  // A source serves everything unless it says otherwise.
   virtual void checkServable(const ExchangeSet& choice,
-                             const ListingRules& rules) const = 0;
+                             const ListingRules& rules) const;
 
   // Fetches the listings of `choice` through `request` and appends their
   // symbols, taken under `rules`, to `symbols`: one exchange after another

@@ -170,8 +170,8 @@ TEST(SymbolDirectoryTest, EveryExchangeAndMix) {
 TEST(SymbolDirectoryTest, EveryType) {
   const SymbolDirectory directory(kHost + "/SymDir");
   const std::map<std::string, std::string> bodies = {
-      {hostUrl(kNasdaqListedPath), typedNasdaqListed()},
-      {hostUrl(kOtherListedPath), typedOtherListed()},
+      {hostUrl(kNasdaqListedPath), typedDirectoryFile(false)},
+      {hostUrl(kOtherListedPath), typedDirectoryFile(true)},
   };
   std::vector<TypeSet> choices;
   for (const SecurityTypeRow& row : kSecurityTypes) {

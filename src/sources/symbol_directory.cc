@@ -16,9 +16,6 @@ std::string SymbolDirectory::directoryUrl(DirectoryFile file) const {
   return url + directoryLayout(file).name;
 }
 
-void SymbolDirectory::checkServable(const ExchangeSet&,
-                                    const ListingRules&) const {}
-
 // otherlisted.txt holds several exchanges, so it is fetched once, for the
 // first of them; the symbols of the others wait in lists of their own until
 // their turn.

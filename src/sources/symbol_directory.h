@@ -2,7 +2,7 @@
 // setting's URL prefix, for NASDAQ, and otherlisted.txt for every other
 // exchange, fetched once however many of them are chosen. Its rows carry
 // ETF marks, the security name and the CQS and NASDAQ notations, so it
-// serves every exchange, type and notation. The files are read by
+// serves every exchange, type and notation: it refuses nothing. The files are read by
 // DirectoryScanner (directory_scanner.h).
 #ifndef SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 #define SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
@@ -20,9 +20,6 @@ class SymbolDirectory : public ListingSource {
 
   // The directory's host, without user information or path.
   std::string shownHost() const override;
-  // Serves everything.
-  void checkServable(const ExchangeSet& choice,
-                     const ListingRules& rules) const override;
   // Each exchange is announced before its symbols; a file is fetched at the
   // turn of the first exchange that it lists.
   void fetch(CHTTPRequest& request, const ExchangeSet& choice,

@@ -6,8 +6,9 @@
 // if one was given (called with the object pointer, null included), else by
 // delete. Handles cannot be copied, so each object has exactly one live
 // handle; a move hands ownership on and leaves the source holding nothing.
-// The CountBlock and its mutex are kept so that copies could share the
-// object later; today its count goes from 1 to 0 in the one release.
+// Each handle has a CountBlock, a count of its live handles guarded by a
+// mutex of its own; with no copies, the count goes from 1 to 0 at the one
+// release, which destroys the object and then the block.
 #ifndef SYMLIST_SUPPORT_MANAGED_PTR_H_
 #define SYMLIST_SUPPORT_MANAGED_PTR_H_
 

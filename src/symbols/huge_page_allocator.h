@@ -3,12 +3,12 @@
 // A block of 2 MiB or more can be aligned to 2 MiB and marked with
 // MADV_HUGEPAGE, so that a table of millions of slots, touched at random,
 // takes one TLB entry and one page fault per 2 MiB instead of per 4 KiB.
-// Measured on the big workload (bench/micro_bench.cc, medians of 5): the
-// write step's tables, sized up front, find and file 10% faster with the
-// advice (BM_WriteStepTable_HandWritten, 101 ms against 113 ms); the unique
-// rule's table, which grows from small, gains nothing (135 ms both), nor do
-// the symbol lists, and end to end the advice is within the noise while it
-// adds 6 MB of peak memory. So only the write step's tables ask for it.
+// Only the write step's tables, sized up front for millions of slots, ask
+// for it; tables that grow from small and the symbol lists do not. Measured
+// on the big workload, the write step's table files and finds in 124 ms with
+// the advice and 126 ms without (BM_WriteStepTable_HandWritten/1 and /0 in
+// bench/micro_bench.cc, medians of 9, 2026-12-16, on a machine that gives
+// huge pages on advice): within the noise there.
 #ifndef SYMLIST_SYMBOLS_HUGE_PAGE_ALLOCATOR_H_
 #define SYMLIST_SYMBOLS_HUGE_PAGE_ALLOCATOR_H_
 

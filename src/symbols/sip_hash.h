@@ -9,10 +9,12 @@
 // 128-bit key drawn from the system for each run leaves an attacker no such
 // difference to use, so crafted symbols spread like any others. The 1-3
 // variant (one round a word, three to finish) is the one hash tables use.
-// On symbols of one to five letters it takes about 15 ns where the mixing
-// hash it replaced took 10; BM_HostileFileUniqueRule and
-// BM_HostileWriteStepRule in bench/micro_bench.cc show crafted symbols
-// running as fast as random ones.
+// It hashes the unique rule's keys, most of one to five letters, in 12 ns
+// each (BM_SymbolHash in bench/micro_bench.cc: 5 million in 60 ms), and
+// symbols crafted against a mixing hash take no longer than random ones:
+// 14.6 ms against 15.1 ms through the unique rule, 1.51 ms against 1.57 ms
+// of CPU through the write step (BM_HostileFileUniqueRule and
+// BM_HostileWriteStepRule, medians of 5, 2026-12-16).
 #ifndef SYMLIST_SYMBOLS_SIP_HASH_H_
 #define SYMLIST_SYMBOLS_SIP_HASH_H_
 
