@@ -54,6 +54,10 @@ TEST(CommandLineTest, Errors) {
     return Case{.name = name,
                 .args = std::move(args),
                 .files = good,
+                .setup =
+                    [](const TempDir& dir) {
+                      symlink("loop", dir.file("loop").c_str());
+                    },
                 .wantOut = message + "\n<help>",
                 .wantErr = "symlist: " + message + "\n",
                 .wantStatus = 2,
@@ -85,6 +89,13 @@ TEST(CommandLineTest, Errors) {
               {"-o", "out.txt", "--diff", "good2.txt", "good.txt", "good2.txt"},
               "the argument ('good2.txt') for option '--diff' is invalid: it "
               "names an input file"),
+      // A name that cannot be followed may be the output: never taken for
+      // another file.
+      refused("--diff names a loop of links",
+              {"-o", "out.txt", "--diff", "loop", "good.txt"},
+              "the argument ('loop') for option '--diff' is invalid: it "
+              "cannot be told from the output file: Too many levels of "
+              "symbolic links"),
   };
   for (const Case& c : kCases) runCase(c);
 }

@@ -2,8 +2,13 @@
 // the symbols that came and went against the output as it was, and both
 // files changed together or not at all.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "e2e_harness.h"
 #include "listings.h"
@@ -138,6 +143,234 @@ TEST(ChangesTest, Failures) {
                   "no/such/changes.txt", "No such file or directory"),
   };
   for (const Case& c : kCases) runCase(c);
+}
+
+// Both lists as a reader of the files takes them: an old output in CR LF
+// lines, a symbol that holds a blank, an empty symbol and an empty CQS
+// column give the same list, written again, no changes.
+TEST(ChangesTest, TheSameListWrittenAgainGivesNoChanges) {
+  const std::string kDirectory =
+      directoryFile(kOtherListedHeader,
+                    {"BRK.B|Berkshire Hathaway Inc. Class B|N||N|100|N|BRK.B",
+                     "GE|General Electric Company|N|GE|N|100|N|GE"},
+                    "\n");
+  const Case kCases[] = {
+      {.name = "an old output in CR LF lines",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "a.txt"},
+       .files = {{"a.txt", "AAA BBB\n"}},
+       .wantOut = changed(0, 0),
+       .outputBefore = "AAA\r\nBBB\r\n",
+       .wantOutput = "AAA BBB ",
+       .wantFiles = {{"changes.txt", ""}}},
+      {.name = "listing symbols with a blank, and empty",
+       .args = {"-q", "-o", "out.txt", "--diff", "changes.txt"},
+       .answers = {{kNasdaqPath, {200, listing({"BRK B", "", "AAA"})}}},
+       .wantOut = "Downoading NASDAQ symbols...\n" + changed(0, 0),
+       .outputBefore = "BRK B  AAA ",
+       .wantOutput = "BRK B  AAA ",
+       .wantFiles = {{"changes.txt", ""}}},
+      {.name = "the first time: the parts",
+       .args = {"-q", "--lines", "-o", "out.txt", "--diff", "changes.txt"},
+       .answers = {{kNasdaqPath, {200, listing({"BRK B", "", "AAA"})}}},
+       .wantOut = "Downoading NASDAQ symbols...\n" + changed(3, 0),
+       .wantOutput = "BRK B\n\nAAA\n",
+       .wantFiles = {{"changes.txt", "+BRK\n+B\n+AAA\n"}}},
+      {.name = "an empty CQS Symbol",
+       .args = {"-n", "--rewrite", "cqs", "-o", "out.txt", "--diff",
+                "changes.txt"},
+       .source = Source::kDirectory,
+       .answers = {{kOtherListedPath, {200, kDirectory}}},
+       .wantOut = "Downloading NYSE symbols...\n" + changed(0, 0),
+       .outputBefore = " GE ",
+       .wantOutput = " GE ",
+       .wantFiles = {{"changes.txt", ""}}},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// A changes file that cannot take its new list fails the run before the
+// output is put in place: both keep what they held.
+TEST(ChangesTest, AnImmutableChangesFileKeepsTheOutput) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may make a file immutable";
+  TempDir probe;
+  writeFile(probe.file("x"), "");
+  if (std::system(
+          ("chattr +i '" + probe.file("x") + "' 2>/dev/null").c_str())) {
+    GTEST_SKIP() << "this file system takes no immutable flag";
+  }
+  std::system(("chattr -i '" + probe.file("x") + "'").c_str());
+  runCase(outputFails(
+      {.name = "an immutable changes file",
+       .args = {"-o", "out.txt", "--diff", "changes.txt", "good.txt"},
+       .files = {{"good.txt", "AAA BBB\n"}, {"changes.txt", "+EARLIER\n"}},
+       .setup =
+           [](const TempDir& dir) {
+             std::system(
+                 ("chattr +i '" + dir.file("changes.txt") + "'").c_str());
+           },
+       .check =
+           [](const TempDir& dir) {
+             std::system(
+                 ("chattr -i '" + dir.file("changes.txt") + "'").c_str());
+           },
+       .wantFiles = {{"changes.txt", "+EARLIER\n"}}},
+      "changes.txt", "Operation not permitted"));
+}
+
+// A changes file of root's in a sticky folder (a shared /tmp), where the
+// rename would be refused: written in place, or the run fails before the
+// output is put in place.
+TEST(ChangesTest, AChangesFileInAStickyFolder) {
+  if (geteuid() != 0 || !canDropPrivileges()) {
+    GTEST_SKIP() << "needs root, and a user that folder permissions bind";
+  }
+  // Shares the folder, and gives the changes file `mode`, and a second
+  // link when `linked`.
+  const auto sticky = [](mode_t mode, bool linked) {
+    return [mode, linked](const TempDir& dir) {
+      chmod(dir.path().c_str(), 0777);
+      std::filesystem::create_directory(dir.file("shared"));
+      chmod(dir.file("shared").c_str(), 01777);
+      writeFile(dir.file("shared/changes.txt"), "+EARLIER\n");
+      chmod(dir.file("shared/changes.txt").c_str(), mode);
+      if (linked) {
+        ASSERT_EQ(link(dir.file("shared/changes.txt").c_str(),
+                       dir.file("shared/keep.txt").c_str()),
+                  0);
+      }
+    };
+  };
+  const std::vector<std::string> args = {"-o", "out.txt", "--diff",
+                                         "shared/changes.txt", "good.txt"};
+  const std::map<std::string, std::string> good = {{"good.txt", "AAA\n"}};
+  const Case kCases[] = {
+      {.name = "written in place",
+       .args = args,
+       .files = good,
+       .options = {.unprivileged = true},
+       .setup = sticky(0666, false),
+       .wantOut = changed(1, 0),
+       .outputBefore = "",
+       .wantOutput = "AAA ",
+       .wantFiles = {{"shared/changes.txt", "+AAA\n"}}},
+      outputFails({.name = "not writable",
+                   .args = args,
+                   .files = good,
+                   .options = {.unprivileged = true},
+                   .setup = sticky(0644, false),
+                   .wantFiles = {{"shared/changes.txt", "+EARLIER\n"}}},
+                  "shared/changes.txt", "Permission denied"),
+      outputFails({.name = "with another hard link",
+                   .args = args,
+                   .files = good,
+                   .options = {.unprivileged = true},
+                   .setup = sticky(0666, true),
+                   .wantFiles = {{"shared/changes.txt", "+EARLIER\n"}}},
+                  "shared/changes.txt",
+                  "cannot be replaced: no new file may take its place, and "
+                  "writing it in place would change its other hard links "
+                  "too"),
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// A changes file that is a bind mount of a file with another hard link:
+// the rename would be refused and in place would change the link, so the
+// run fails before the output is put in place. In a mount namespace of the
+// run's own; what the files hold afterwards is copied out.
+TEST(ChangesTest, ABindMountedChangesFileWithAnotherLink) {
+  if (!canMount()) GTEST_SKIP() << "cannot make a mount namespace here";
+  TempDir dir;
+  writeFile(dir.file("in.txt"), "AAA\n");
+  writeFile(dir.file("out.txt"), kEarlierOutput);
+  const std::string script =
+      "mkdir disk && printf '+OLD\\n' > other.txt && ln other.txt keep.txt "
+      "&& printf x > disk/changes.txt && "
+      "mount --bind other.txt disk/changes.txt && "
+      "\"$0\" -o out.txt --diff disk/changes.txt in.txt; status=$?; "
+      "cat disk/changes.txt > after.txt; exit $status";
+  const RunResult run = runInMountNamespace(script, dir);
+  EXPECT_EQ(run.out, kBanner + outputError());
+  EXPECT_EQ(run.err,
+            "symlist: disk/changes.txt: cannot be replaced: no new file may "
+            "take its place, and writing it in place would change its other "
+            "hard links too\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(readFile(dir.file("out.txt")), kEarlierOutput);
+  EXPECT_EQ(readFile(dir.file("after.txt")), "+OLD\n");
+}
+
+// Both files written in place, where the folder takes no new file: no
+// changes make an empty changes file, which takes no reservation.
+TEST(ChangesTest, AnEmptyChangesFileWrittenInPlace) {
+  if (!canDropPrivileges()) GTEST_SKIP() << "cannot drop privileges";
+  runCase({.name = "no changes, in place",
+           .args = {"-o", "out.txt", "--diff", "changes.txt", "a.txt"},
+           .files = {{"a.txt", "AAA\n"}, {"changes.txt", "+OLD\n"}},
+           .setup =
+               [](const TempDir& dir) {
+                 chmod(dir.file("changes.txt").c_str(), 0666);
+               },
+           .inPlace = true,
+           .wantOut = changed(0, 0),
+           .outputBefore = "AAA ",
+           .wantOutput = "AAA ",
+           .wantFiles = {{"changes.txt", ""}}});
+}
+
+// The output under another name is no changes file, however it is named:
+// the same folder mounted at a second path, for a file that exists and for
+// one not made yet. In a mount namespace of the run's own.
+TEST(ChangesTest, TheOutputUnderAnotherNameIsRefused) {
+  if (!canMount()) GTEST_SKIP() << "cannot make a mount namespace here";
+  for (const bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "the output exists" : "no output yet");
+    TempDir dir;
+    writeFile(dir.file("in.txt"), "AAA\n");
+    const std::string script =
+        std::string("mkdir a b && mount --bind a b && ") +
+        (exists ? "printf 'OLD ' > a/out.txt && " : "") +
+        "\"$0\" -o a/out.txt --diff b/out.txt in.txt; status=$?; "
+        "ls -A a > listing.txt; exit $status";
+    const RunResult run = runInMountNamespace(script, dir);
+    const std::string message =
+        "the argument ('b/out.txt') for option '--diff' is invalid: it names "
+        "the output file";
+    EXPECT_EQ(run.out,
+              kBanner + message + "\n" + helpFor("www.nasdaqtrader.com"));
+    EXPECT_EQ(run.err, "symlist: " + message + "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(readFile(dir.file("listing.txt")), exists ? "out.txt\n" : "");
+  }
+}
+
+// A name that the system takes, though the working folder's own name is
+// longer than a name may be: compared relative to the folders, never taken
+// for another file.
+TEST(ChangesTest, TheOutputUnderAnotherNameFromADeepFolder) {
+  TempDir dir;
+  // 20 folders of 250 bytes: 5,000 bytes below the test's folder. The
+  // script removes them, which the test's own clean-up could not.
+  const std::string folder(250, 'd');
+  std::string script = "top=$(pwd -P) && ";
+  for (int i = 0; i < 20; ++i) {
+    script += "mkdir " + folder + " && cd -P " + folder + " && ";
+  }
+  script +=
+      "printf 'AAA\\n' > in.txt && \"$0\" -o new.txt --diff ./new.txt "
+      "in.txt; status=$?; ls -A > \"$top/listing.txt\"; cd \"$top\" && "
+      "rm -rf " +
+      folder + "; exit $status";
+  const RunResult run = runSymlist({"-c", script, SYMLIST_BINARY}, dir.path(),
+                                   {.program = "/bin/sh"});
+  const std::string message =
+      "the argument ('./new.txt') for option '--diff' is invalid: it names "
+      "the output file";
+  EXPECT_EQ(run.out,
+            kBanner + message + "\n" + helpFor("www.nasdaqtrader.com"));
+  EXPECT_EQ(run.err, "symlist: " + message + "\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(readFile(dir.file("listing.txt")), "in.txt\n");
 }
 
 }  // namespace

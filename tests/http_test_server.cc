@@ -353,13 +353,20 @@ bool HttpTestServer::answerOne(Conn& conn) {
     case Fault::kTransferDeflate:
     case Fault::kTransferGzipCut:
     case Fault::kTransferBrotli:
+    case Fault::kTransferIdentity:
+    case Fault::kTransferGzipGzip:
     case Fault::kTransferGzipOverGzip: {
       std::string sent(body);
-      const char* coding = "br";
+      std::string coding = "br";
       if (answer.fault == Fault::kTransferGzipOverGzip) {
         response += "Content-Encoding: gzip\r\n";
       }
-      if (answer.fault != Fault::kTransferBrotli) {
+      if (answer.fault == Fault::kTransferIdentity) {
+        coding = "identity";
+      } else if (answer.fault == Fault::kTransferGzipGzip) {
+        coding = "gzip, gzip";
+        sent = compress(compress(body, Compression::kGzip), Compression::kGzip);
+      } else if (answer.fault != Fault::kTransferBrotli) {
         const bool gzip = answer.fault != Fault::kTransferDeflate;
         coding = gzip ? "gzip" : "deflate";
         sent = compress(body, gzip ? Compression::kGzip : Compression::kZlib);
@@ -367,8 +374,7 @@ bool HttpTestServer::answerOne(Conn& conn) {
           sent.resize(sent.size() / 2);
         }
       }
-      response +=
-          std::string("Transfer-Encoding: ") + coding + ", chunked\r\n\r\n";
+      response += "Transfer-Encoding: " + coding + ", chunked\r\n\r\n";
       conn.sendAll(response);
       for (std::size_t at = 0; at < sent.size(); at += 4096) {
         const std::string_view chunk = std::string_view(sent).substr(at, 4096);

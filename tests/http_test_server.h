@@ -35,7 +35,9 @@ enum class Fault {
   kTransferGzip,     // gzip
   kTransferDeflate,  // deflate (zlib)
   kTransferGzipCut,  // gzip, half of the stream, in whole chunks
-  kTransferBrotli,   // "br", the body as it is
+  kTransferBrotli,    // "br", the body as it is
+  kTransferIdentity,  // "identity", the body as it is
+  kTransferGzipGzip,  // "gzip, gzip", the body compressed twice
   // gzip, over a body that the test compressed itself with gzip and that
   // goes as Content-Encoding: gzip.
   kTransferGzipOverGzip,

@@ -366,6 +366,29 @@ TEST(SourceSettingsTest, UnusableValues) {
   for (const Case& c : kCases) runCase(c);
 }
 
+// A setting given empty is no setting: SYMLIST_LISTING_HOST= leaves the
+// symbol directory the source, and SYMLIST_SYMBOL_DIRECTORY= leaves the
+// directory built in.
+TEST(SourceSettingsTest, AnEmptySettingIsNone) {
+  const Case kCases[] = {
+      {.name = "an empty listing host",
+       .args = {"-q", "-o", "out.txt"},
+       .source = Source::kDirectory,
+       .answers = kBothFiles,
+       .options = {.env = {{"SYMLIST_LISTING_HOST", ""}}},
+       .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+       .wantOutput = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR ",
+       .wantRequests = {{kNasdaqListedPath}}},
+      {.name = "an empty symbol directory",
+       .args = {"-?"},
+       .source = Source::kDirectoryValue,
+       .sourceValue = "",
+       .shownSource = "www.nasdaqtrader.com",
+       .wantOut = "<help>"},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
 // A password in a source setting never reaches the console: not in the help
 // text, not after a command-line error, not in a download's reason; with or
 // without a scheme, and with a '/' inside it.

@@ -206,3 +206,38 @@ std::string securityTypePlainly(const DirectoryRow& row, bool other) {
   }
   return "common";
 }
+
+std::string directorySymbolPlainly(const DirectoryRow& row, bool other,
+                                   const std::string& notation) {
+  const std::string& main = row.at(other ? "ACT Symbol" : "Symbol");
+  if (notation == "cqs") return other ? row.at("CQS Symbol") : main;
+  if (notation == "nasdaq") return other ? row.at("NASDAQ Symbol") : main;
+  std::string symbol = main;
+  for (char& c : symbol) {
+    if (c == '.') c = '/';
+    if (c == '$') c = '^';
+  }
+  if (notation == "none") return symbol;
+  for (const auto& [from, to] :
+       {std::pair<char, const char*>{'/', "-"}, {'^', "-P"}, {':', "-P"}}) {
+    const std::size_t at = symbol.find(from);
+    if (at != std::string::npos) symbol.replace(at, 1, to);
+  }
+  return symbol;
+}
+
+std::vector<std::string> readListPlainly(const std::string& text) {
+  std::vector<std::string> symbols;
+  std::vector<std::string> lines = splitAt(text, '\n');
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string& line = lines[i];
+    // Every line but the last ended with an LF.
+    if (i + 1 < lines.size() && !line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    for (std::string& part : splitAt(line, ' ')) {
+      if (!part.empty()) symbols.push_back(std::move(part));
+    }
+  }
+  return symbols;
+}

@@ -36,4 +36,14 @@ std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text);
 // nasdaqlisted.txt, as the rules read, with regular expressions.
 std::string securityTypePlainly(const DirectoryRow& row, bool other);
 
+// The symbol of a row of otherlisted.txt (when `other`) or nasdaqlisted.txt
+// in `notation` ("dash", "none", "cqs" or "nasdaq"), as the rules read.
+std::string directorySymbolPlainly(const DirectoryRow& row, bool other,
+                                   const std::string& notation);
+
+// The symbols of a list as symlist writes it, read whole: lines at each LF
+// (a CR right before it dropped), then the parts of each line between
+// blanks.
+std::vector<std::string> readListPlainly(const std::string& text);
+
 #endif  // SYMLIST_TESTS_ORACLES_H_

@@ -6,10 +6,12 @@
 // old list and one hidden file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/regex.hpp>
+#include <cerrno>
 #include <future>
 #include <string>
 #include <thread>
@@ -68,6 +70,32 @@ void makeFifo(const TempDir& dir) {
 }
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// What a writer puts into the FIFO `path`, read until the writer closes it
+// or 20 seconds pass: a run that ends without opening the FIFO leaves the
+// read empty instead of waiting for ever.
+std::string readFifo(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  // Until a writer comes, the FIFO reports nothing: no data, no hang-up.
+  for (int waited = 0; waited < 200;) {
+    pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
+    if (poll(&ready, 1, 100) == 0) {
+      ++waited;
+      continue;
+    }
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EAGAIN) {
+      break;
+    }
+  }
+  close(fd);
+  return text;
+}
 
 // The signal comes while the hidden file exists, or as soon as the console
 // has announced the output (before the hidden file, or while it exists).
@@ -187,7 +215,7 @@ TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
                        .afterSignal =
                            [&] {
                              reader = std::thread([&] {
-                               changes = readFile(running->file("fifo"));
+                               changes = readFifo(running->file("fifo"));
                              });
                            }},
            .setup =

@@ -46,22 +46,6 @@ const Snapshot& snapshot() {
   return files;
 }
 
-// A directory symbol in the listing notation, with the dash rewrite when
-// `dash`: read off the rules, apart from symlist's own code.
-std::string listingNotation(std::string symbol, bool dash) {
-  for (char& c : symbol) {
-    if (c == '.') c = '/';
-    if (c == '$') c = '^';
-  }
-  if (!dash) return symbol;
-  for (const auto& [from, to] :
-       {std::pair<char, const char*>{'/', "-"}, {'^', "-P"}, {':', "-P"}}) {
-    const std::size_t at = symbol.find(from);
-    if (at != std::string::npos) symbol.replace(at, 1, to);
-  }
-  return symbol;
-}
-
 // The output that all six exchanges give in `notation`, keeping the rows
 // whose type is in `types`, each symbol once.
 std::string expectedOutput(const std::string& notation,
@@ -71,15 +55,7 @@ std::string expectedOutput(const std::string& notation,
   const auto take = [&](const TypedRow& typed, bool other) {
     if (!types.count(typed.type)) return;
     const DirectoryRow& row = typed.row;
-    const std::string& main = row.at(other ? "ACT Symbol" : "Symbol");
-    std::string symbol;
-    if (notation == "cqs") {
-      symbol = other ? row.at("CQS Symbol") : main;
-    } else if (notation == "nasdaq") {
-      symbol = other ? row.at("NASDAQ Symbol") : main;
-    } else {
-      symbol = listingNotation(main, notation == "dash");
-    }
+    const std::string symbol = directorySymbolPlainly(row, other, notation);
     if (written.insert(symbol).second) out += symbol + " ";
   };
   for (const TypedRow& row : snapshot().nasdaqRows) take(row, false);

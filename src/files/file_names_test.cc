@@ -34,28 +34,35 @@ TEST(CompareNamesTest, FilesLinksFoldersAndDescriptors) {
   symlink("a.txt", dir.file("link").c_str());
   symlink("new.txt", dir.file("dangling").c_str());
   link(a.c_str(), dir.file("hard").c_str());
-  static const struct {
+  symlink("loop", dir.file("loop").c_str());
+  const struct {
     std::string first, second;
-    bool want;
+    std::string want;
   } kCases[] = {
-      {a, a, true},
-      {a, dir.file("b.txt"), false},
-      {a, dir.file("./a.txt"), true},
-      {a, dir.file("sub/../a.txt"), true},
-      {a, dir.file("link"), true},
-      {a, dir.file("hard"), true},
+      {a, a, "same"},
+      {a, dir.file("b.txt"), "different"},
+      {a, dir.file("./a.txt"), "same"},
+      {a, dir.file("sub/../a.txt"), "same"},
+      {a, dir.file("link"), "same"},
+      {a, dir.file("hard"), "same"},
       // Names of files not made yet: the same name in the same folder.
-      {dir.file("new.txt"), dir.file("sub/../new.txt"), true},
-      {dir.file("new.txt"), dir.file("dangling"), true},
-      {dir.file("new.txt"), dir.file("sub/new.txt"), false},
-      {dir.file("new.txt"), a, false},
+      {dir.file("new.txt"), dir.file("sub/../new.txt"), "same"},
+      {dir.file("new.txt"), dir.file("dangling"), "same"},
+      {dir.file("new.txt"), dir.file("sub/new.txt"), "different"},
+      {dir.file("new.txt"), a, "different"},
+      // A folder that does not exist holds no file another name reaches.
+      {dir.file("no/new.txt"), dir.file("no/./new.txt"), "different"},
+      {dir.file("no/new.txt"), a, "different"},
+      // A name that cannot be followed is neither.
+      {dir.file("loop"), a, "unknown: Too many levels of symbolic links"},
       // Descriptors.
-      {"/dev/stdout", "/dev/fd/1", true},
+      {"/dev/stdout", "/dev/fd/1", "same"},
   };
   for (const auto& c : kCases) {
-    const char* want = c.want ? "same" : "different";
-    EXPECT_EQ(sameness(c.first, c.second), want) << c.first << " " << c.second;
-    EXPECT_EQ(sameness(c.second, c.first), want) << c.second << " " << c.first;
+    EXPECT_EQ(sameness(c.first, c.second), c.want)
+        << c.first << " " << c.second;
+    EXPECT_EQ(sameness(c.second, c.first), c.want)
+        << c.second << " " << c.first;
   }
 }
 

@@ -3,26 +3,30 @@
 #include <vector>
 
 #include "files/read_to_end.h"
-#include "support/piece_carry.h"
+
+void OldOutputReader::feed(std::string_view piece) {
+  carry_.feed(piece, [this](std::string_view text) {
+    // A symbol carried from the last piece holds no separator: the search
+    // goes on where it stopped (a CR there may belong to a line end).
+    const std::size_t done = visitEndedSymbols(
+        text, [this](std::string_view symbol) { symbols_.push_back(symbol); },
+        seen_ > 0 ? seen_ - 1 : 0);
+    seen_ = text.size() - done;
+    return done;
+  });
+}
+
+void OldOutputReader::finish() {
+  if (!carry_.rest().empty()) symbols_.push_back(carry_.rest());
+  carry_.clear();
+  seen_ = 0;
+}
 
 int readOldSymbols(int fd, SymbolList& symbols) {
   std::vector<char> block(1 << 16);
-  PieceCarry carry;
-  std::size_t seen = 0;  // bytes of the carried symbol known to go on
-  // Takes the symbols that end in `text`; the last, unfinished, is carried.
-  const auto scan = [&](std::string_view text) {
-    std::size_t start = 0;
-    for (std::size_t i = seen; i < text.size(); ++i) {
-      if (text[i] != ' ' && text[i] != '\n') continue;
-      if (i > start) symbols.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-    seen = text.size() - start;
-    return start;
-  };
-  const int error = readToEnd(fd, block, [&](std::string_view piece) {
-    carry.feed(piece, scan);
-  });
-  if (!carry.rest().empty()) symbols.push_back(carry.rest());
+  OldOutputReader reader(symbols);
+  const int error = readToEnd(
+      fd, block, [&reader](std::string_view piece) { reader.feed(piece); });
+  reader.finish();
   return error;
 }

@@ -5,16 +5,72 @@
 // that the old output did not hold, in the new list's order, then a line
 // "-SYMBOL" for each symbol of the old output that the new list does not
 // hold, in the old output's order; each distinct symbol one line at most,
-// LF line ends, symbols compared byte for byte. The old output is split at
-// blanks and LFs, so it may be in either layout.
+// LF line ends, symbols compared byte for byte.
+//
+// Both lists are taken as a reader of the files takes them: split at blanks
+// and line ends (LF, or CR LF), so that the old output may be in either
+// layout, and the new list compares as it will read back. A symbol that
+// holds a blank or a line end is its parts, and an empty one is none: the
+// same list written twice gives no changes.
 #ifndef SYMLIST_OUTPUT_CHANGES_H_
 #define SYMLIST_OUTPUT_CHANGES_H_
 
 #include <cstddef>
 #include <string_view>
 
+#include "support/piece_carry.h"
 #include "symbols/symbol_list.h"
 #include "symbols/symbol_set.h"
+
+// Calls visit(symbol) for each symbol of `text` that a separator (a blank,
+// or a line end) ends, from `from` on, and returns the offset after the last
+// separator: what follows is unfinished. A CR right before an LF belongs to
+// the line end. REQUIRES: no separator in text[0, from).
+template <typename Visit>
+std::size_t visitEndedSymbols(std::string_view text, Visit visit,
+                              std::size_t from = 0) {
+  std::size_t start = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != ' ' && c != '\n') continue;
+    std::size_t end = i;
+    if (c == '\n' && end > start && text[end - 1] == '\r') --end;
+    if (end > start) visit(text.substr(start, end - start));
+    start = i + 1;
+  }
+  return start;
+}
+
+// Calls visit(part) for each symbol that `symbol`, followed by `end` (a
+// blank or an LF), reads back as.
+template <typename Visit>
+void visitReadBack(std::string_view symbol, char end, Visit visit) {
+  std::string_view rest = symbol.substr(visitEndedSymbols(symbol, visit));
+  if (end == '\n' && !rest.empty() && rest.back() == '\r') {
+    rest.remove_suffix(1);
+  }
+  if (!rest.empty()) visit(rest);
+}
+
+// Reads the old output as it arrives in pieces cut anywhere, and appends
+// its symbols to a list.
+class OldOutputReader {
+ public:
+  explicit OldOutputReader(SymbolList& symbols) : symbols_(symbols) {}
+
+  OldOutputReader(const OldOutputReader&) = delete;
+  OldOutputReader& operator=(const OldOutputReader&) = delete;
+
+  // Takes the next piece of the text.
+  void feed(std::string_view piece);
+  // Ends the text: its last symbol needs no separator.
+  void finish();
+
+ private:
+  SymbolList& symbols_;
+  PieceCarry carry_;
+  std::size_t seen_ = 0;  // bytes of the carried symbol known to go on
+};
 
 // Appends the symbols of the old output, read from `fd` to its end, to
 // `symbols`. Returns 0, or the errno value of a failed read.

@@ -67,7 +67,10 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
     const Changes changes = describeChanges(
         old,
         [&](const auto& visit) {
-          forEachWritten(downloaded, files, write, visit);
+          forEachWritten(downloaded, files, write,
+                         [&](std::string_view symbol) {
+                           visitReadBack(symbol, end, visit);
+                         });
         },
         [&](char sign, std::string_view symbol) {
           line.assign(1, sign).append(symbol).push_back('\n');

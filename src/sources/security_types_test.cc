@@ -99,6 +99,8 @@ TEST(SecurityTypesTest, NasdaqListedRows) {
       {"XWP", "X Corp - Warrants to buy Preferred Stock", false,
        Type::kPreferred},
       {"XRW", "X Corp - Rights and Warrants", false, Type::kWarrant},
+      {"XPW", "X Corp - Preferred Stock and Warrants", false,
+       Type::kPreferred},
       // Only the description after the first " - " counts.
       {"PAC", "Preferred Apartment Communities - Common Stock", false,
        Type::kCommon},

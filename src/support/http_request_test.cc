@@ -101,8 +101,10 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
   // A transfer coding besides chunked is undone as a content coding is.
   server.serve("/te-gzip", {200, body, Fault::kTransferGzip});
   server.serve("/te-deflate", {200, body, Fault::kTransferDeflate});
+  server.serve("/te-identity", {200, body, Fault::kTransferIdentity});
   EXPECT_TRUE(fetch(server.url() + "/te-gzip") == body);
   EXPECT_TRUE(fetch(server.url() + "/te-deflate") == body);
+  EXPECT_TRUE(fetch(server.url() + "/te-identity") == body);
   EXPECT_TRUE(fetch(server.url() + "/gz") == body);
   EXPECT_NE(
       server.lastRequestHeaders().find("Accept-Encoding: gzip, deflate\r\n"),
@@ -185,6 +187,10 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
       {"a transfer coding that is not known",
        {200, listing, Fault::kTransferBrotli},
        "unsupported transfer encoding \"br, chunked\""},
+      // Only one coding besides chunked is undone.
+      {"two transfer codings",
+       {200, listing, Fault::kTransferGzipGzip},
+       "unsupported transfer encoding \"gzip, gzip, chunked\""},
   };
   // Side by side: the stall waits for the transfer's idle tick, once a
   // second.
@@ -277,6 +283,16 @@ TEST(HttpRequestTest, WhatATransferCodingUnpacksIsCapped) {
     EXPECT_EQ(e.reason(),
               server.url() + "/blocks: body larger than 1048576 bytes");
   }
+}
+
+// Each stage is counted once: a body in a transfer coding that fits the cap
+// is taken whole, though what the coding unpacks and what the content
+// coding gives together pass it.
+TEST(HttpRequestTest, EachStageCountsOnceAgainstTheCap) {
+  HttpTestServer server;
+  const std::string body(700'000, 'T');
+  server.serve("/te-gzip", {200, body, Fault::kTransferGzip});
+  EXPECT_TRUE(fetch(server.url() + "/te-gzip", cappedAt(1 << 20)) == body);
 }
 
 TEST(HttpRequestTest, WhatTheSinkThrowsEndsTheTransferUnchanged) {

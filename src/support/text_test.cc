@@ -48,6 +48,9 @@ TEST(RedactUrlTest, HidesThePasswordOnly) {
   } kCases[] = {
       {"http://user:secret@h:80/p", "http://user:***@h:80/p", "h:80"},
       {"https://user@h/p", "https://user@h/p", "h"},
+      // A user without a password, and a port: no colon of its own.
+      {"http://user@host:8080", "http://user@host:8080", "host:8080"},
+      {"user@host:8080/p", "user@host:8080/p", "host:8080"},
       {"http://h/p@q:r", "http://h/p@q:r", "h"},
       {"http://a:b:c@h", "http://a:***@h", "h"},
       {"h:8080", "h:8080", "h:8080"},
