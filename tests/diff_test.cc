@@ -1,6 +1,7 @@
 // End to end: the layout of the list (--lines) and the changes (--diff):
 // the symbols that came and went against the output as it was, and both
 // files changed together or not at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_harness.h"
@@ -186,6 +188,44 @@ TEST(ChangesTest, TheSameListWrittenAgainGivesNoChanges) {
        .wantFiles = {{"changes.txt", ""}}},
   };
   for (const Case& c : kCases) runCase(c);
+}
+
+// The old output is the one right before the new list is put in place,
+// not the one the run started with: another run that replaced it meanwhile
+// is the one compared against. The input is a FIFO, read after the run
+// began; its writer replaces the output before it writes.
+TEST(ChangesTest, TheOldOutputIsTheOneRightBeforeTheNew) {
+  std::thread writer;
+  runCase({.name = "the output replaced during the run",
+           .args = {"-o", "out.txt", "--diff", "changes.txt", "fifo"},
+           .options = {.timeoutSeconds = 60},
+           .setup =
+               [&writer](const TempDir& dir) {
+                 ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+                 // Waits for the run to open the FIFO; gives up after 30 s.
+                 writer = std::thread([&dir] {
+                   for (int tries = 0; tries < 3000; ++tries) {
+                     const int fd = open(dir.file("fifo").c_str(),
+                                         O_WRONLY | O_NONBLOCK);
+                     if (fd >= 0) {
+                       writeFile(dir.file("other.txt"), "NEWER GONE ");
+                       std::filesystem::rename(dir.file("other.txt"),
+                                               dir.file("out.txt"));
+                       const std::string text = "AAA NEWER\n";
+                       [[maybe_unused]] ssize_t n =
+                           write(fd, text.data(), text.size());
+                       close(fd);
+                       return;
+                     }
+                     usleep(10'000);
+                   }
+                 });
+               },
+           .wantOut = changed(1, 1),
+           .outputBefore = "OLD ",
+           .wantOutput = "AAA NEWER ",
+           .wantFiles = {{"changes.txt", "+AAA\n-GONE\n"}}});
+  if (writer.joinable()) writer.join();
 }
 
 // A changes file that cannot take its new list fails the run before the
