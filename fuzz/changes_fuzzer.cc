@@ -1,7 +1,11 @@
 // Fuzzes the reading of the old output for --diff, fed in pieces cut where
-// the input's first byte says: the symbols of a plain whole-text reading
-// (lines at LF, a CR before it dropped, then parts between blanks). And
-// what a symbol written with a blank or an LF after it reads back as.
+// the input's first byte says:
+//  - any text: the symbols of a plain whole-text reading (lines at LF, a CR
+//    before it dropped, then parts between blanks), unless it starts as csv
+//    or json does;
+//  - what a symbol written with a blank or an LF after it reads back as;
+//  - the text cut at '|' into symbols, written as csv and as json rows and
+//    read back: each symbol as its format promises.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,19 +13,44 @@
 
 #include "oracles.h"
 #include "output/changes.h"
+#include "output/formats.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  if (size == 0) return 0;
-  const std::size_t step = 1 + data[0] % 16;
-  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+namespace {
+
+std::vector<std::string> readInPieces(const std::string& text,
+                                      std::size_t step) {
   SymbolList symbols;
   OldOutputReader reader(symbols);
   for (std::size_t at = 0; at < text.size(); at += step) {
     reader.feed(std::string_view(text).substr(at, step));
   }
   reader.finish();
-  if (symbols.toVector() != readListPlainly(text)) std::abort();
+  return symbols.toVector();
+}
+
+std::vector<std::string> cutAt(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == separator) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size == 0) return 0;
+  const std::size_t step = 1 + data[0] % 16;
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (formatOfOutput(text, true) == Format::kSpaces &&
+      readInPieces(text, step) != readListPlainly(text)) {
+    std::abort();
+  }
   // The text as one symbol, written with each separator.
   for (const char end : {' ', '\n'}) {
     std::vector<std::string> parts;
@@ -30,5 +59,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     });
     if (parts != readListPlainly(text + end)) std::abort();
   }
+  // Rows of csv and json, each symbol's name and source the symbol too.
+  const std::vector<std::string> symbols = cutAt(text, '|');
+  std::string csv, json(kJsonStart);
+  std::vector<std::string> jsonWant;
+  appendCsvHeader(csv);
+  for (const std::string& symbol : symbols) {
+    const SymbolRow row = {symbol, symbol, "NYSE", std::nullopt, symbol};
+    appendCsvRow(row, csv);
+    if (&symbol != &symbols.front()) json += kJsonBetween;
+    appendJsonObject(row, json);
+    jsonWant.emplace_back();
+    appendJsonReadBack(symbol, jsonWant.back());
+  }
+  json += kJsonEnd;
+  if (readInPieces(csv, step) != symbols) std::abort();
+  if (readInPieces(json, step) != jsonWant) std::abort();
   return 0;
 }

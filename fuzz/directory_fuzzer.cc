@@ -1,11 +1,13 @@
 // Fuzzes the symbol directory scanner under every rule, fed in pieces cut
 // where the input's first byte says; its second byte chooses the file, the
-// notation and whether ETFs are left out, its third the security types kept
-// (none: every type). Against a plain reading of the rules: the rejection,
-// or each exchange's symbols.
+// notation, whether ETFs are left out and whether what describes each
+// symbol is kept, its third the security types kept (none: every type).
+// Against a plain reading of the rules: the rejection, or each exchange's
+// symbols, with their names and types.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,9 @@
 
 namespace {
 
-const char* const kNotationNames[] = {"dash", "none", "cqs", "nasdaq"};
+const char* const kNotationNames[] = {"dash", "none", "cqs", "nasdaq",
+                                      "yahoo"};
+static_assert(std::size(kNotationNames) == kNotations.size());
 
 }  // namespace
 
@@ -24,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t step = 1 + data[0] % 16;
   const bool other = data[1] & 1;
   const bool excludeEtfs = data[1] & 2;
-  const std::size_t notationIndex = (data[1] >> 2) % 4;
+  const std::size_t notationIndex = (data[1] >> 2) % kNotations.size();
+  const bool describe = data[1] & 0x80;
   ListingRules rules{.notation = kNotations[notationIndex].id,
-                     .excludeEtfs = excludeEtfs};
+                     .excludeEtfs = excludeEtfs,
+                     .describe = describe};
   if (data[2] != 0) {
     TypeSet types;
     for (const SecurityTypeRow& row : kSecurityTypes) {
@@ -46,9 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const DirectoryFile file =
       other ? DirectoryFile::kOtherListed : DirectoryFile::kNasdaqListed;
   std::array<SymbolList, kExchangeCount> lists;
+  std::array<ListingDetails, kExchangeCount> details;
   DirectoryScanner::Targets targets;
-  for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
-  DirectoryScanner scanner(file, rules, targets);
+  DirectoryScanner::DetailTargets detailTargets{};
+  for (std::size_t i = 0; i < kExchangeCount; ++i) {
+    targets[i] = &lists[i];
+    if (describe) detailTargets[i] = &details[i];
+  }
+  DirectoryScanner scanner(file, rules, targets, detailTargets);
   bool accepted = true;
   try {
     for (std::size_t at = 0; at < text.size(); at += step) {
@@ -63,24 +74,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (accepted != valid) std::abort();
   if (!valid) return 0;
 
-  std::array<std::vector<std::string>, kExchangeCount> want;
+  // Each exchange's symbols, and each symbol's name and type.
+  std::array<std::vector<std::string>, kExchangeCount> want, wantDetails;
   for (const DirectoryRow& row : directoryRowsPlainly(text)) {
     if (excludeEtfs && row.at("ETF") == "Y") continue;
-    if (rules.types) {
-      const std::string type = securityTypePlainly(row, other);
-      if (!rules.types->contains(*securityTypeNamed(type))) continue;
+    const std::string type = securityTypePlainly(row, other);
+    if (rules.types && !rules.types->contains(*securityTypeNamed(type))) {
+      continue;
     }
     for (const Exchange& exchange : kExchanges) {
       if (exchange.file == file &&
           (!other || row.at("Exchange") == exchange.directoryCode)) {
-        want[static_cast<std::size_t>(exchange.id)].push_back(
+        const auto i = static_cast<std::size_t>(exchange.id);
+        want[i].push_back(
             directorySymbolPlainly(row, other, kNotationNames[notationIndex]));
+        wantDetails[i].push_back(row.at("Security Name") + "|" + type);
         break;
       }
     }
   }
   for (std::size_t i = 0; i < kExchangeCount; ++i) {
     if (lists[i].toVector() != want[i]) std::abort();
+    if (!describe) continue;
+    std::vector<std::string> got;
+    for (std::size_t j = 0; j < details[i].size(); ++j) {
+      if (details[i].exchange(j) != static_cast<ExchangeId>(i)) std::abort();
+      got.push_back(std::string(details[i].name(j)) + "|" +
+                    securityType(*details[i].type(j)).name);
+    }
+    if (got != wantDetails[i]) std::abort();
   }
   return 0;
 }

@@ -210,6 +210,28 @@ std::string securityTypePlainly(const DirectoryRow& row, bool other) {
 std::string directorySymbolPlainly(const DirectoryRow& row, bool other,
                                    const std::string& notation) {
   const std::string& main = row.at(other ? "ACT Symbol" : "Symbol");
+  if (notation == "yahoo") {
+    // The quote service's table, a pattern of the NASDAQ column each line.
+    static const std::pair<boost::regex, const char*> kTable[] = {
+        {boost::regex("([A-Z0-9]+)"), "$1"},
+        {boost::regex("([A-Z0-9]+)\\.([A-Z])"), "$1-$2"},
+        {boost::regex("([A-Z0-9]+)-"), "$1-P"},
+        {boost::regex("([A-Z0-9]+)-([A-Z])"), "$1-P$2"},
+        {boost::regex("([A-Z0-9]+)\\+"), "$1-WT"},
+        {boost::regex("([A-Z0-9]+)\\+([A-Z])"), "$1-WT$2"},
+        {boost::regex("([A-Z0-9]+)="), "$1-UN"},
+        {boost::regex("([A-Z0-9]+)\\^"), "$1-RI"},
+        {boost::regex("([A-Z0-9]+)#"), "$1-WI"},
+        {boost::regex("([A-Z0-9]+)\\^#"), "$1-RIWI"},
+    };
+    const std::string& nasdaq = row.at(other ? "NASDAQ Symbol" : "Symbol");
+    for (const auto& [pattern, form] : kTable) {
+      if (boost::regex_match(nasdaq, pattern)) {
+        return boost::regex_replace(nasdaq, pattern, form);
+      }
+    }
+    return directorySymbolPlainly(row, other, "dash");
+  }
   if (notation == "cqs") return other ? row.at("CQS Symbol") : main;
   if (notation == "nasdaq") return other ? row.at("NASDAQ Symbol") : main;
   std::string symbol = main;

@@ -37,7 +37,8 @@ std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text);
 std::string securityTypePlainly(const DirectoryRow& row, bool other);
 
 // The symbol of a row of otherlisted.txt (when `other`) or nasdaqlisted.txt
-// in `notation` ("dash", "none", "cqs" or "nasdaq"), as the rules read.
+// in `notation` ("dash", "none", "cqs", "nasdaq" or "yahoo"), as the rules
+// read.
 std::string directorySymbolPlainly(const DirectoryRow& row, bool other,
                                    const std::string& notation);
 

@@ -46,25 +46,41 @@ const Snapshot& snapshot() {
   return files;
 }
 
+// Calls take(row, other, exchange) for each row that all six exchanges
+// give, in the order of the output.
+template <typename Take>
+void forEachRow(Take take) {
+  for (const TypedRow& row : snapshot().nasdaqRows) take(row, false, "NASDAQ");
+  for (const auto& [code, name] :
+       {std::pair{"A", "AMEX"}, {"N", "NYSE"}, {"P", "NYSE Arca"},
+        {"Z", "Cboe BZX"}, {"V", "IEX"}}) {
+    for (const TypedRow& row : snapshot().otherRows) {
+      if (row.row.at("Exchange") == code) take(row, true, name);
+    }
+  }
+}
+
 // The output that all six exchanges give in `notation`, keeping the rows
 // whose type is in `types`, each symbol once.
 std::string expectedOutput(const std::string& notation,
                            const std::set<std::string>& types) {
   std::string out;
   std::set<std::string> written;
-  const auto take = [&](const TypedRow& typed, bool other) {
+  forEachRow([&](const TypedRow& typed, bool other, const char*) {
     if (!types.count(typed.type)) return;
     const DirectoryRow& row = typed.row;
     const std::string symbol = directorySymbolPlainly(row, other, notation);
     if (written.insert(symbol).second) out += symbol + " ";
-  };
-  for (const TypedRow& row : snapshot().nasdaqRows) take(row, false);
-  for (const char* code : {"A", "N", "P", "Z", "V"}) {
-    for (const TypedRow& row : snapshot().otherRows) {
-      if (row.row.at("Exchange") == code) take(row, true);
-    }
-  }
+  });
   return out;
+}
+
+// A csv field: quoted, its quotes doubled, when it holds any of ,"CR LF.
+std::string csvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
 }
 
 const std::set<std::string> kAllTypes = {
@@ -87,6 +103,7 @@ TEST(SnapshotTest, TypesAndNotationsOfEveryExchange) {
       {{}, "dash", kAllTypes},
       {{"--rewrite", "none"}, "none", kAllTypes},
       {{"--rewrite", "cqs"}, "cqs", kAllTypes},
+      {{"--rewrite", "yahoo"}, "yahoo", kAllTypes},
       {{"--rewrite", "nasdaq", "--excludeetfs"},
        "nasdaq",
        {"common", "preferred", "warrant", "right", "unit", "note", "other"}},
@@ -113,6 +130,53 @@ TEST(SnapshotTest, TypesAndNotationsOfEveryExchange) {
         << readFile(dir.file("out.txt")).substr(0, 200) << "\n"
         << want.substr(0, 200);
   }
+}
+
+// The quote service's notation differs from dash on the warrants, units
+// and rights alone: 87 listings of the snapshot, as the README counts.
+TEST(SnapshotTest, YahooDiffersFromDashOnEightySevenListings) {
+  std::size_t rows = 0, differ = 0;
+  forEachRow([&](const TypedRow& typed, bool other, const char*) {
+    ++rows;
+    const std::string yahoo = directorySymbolPlainly(typed.row, other, "yahoo");
+    if (yahoo != directorySymbolPlainly(typed.row, other, "dash")) {
+      ++differ;
+      EXPECT_TRUE(typed.type == "warrant" || typed.type == "unit" ||
+                  typed.type == "right")
+          << yahoo;
+    }
+  });
+  EXPECT_EQ(rows, 11546u);
+  EXPECT_EQ(differ, 87u);
+}
+
+// Every row of the snapshot in csv: its symbol, its Security Name, its
+// exchange and its type, read plainly.
+TEST(SnapshotTest, CsvGivesEachRowsNameExchangeAndType) {
+  HttpTestServer server;
+  server.serve(kNasdaqListedPath, {200, snapshot().nasdaqListed});
+  server.serve(kOtherListedPath, {200, snapshot().otherListed});
+  std::string want = "symbol,name,exchange,type,source\n";
+  std::set<std::string> written;
+  std::size_t rows = 0;
+  forEachRow([&](const TypedRow& typed, bool other, const char* exchange) {
+    const std::string symbol = directorySymbolPlainly(typed.row, other, "dash");
+    if (!written.insert(symbol).second) return;
+    want += csvField(symbol) + "," + csvField(typed.row.at("Security Name")) +
+            "," + exchange + "," + typed.type + ",\n";
+    ++rows;
+  });
+  EXPECT_GT(rows, 11000u);
+  TempDir dir;
+  const RunResult run = runSymlist(
+      {"-nqa", "--arca", "--cboe", "--iex", "--format", "csv", "-o",
+       "out.csv"},
+      dir.path(),
+      {.env = {{"SYMLIST_SYMBOL_DIRECTORY", server.url() + "/SymDir"}}});
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  const std::string got = readFile(dir.file("out.csv"));
+  EXPECT_TRUE(got == want) << got.substr(0, 300) << "\n" << want.substr(0, 300);
 }
 
 }  // namespace

@@ -168,6 +168,9 @@ void CmdLine::addOptions() {
       securityTypeNames();
   const std::string rewriteHelp =
       "optional, the notation of downloaded symbols: " + notationNames(true);
+  const std::string formatHelp =
+      "optional, the layout of the output file: " + formatNames(true) +
+      ", the last two with each symbol's name, exchange, type and source";
   // From --types on, each option starts with a letter that no option above
   // it starts with, so that adding one never makes a shortened name of an
   // older option ambiguous.
@@ -193,6 +196,8 @@ void CmdLine::addOptions() {
       ("diff", po::value<std::string>()->value_name("FILE"),
        "optional, if present will write the symbols added to and removed "
        "from the output file to this file")
+      ("format", po::value<std::string>()->value_name("FORMAT"),
+       formatHelp.c_str())
       ("version", "shows the version of symlist");
   // clang-format on
 }
@@ -262,7 +267,21 @@ void CmdLine::parseWords(std::vector<std::string> words,
     }
     notation_ = *wanted;
   }
-  lines_ = vm.count("lines") > 0;
+  const bool lines = vm.count("lines") > 0;
+  if (lines) format_ = Format::kLines;
+  if (const std::optional<std::string> value = text("format")) {
+    const std::optional<Format> wanted = formatNamed(*value);
+    if (!wanted) {
+      throw invalidValue("--format", *value,
+                         "the format is one of " + formatNames());
+    }
+    if (lines && *wanted != Format::kLines) {
+      throw CmdLineException(
+          "option '--lines' cannot be given with '--format " + *value +
+          "': --lines is --format lines");
+    }
+    format_ = *wanted;
+  }
   if (const std::optional<std::string> diff = text("diff")) {
     diffFile_ = *diff;
     checkDiffFile();

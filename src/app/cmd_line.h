@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "output/formats.h"
 #include "sources/exchanges.h"
 #include "sources/notation.h"
 #include "sources/security_types.h"
@@ -68,8 +69,10 @@ class CmdLine {
   bool transform() const { return notation_ == Notation::kDash; }
   // The file that --diff names, or empty.
   const std::string& diffFile() const { return diffFile_; }
-  // True when --lines was given: each symbol ends with an LF, not a blank.
-  bool lines() const { return lines_; }
+  // The layout of the output: --format, lines with --lines, else spaces.
+  Format format() const { return format_; }
+  // True when each symbol ends with an LF, not a blank (--lines).
+  bool lines() const { return format_ == Format::kLines; }
 
  private:
   void parseWords(std::vector<std::string> words, const std::string& title);
@@ -87,7 +90,7 @@ class CmdLine {
   bool help_ = false;
   Notation notation_ = Notation::kDash;
   std::string diffFile_;
-  bool lines_ = false;
+  Format format_ = Format::kSpaces;
   std::string shownSource_;
   boost::program_options::options_description options_;
   std::ostream& out_;

@@ -33,6 +33,9 @@ std::string settings(const CmdLine& c) {
     others += "[rewrite=" + std::string(notation(c.notation()).name) + "]";
   }
   if (c.lines()) others += "[lines]";
+  if (c.format() != Format::kSpaces && c.format() != Format::kLines) {
+    others += "[format=" + std::string(format(c.format()).name) + "]";
+  }
   if (!c.diffFile().empty()) others += "[diff=" + c.diffFile() + "]";
   return "files=" + files + " output=[" + c.outputFile() + "] " +
          (c.nyse() ? "n" : "") + (c.nasdaq() ? "q" : "") +
@@ -128,6 +131,17 @@ TEST(CmdLineTest, AcceptedCommandLines) {
        "files= output=[x] [lines][diff=changes.txt]"},
       {{"symlist", "--d", "c.txt", "-o", "x", "a.txt"},
        "files=[a.txt] output=[x] [diff=c.txt]"},
+      // --format, shortened to any prefix (no older option starts with f);
+      // --lines is --format lines, so both together say one thing.
+      {{"symlist", "--format", "csv", "-o", "x"},
+       "files= output=[x] [format=csv]"},
+      {{"symlist", "--f=json", "-o", "x"}, "files= output=[x] [format=json]"},
+      {{"symlist", "--fo", "lines", "-o", "x"}, "files= output=[x] [lines]"},
+      {{"symlist", "--format", "spaces", "-o", "x"}, "files= output=[x] "},
+      {{"symlist", "--lines", "--format", "lines", "-o", "x"},
+       "files= output=[x] [lines]"},
+      {{"symlist", "--rewrite", "yahoo", "-o", "x"},
+       "files= output=[x] [rewrite=yahoo]"},
       // Long runs of file names around the options, as a shell glob gives.
       {{"symlist", "a", "b", "c",  "-o", "x", "d",  "e",  "f", "--symbolsfile",
         "g",       "h", "i", "-q", "j",  "k", "--", "-l", "m", "n"},
@@ -241,7 +255,23 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "other"},
       {{"symlist", "--rewrite", "dot", "-o", "x"},
        "error: the argument ('dot') for option '--rewrite' is invalid: the "
-       "notation is one of dash, none, cqs or nasdaq"},
+       "notation is one of dash, none, cqs, nasdaq or yahoo"},
+      {{"symlist", "--format", "csv", "--format", "csv", "-o", "x"},
+       "error: option '--format' cannot be specified more than once"},
+      {{"symlist", "-o", "x", "--format"},
+       "error: the required argument for option '--format' is missing"},
+      {{"symlist", "--format", "CSV", "-o", "x"},
+       "error: the argument ('CSV') for option '--format' is invalid: the "
+       "format is one of spaces, lines, csv or json"},
+      {{"symlist", "--format", "", "-o", "x"},
+       "error: the argument ('') for option '--format' is invalid: the "
+       "format is one of spaces, lines, csv or json"},
+      {{"symlist", "--lines", "--format", "csv", "-o", "x"},
+       "error: option '--lines' cannot be given with '--format csv': "
+       "--lines is --format lines"},
+      {{"symlist", "--format=spaces", "--lines", "-o", "x"},
+       "error: option '--lines' cannot be given with '--format spaces': "
+       "--lines is --format lines"},
       {{"symlist", "-t", "--rewrite", "dash", "-o", "x"},
        "error: option '--notransform' cannot be given with '--rewrite dash': "
        "--notransform is --rewrite none"},

@@ -33,9 +33,11 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
                    const ListingSource& source) {
   if (cmdLine.help()) return kExitOk;
   const ExchangeSet& choice = cmdLine.exchanges();
+  const bool describes = format(cmdLine.format()).describes;
   const ListingRules rules{.notation = cmdLine.notation(),
                            .excludeEtfs = cmdLine.excludeEtfs(),
-                           .types = cmdLine.types()};
+                           .types = cmdLine.types(),
+                           .describe = describes};
   // What the source cannot serve fails before any file is read.
   source.checkServable(choice, rules);
   const std::vector<std::string> files = cmdLine.symbolsFiles();
@@ -71,7 +73,11 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   console.creatingOutput(cmdLine.outputFile());
   const std::optional<Changes> changes = writeSymbolsFile(
       cmdLine.outputFile(), downloader.symbols(), fileSymbols,
-      {.lines = cmdLine.lines(), .diffFile = cmdLine.diffFile()});
+      {.format = cmdLine.format(), .diffFile = cmdLine.diffFile()},
+      {.downloaded = downloader.downloaded().details
+                         ? &*downloader.downloaded().details
+                         : nullptr,
+       .files = &parser.fileSpans()});
   if (changes) console.changesWritten(changes->added, changes->removed);
   console.outputComplete();
   return kExitOk;

@@ -7,17 +7,22 @@
 // hold, in the old output's order; each distinct symbol one line at most,
 // LF line ends, symbols compared byte for byte.
 //
-// Both lists are taken as a reader of the files takes them: split at blanks
-// and line ends (LF, or CR LF), so that the old output may be in either
-// layout, and the new list compares as it will read back. A symbol that
-// holds a blank or a line end is its parts, and an empty one is none: the
-// same list written twice gives no changes.
+// Both lists are taken as a reader of the files takes them, so that the
+// same list written twice gives no changes. The old output may be in any
+// format (formats.h tells which): a list of spaces or lines is split at
+// blanks and line ends (LF, or CR LF), so that a symbol that holds a blank
+// or a line end is its parts and an empty one is none; csv and json give
+// their symbol column. The new list compares as it will read back in its
+// own format.
 #ifndef SYMLIST_OUTPUT_CHANGES_H_
 #define SYMLIST_OUTPUT_CHANGES_H_
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <variant>
 
+#include "output/formats.h"
 #include "support/piece_carry.h"
 #include "symbols/symbol_list.h"
 #include "symbols/symbol_set.h"
@@ -52,14 +57,14 @@ void visitReadBack(std::string_view symbol, char end, Visit visit) {
   if (!rest.empty()) visit(rest);
 }
 
-// Reads the old output as it arrives in pieces cut anywhere, and appends
-// its symbols to a list.
-class OldOutputReader {
+// Reads a list of spaces or lines as it arrives in pieces cut anywhere, and
+// appends its symbols to a list.
+class PlainListReader {
  public:
-  explicit OldOutputReader(SymbolList& symbols) : symbols_(symbols) {}
+  explicit PlainListReader(SymbolList& symbols) : symbols_(symbols) {}
 
-  OldOutputReader(const OldOutputReader&) = delete;
-  OldOutputReader& operator=(const OldOutputReader&) = delete;
+  PlainListReader(const PlainListReader&) = delete;
+  PlainListReader& operator=(const PlainListReader&) = delete;
 
   // Takes the next piece of the text.
   void feed(std::string_view piece);
@@ -70,6 +75,30 @@ class OldOutputReader {
   SymbolList& symbols_;
   PieceCarry carry_;
   std::size_t seen_ = 0;  // bytes of the carried symbol known to go on
+};
+
+// Reads the old output in whichever format it is, as it arrives in pieces
+// cut anywhere, and appends its symbols to a list.
+class OldOutputReader {
+ public:
+  explicit OldOutputReader(SymbolList& symbols) : symbols_(symbols) {}
+
+  OldOutputReader(const OldOutputReader&) = delete;
+  OldOutputReader& operator=(const OldOutputReader&) = delete;
+
+  void feed(std::string_view piece);
+  void finish();
+
+ private:
+  // Chooses the reader once the start tells the format, and hands it the
+  // start.
+  void choose(bool whole);
+
+  SymbolList& symbols_;
+  std::string start_;  // what came before the format was known
+  std::variant<std::monostate, PlainListReader, CsvSymbolReader,
+               JsonSymbolReader>
+      reader_;
 };
 
 // Appends the symbols of the old output, read from `fd` to its end, to

@@ -1,25 +1,151 @@
 #include "output/symbols_file_writer.h"
 
 #include <new>
+#include <stdexcept>
 
 #include "files/end_signals.h"
 #include "output/first_occurrences.h"
 
 namespace {
 
-// Calls visit(symbol) for each symbol to write, in order: those of
+// Where a symbol to write stands: its list, and its place there.
+struct Place {
+  bool fromFiles;
+  std::size_t index;
+};
+
+// Calls visit(symbol, place) for each symbol to write, in order: those of
 // `downloaded` and then of `fromFiles` whose flag in `write` is set, or
 // every one when `write` is empty.
 template <typename Visit>
 void forEachWritten(const SymbolList& downloaded, const SymbolList& fromFiles,
                     const std::vector<std::uint8_t>& write, Visit visit) {
-  std::size_t index = 0;
+  std::size_t flag = 0;
   for (const SymbolList* list : {&downloaded, &fromFiles}) {
+    const bool files = list == &fromFiles;
+    std::size_t index = 0;
     for (std::string_view symbol : *list) {
-      if (write.empty() || write[index++]) visit(symbol);
+      if (write.empty() || write[flag++]) visit(symbol, Place{files, index});
+      ++index;
     }
   }
 }
+
+// The row of each symbol to write, from what describes them. File symbols
+// are asked for in order.
+class Describer {
+ public:
+  explicit Describer(const SymbolDescriptions& descriptions)
+      : descriptions_(descriptions) {}
+
+  SymbolRow row(std::string_view symbol, Place place) {
+    SymbolRow row;
+    row[static_cast<std::size_t>(Column::kSymbol)] = symbol;
+    if (!place.fromFiles) {
+      const ListingDetails* details = descriptions_.downloaded;
+      if (details == nullptr || place.index >= details->size()) return row;
+      const std::optional<SecurityType> type = details->type(place.index);
+      row[static_cast<std::size_t>(Column::kName)] = details->name(place.index);
+      row[static_cast<std::size_t>(Column::kExchange)] =
+          exchange(details->exchange(place.index)).name;
+      if (type) {
+        row[static_cast<std::size_t>(Column::kType)] = securityType(*type).name;
+      }
+      return row;
+    }
+    const std::vector<SymbolsFileSpan>* files = descriptions_.files;
+    if (files == nullptr) return row;
+    while (file_ < files->size() && (*files)[file_].end <= place.index) {
+      ++file_;
+    }
+    if (file_ < files->size()) {
+      row[static_cast<std::size_t>(Column::kSource)] = (*files)[file_].name;
+    }
+    return row;
+  }
+
+ private:
+  const SymbolDescriptions& descriptions_;
+  std::size_t file_ = 0;  // the file of the last file symbol
+};
+
+// The layouts of formats.h, each chosen once for a whole file: begin(),
+// row() for each symbol to write, end(); and readBack(), which gives what a
+// reader of the file takes a symbol for. kDescribes says whether row()
+// takes the symbol's SymbolRow or the symbol alone.
+
+// spaces and lines: each symbol, then `end`.
+class PlainLayout {
+ public:
+  static constexpr bool kDescribes = false;
+
+  explicit PlainLayout(char end) : end_(end) {}
+
+  void begin(SymbolsFileWriter&) {}
+  void row(SymbolsFileWriter& out, std::string_view symbol) {
+    out.writeSymbol(symbol, end_);
+  }
+  void end(SymbolsFileWriter&) {}
+
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    visitReadBack(symbol, end_, visit);
+  }
+
+ private:
+  char end_;
+};
+
+class CsvLayout {
+ public:
+  static constexpr bool kDescribes = true;
+
+  void begin(SymbolsFileWriter& out) {
+    appendCsvHeader(text_);
+    out.write(text_);
+  }
+  void row(SymbolsFileWriter& out, const SymbolRow& row) {
+    text_.clear();
+    appendCsvRow(row, text_);
+    out.write(text_);
+  }
+  void end(SymbolsFileWriter&) {}
+
+  // Quoting keeps every byte.
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    visit(symbol);
+  }
+
+ private:
+  std::string text_;
+};
+
+class JsonLayout {
+ public:
+  static constexpr bool kDescribes = true;
+
+  void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
+  void row(SymbolsFileWriter& out, const SymbolRow& row) {
+    text_.clear();
+    if (!first_) text_ += kJsonBetween;
+    first_ = false;
+    appendJsonObject(row, text_);
+    out.write(text_);
+  }
+  void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
+
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    text_.clear();
+    appendJsonReadBack(symbol, text_);
+    visit(text_);
+  }
+
+ private:
+  std::string text_;
+  bool first_ = true;
+};
 
 // The symbols that the output file `writer` holds now, or none when there
 // is no such file.
@@ -34,12 +160,63 @@ SymbolList oldSymbols(const SymbolsFileWriter& writer,
   return old;
 }
 
+// writeSymbolsFile in `layout`, once the symbols to write are known: those
+// whose flag in `write` is set, or all when it is empty.
+template <typename Layout>
+std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
+                               const std::string& outputFile,
+                               const SymbolList& downloaded,
+                               const SymbolList& files,
+                               const std::vector<std::uint8_t>& write,
+                               const std::string& diffFile,
+                               const SymbolDescriptions& descriptions) {
+  Describer describer(descriptions);
+  layout.begin(output);
+  forEachWritten(downloaded, files, write,
+                 [&](std::string_view symbol, Place place) {
+                   if constexpr (Layout::kDescribes) {
+                     layout.row(output, describer.row(symbol, place));
+                   } else {
+                     layout.row(output, symbol);
+                   }
+                 });
+  layout.end(output);
+  if (diffFile.empty()) {
+    output.commit();
+    return std::nullopt;
+  }
+  // The old output is read before anything is put in place.
+  const SymbolList old = oldSymbols(output, outputFile);
+  SymbolsFileWriter changesFile(diffFile);
+  std::string line;
+  const Changes changes = describeChanges(
+      old,
+      [&](const auto& visit) {
+        forEachWritten(downloaded, files, write,
+                       [&](std::string_view symbol, Place) {
+                         layout.readBack(symbol, visit);
+                       });
+      },
+      [&](char sign, std::string_view symbol) {
+        line.assign(1, sign).append(symbol).push_back('\n');
+        changesFile.write(line);
+      });
+  // Both files are whole before either is put in place, and a signal
+  // waits until both are.
+  output.prepare();
+  changesFile.prepare();
+  const EndSignalsHeld held;
+  output.commit();
+  changesFile.commit();
+  return changes;
+}
+
 }  // namespace
 
-std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
-                                        const SymbolList& downloaded,
-                                        const FileSymbols& fromFiles,
-                                        const OutputOptions& options) {
+std::optional<Changes> writeSymbolsFile(
+    const std::string& outputFile, const SymbolList& downloaded,
+    const FileSymbols& fromFiles, const OutputOptions& options,
+    const SymbolDescriptions& descriptions) {
   try {
     SymbolsFileWriter output(outputFile);
     // Under the duplicate rule, one flag a symbol: whether to write it.
@@ -52,38 +229,21 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
       write = symbolsToWrite(downloaded, *distinct);
     }
     const SymbolList& files = listOf(fromFiles);
-    const char end = options.lines ? '\n' : ' ';
-    forEachWritten(downloaded, files, write, [&](std::string_view symbol) {
-      output.writeSymbol(symbol, end);
-    });
-    if (options.diffFile.empty()) {
-      output.commit();
-      return std::nullopt;
+    const auto in = [&](auto layout) {
+      return writeIn(std::move(layout), output, outputFile, downloaded, files,
+                     write, options.diffFile, descriptions);
+    };
+    switch (options.format) {
+      case Format::kSpaces:
+        return in(PlainLayout(' '));
+      case Format::kLines:
+        return in(PlainLayout('\n'));
+      case Format::kCsv:
+        return in(CsvLayout());
+      case Format::kJson:
+        return in(JsonLayout());
     }
-    // The old output is read before anything is put in place.
-    const SymbolList old = oldSymbols(output, outputFile);
-    SymbolsFileWriter changesFile(options.diffFile);
-    std::string line;
-    const Changes changes = describeChanges(
-        old,
-        [&](const auto& visit) {
-          forEachWritten(downloaded, files, write,
-                         [&](std::string_view symbol) {
-                           visitReadBack(symbol, end, visit);
-                         });
-        },
-        [&](char sign, std::string_view symbol) {
-          line.assign(1, sign).append(symbol).push_back('\n');
-          changesFile.write(line);
-        });
-    // Both files are whole before either is put in place, and a signal
-    // waits until both are.
-    output.prepare();
-    changesFile.prepare();
-    const EndSignalsHeld held;
-    output.commit();
-    changesFile.commit();
-    return changes;
+    throw std::logic_error("no layout for the format");
   } catch (const ReplaceFileError& e) {
     throw SymbolsFileWriterException(e.reason());
   } catch (const std::bad_alloc&) {

@@ -1,8 +1,9 @@
-// The output file: every symbol followed by one space (or, with --lines,
-// one LF). The downloaded symbols come first, then the file symbols; unless
-// duplicates are allowed, a symbol already written (compared byte for byte)
-// is skipped. With --diff, the changes against the old output go to a file
-// of their own (changes.h).
+// The output file, in one of the formats of formats.h: every symbol
+// followed by one space or one LF, or a row of csv or json a symbol with
+// what describes it. The downloaded symbols come first, then the file
+// symbols; unless duplicates are allowed, a symbol already written
+// (compared byte for byte) is skipped, with its row. With --diff, the
+// changes against the old output go to a file of their own (changes.h).
 //
 // Each file is written through a SymbolsFileWriter and put in place by
 // ReplaceFile (files/replace_file.h): replaced whole or not at all, or
@@ -15,9 +16,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/replace_file.h"
 #include "output/changes.h"
+#include "output/formats.h"
+#include "sources/listing_details.h"
 #include "support/error.h"
 #include "symbols/symbol_list.h"
 #include "symbols/unique_rule.h"
@@ -63,8 +67,17 @@ class SymbolsFileWriter {
 
 // What goes with the output beyond its symbols.
 struct OutputOptions {
-  bool lines = false;    // an LF after each symbol instead of a blank
+  Format format = Format::kSpaces;
   std::string diffFile;  // where the changes go (--diff), or empty
+};
+
+// What describes the symbols, for a format that shows it; a column of
+// which nothing is known is none.
+struct SymbolDescriptions {
+  // One entry a downloaded symbol.
+  const ListingDetails* downloaded = nullptr;
+  // The files read, in order, that the file symbols came from.
+  const std::vector<SymbolsFileSpan>* files = nullptr;
 };
 
 // Writes `downloaded` and then `fromFiles` to the file `outputFile`, and
@@ -75,9 +88,9 @@ struct OutputOptions {
 // written, also for lack of memory; neither file has changed then, but for
 // what went to a descriptor, a device or a FIFO. An end signal that comes
 // while the two files are put in place takes effect once both are.
-std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
-                                        const SymbolList& downloaded,
-                                        const FileSymbols& fromFiles,
-                                        const OutputOptions& options = {});
+std::optional<Changes> writeSymbolsFile(
+    const std::string& outputFile, const SymbolList& downloaded,
+    const FileSymbols& fromFiles, const OutputOptions& options = {},
+    const SymbolDescriptions& descriptions = {});
 
 #endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_

@@ -22,8 +22,12 @@ void split(std::string_view text, std::vector<std::string_view>& fields) {
 }  // namespace
 
 DirectoryScanner::DirectoryScanner(DirectoryFile file,
-                                   const ListingRules& rules, Targets targets)
-    : layout_(directoryLayout(file)), rules_(rules), targets_(targets) {
+                                   const ListingRules& rules, Targets targets,
+                                   DetailTargets details)
+    : layout_(directoryLayout(file)),
+      rules_(rules),
+      targets_(targets),
+      details_(details) {
   for (const Exchange& row : kExchanges) {
     if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
   }
@@ -96,14 +100,16 @@ void DirectoryScanner::header(std::string_view text) {
          .exchange = layout_.exchange.empty() ? 0 : column(layout_.exchange)};
 }
 
-SymbolList* DirectoryScanner::targetOf(std::string_view code) const {
+std::optional<ExchangeId> DirectoryScanner::exchangeOf(
+    std::string_view code) const {
   for (const Exchange& exchange : kExchanges) {
     if (exchange.file == layout_.file &&
         (layout_.exchange.empty() || code == exchange.directoryCode)) {
-      return targets_[static_cast<std::size_t>(exchange.id)];
+      if (targets_[static_cast<std::size_t>(exchange.id)] == nullptr) break;
+      return exchange.id;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 void DirectoryScanner::row(std::string_view text) {
@@ -117,18 +123,21 @@ void DirectoryScanner::row(std::string_view text) {
   if (fields_[at_.test] == "Y") return;
   const bool etf = fields_[at_.etf] == "Y";
   if (rules_.excludeEtfs && etf) return;
-  SymbolList* target = targetOf(fields_[at_.exchange]);
-  if (target == nullptr) return;
-  // A row's type is found only when types are asked for.
-  if (rules_.types &&
-      !rules_.types->contains(layout_.typeOf(fields_[at_.nasdaq],
-                                             fields_[at_.name], etf))) {
-    return;
+  const std::optional<ExchangeId> exchange = exchangeOf(fields_[at_.exchange]);
+  if (!exchange) return;
+  const auto index = static_cast<std::size_t>(*exchange);
+  ListingDetails* details = details_[index];
+  // A row's type is found only when types or details are asked for.
+  std::optional<SecurityType> type;
+  if (rules_.types || details != nullptr) {
+    type = layout_.typeOf(fields_[at_.nasdaq], fields_[at_.name], etf);
+    if (rules_.types && !rules_.types->contains(*type)) return;
   }
   directorySymbol(rules_.notation,
                   {.main = fields_[at_.symbol],
                    .cqs = fields_[at_.cqs],
                    .nasdaq = fields_[at_.nasdaq]},
                   symbol_);
-  target->push_back(symbol_);
+  targets_[index]->push_back(symbol_);
+  if (details != nullptr) details->add(fields_[at_.name], *exchange, type);
 }

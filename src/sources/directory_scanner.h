@@ -19,11 +19,13 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sources/exchanges.h"
+#include "sources/listing_details.h"
 #include "sources/listing_rules.h"
 #include "sources/security_types.h"
 #include "support/error.h"
@@ -86,10 +88,13 @@ class DirectoryScanner {
   // Where the symbols of each exchange go, by ExchangeId; a null target
   // drops that exchange's rows.
   using Targets = std::array<SymbolList*, kExchangeCount>;
+  // Where what describes them goes, where it is kept: by ExchangeId, null
+  // for none.
+  using DetailTargets = std::array<ListingDetails*, kExchangeCount>;
 
   // Scans directory file `file`, taking symbols under `rules`.
   DirectoryScanner(DirectoryFile file, const ListingRules& rules,
-                   Targets targets);
+                   Targets targets, DetailTargets details = {});
 
   DirectoryScanner(const DirectoryScanner&) = delete;
   DirectoryScanner& operator=(const DirectoryScanner&) = delete;
@@ -106,12 +111,13 @@ class DirectoryScanner {
   void line(std::string_view text);
   void header(std::string_view text);
   void row(std::string_view text);
-  // The target of a row whose exchange code is `code`.
-  SymbolList* targetOf(std::string_view code) const;
+  // The exchange of a row whose exchange code is `code`, if it is taken.
+  std::optional<ExchangeId> exchangeOf(std::string_view code) const;
 
   const DirectoryLayout& layout_;
   ListingRules rules_;
   Targets targets_;
+  DetailTargets details_;
   bool headerSeen_ = false;
   bool footerSeen_ = false;
   std::size_t lineNumber_ = 0;

@@ -40,6 +40,9 @@ bool FileSymbolsParser::parseFile(const std::string& name) {
     throw vorlan::FileSymbolsParserException(systemReason(name, error));
   }
   endOfFile();
+  const std::size_t kept =
+      unique_ && transformer_ == nullptr ? unique_->size() : symbols_->size();
+  spans_.push_back({name, kept});
   return true;
 }
 

@@ -73,6 +73,10 @@ class FileSymbolsParser {
   void feed(std::string_view piece);
   void endOfFile();
 
+  // The files that parseFile read, in order, each with the count of
+  // symbols kept once it was read.
+  const std::vector<SymbolsFileSpan>& fileSpans() const { return spans_; }
+
   // Hands over the list; the parser holds none afterwards, and reads no more.
   vorlan::ManagedPtr<SymbolList> takeSymbols();
 
@@ -99,6 +103,8 @@ class FileSymbolsParser {
   // Where the scan of a file stands between pieces.
   PieceCarry carry_;
   TokenScan scan_;
+
+  std::vector<SymbolsFileSpan> spans_;
 
   // Scratch space reused from piece to piece.
   std::vector<std::string_view> tokens_;

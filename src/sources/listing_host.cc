@@ -40,10 +40,11 @@ void ListingHost::checkServable(const ExchangeSet& choice,
 
 void ListingHost::fetch(CHTTPRequest& request, const ExchangeSet& choice,
                         const ListingRules& rules, const Announce& announce,
-                        SymbolList& symbols) const {
+                        Downloaded& out) const {
+  ListingDetails* details = out.details ? &*out.details : nullptr;
   for (ExchangeId id : choice.ids()) {
     announce(exchange(id));
-    ListingScanner scanner(rules, symbols);
+    ListingScanner scanner(rules, out.symbols, details, id);
     request.get(listingUrl(exchange(id)),
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
   }

@@ -16,6 +16,8 @@ struct ListingRules {
   bool excludeEtfs = false;
   // Only rows of these types are kept (--types); every type without it.
   std::optional<TypeSet> types = std::nullopt;
+  // What describes each symbol is kept beside it (listing_details.h).
+  bool describe = false;
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_RULES_H_

@@ -14,15 +14,21 @@ const char* findByte(const char* from, const char* end, char c) {
 
 }  // namespace
 
-ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols)
-    : rewrite_(rules.notation == Notation::kDash), symbols_(symbols) {}
+ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols,
+                               ListingDetails* details, ExchangeId exchange)
+    : rewrite_(rules.notation == Notation::kDash),
+      symbols_(symbols),
+      details_(details),
+      exchange_(exchange) {}
 
 void ListingScanner::feed(std::string_view piece) {
   carry_.feed(piece, [this](std::string_view text) { return scan(text); });
 }
 
-void ListingScanner::take(std::string_view symbol, const char* readable) {
+void ListingScanner::take(std::string_view name, std::string_view symbol,
+                          const char* readable) {
   if (rows_++ < 2) return;
+  if (details_ != nullptr) details_->add(name, exchange_, std::nullopt);
   if (!rewrite_ || !needsRewrite(symbol)) {
     symbols_.push_back(symbol, readable);
     return;
@@ -81,7 +87,10 @@ std::size_t ListingScanner::scan(std::string_view text) {
           return static_cast<std::size_t>(p - begin);
         }
         const char* symbol = p + symbolAt_;
-        take(std::string_view(symbol, static_cast<std::size_t>(close - symbol)),
+        // The first field runs from after its opening quote to its closing
+        // one, three bytes before the symbol.
+        take(std::string_view(p + 1, symbolAt_ - 4),
+             std::string_view(symbol, static_cast<std::size_t>(close - symbol)),
              end);
         p = close + 1;
         state_ = State::kSkipLine;

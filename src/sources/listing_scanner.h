@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "sources/exchanges.h"
+#include "sources/listing_details.h"
 #include "sources/listing_rules.h"
 #include "support/piece_carry.h"
 #include "symbols/symbol_list.h"
@@ -24,9 +26,12 @@ class ListingScanner {
  public:
   // Appends the symbol of every row from the third on to `symbols`, in text
   // order, in the notation of `rules`: the dash rewrite (transformSymbol) or
-  // the listing notation as it stands. REQUIRES: the notation is one that
-  // the listing format can give.
-  ListingScanner(const ListingRules& rules, SymbolList& symbols);
+  // the listing notation as it stands. With `details`, adds to it the entry
+  // of each: the row's first field as the name, and `exchange`. REQUIRES:
+  // the notation is one that the listing format can give.
+  ListingScanner(const ListingRules& rules, SymbolList& symbols,
+                 ListingDetails* details = nullptr,
+                 ExchangeId exchange = ExchangeId::kNasdaq);
 
   ListingScanner(const ListingScanner&) = delete;
   ListingScanner& operator=(const ListingScanner&) = delete;
@@ -41,11 +46,15 @@ class ListingScanner {
   // Scans `text`, which starts where the last scan stopped, and returns how
   // many of its bytes are done with; the rest starts an unfinished row.
   std::size_t scan(std::string_view text);
-  // Takes the symbol of a row; the bytes up to `readable` may be read.
-  void take(std::string_view symbol, const char* readable);
+  // Takes the symbol of a row whose first field is `name`; the bytes up to
+  // `readable` may be read.
+  void take(std::string_view name, std::string_view symbol,
+            const char* readable);
 
   bool rewrite_;
   SymbolList& symbols_;
+  ListingDetails* details_;
+  ExchangeId exchange_;
   std::size_t rows_ = 0;
   State state_ = State::kLineStart;
   // The unfinished row is carried; the quote search goes on at resume_, and

@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "sources/exchanges.h"
+#include "sources/listing_details.h"
 #include "sources/listing_rules.h"
 #include "support/http_request.h"
 #include "symbols/symbol_list.h"
@@ -67,15 +68,16 @@ class ListingSource {
                              const ListingRules& rules) const;
 
   // Fetches the listings of `choice` through `request` and appends their
-  // symbols, taken under `rules`, to `symbols`: one exchange after another
-  // in the order of work, each announced before its symbols. Throws
+  // symbols, taken under `rules`, to `out`: one exchange after another in
+  // the order of work, each announced before its symbols; and what
+  // describes each where `out` keeps that (rules.describe). Throws
   // InternetException when the setting is no usable URL prefix (once the
   // first exchange is announced), when a download fails or when a listing
   // is not in its format. REQUIRES: checkServable(choice, rules) does not
   // throw.
   virtual void fetch(CHTTPRequest& request, const ExchangeSet& choice,
                      const ListingRules& rules, const Announce& announce,
-                     SymbolList& symbols) const = 0;
+                     Downloaded& out) const = 0;
 
  protected:
   // A source of the setting `name` whose value is `value`.

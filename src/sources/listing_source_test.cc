@@ -46,20 +46,30 @@ std::vector<std::string> fetched(const ListingSource& source,
                                  const ListingRules& rules = {}) {
   std::vector<std::string> events;
   FakeRequest request(std::move(bodies), events);
-  SymbolList symbols;
+  Downloaded out;
+  if (rules.describe) out.details.emplace();
   try {
     source.fetch(
         request, choice, rules,
         [&events](const Exchange& row) {
           events.push_back(std::string("announce ") + row.name);
         },
-        symbols);
+        out);
   } catch (const InternetException& e) {
     events.push_back("failed: " + e.reason());
     return events;
   }
-  for (std::string_view symbol : symbols) {
-    events.push_back(std::string(symbol));
+  for (std::size_t i = 0; i < out.symbols.size(); ++i) {
+    std::string event(out.symbols[i]);
+    // With details, each symbol is followed by its name, exchange and type.
+    if (out.details) {
+      const ListingDetails& details = *out.details;
+      const std::optional<SecurityType> type = details.type(i);
+      event += "|" + std::string(details.name(i)) + "|" +
+               exchange(details.exchange(i)).name + "|" +
+               (type ? securityType(*type).name : "-");
+    }
+    events.push_back(std::move(event));
   }
   return events;
 }
@@ -80,6 +90,13 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
                 "announce NASDAQ", "get " + hostUrl(kNasdaqPath),
                 "announce NYSE", "get " + hostUrl(kNysePath), "AAPL", "BRK-B",
                 "IBM", "T-PW"}));
+  // A listing's names are its rows' first fields; it has no types.
+  EXPECT_EQ(fetched(host, bodies, {ExchangeId::kNyse, ExchangeId::kAmex},
+                    {.describe = true}),
+            (std::vector<std::string>{
+                "announce AMEX", "get " + hostUrl(kAmexPath), "announce NYSE",
+                "get " + hostUrl(kNysePath), "GLD|GLD Inc.|AMEX|-",
+                "IBM|IBM Inc.|NYSE|-", "T-PW|T:W Inc.|NYSE|-"}));
   // A failure in the middle: nothing after it is asked for.
   std::map<std::string, std::string> noAmex = bodies;
   noAmex.erase(hostUrl(kAmexPath));
@@ -107,6 +124,22 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
           "announce AMEX", "get " + hostUrl(kOtherListedPath), "announce IEX",
           "AAPL", "GOOGL", "ACAHW", "ACAHU", "ACAHR", "AA-P", "IMO", "XYZ-R",
           "IEXG", "IEXE-PA"}));
+  // What describes each symbol keeps its symbol's place: the exchanges that
+  // wait for their turn take theirs along, and --types holds for both.
+  EXPECT_EQ(
+      fetched(directory, bodies,
+              {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kCboe},
+              {.types = TypeSet{SecurityType::kCommon,
+                                SecurityType::kPreferred},
+               .describe = true}),
+      (std::vector<std::string>{
+          "announce AMEX", "get " + hostUrl(kOtherListedPath),
+          "announce Cboe BZX", "announce IEX",
+          "AA-P|Alcoa Corp., Preferred|AMEX|preferred",
+          "IMO|Imperial Oil Ltd (\"IOL\") & Co|AMEX|common",
+          "CBOE|Cboe Global Markets|Cboe BZX|common",
+          "IEXG|IEX Listed Co|IEX|common",
+          "IEXE-PA|IEX Listed Co, Series A Preferred|IEX|preferred"}));
   // A file that is not in the directory's shape is a failed download.
   EXPECT_EQ(fetched(directory,
                     {{hostUrl(kOtherListedPath), "no|header\nat all\n"}},

@@ -51,9 +51,37 @@ void directoryToListingNotation(std::string& symbol) {
   std::replace(symbol.begin(), symbol.end(), '$', '^');
 }
 
+bool yahooSymbol(std::string_view nasdaqSymbol, std::string& out) {
+  const auto rootByte = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  const auto rootEnd = static_cast<std::size_t>(
+      std::find_if_not(nasdaqSymbol.begin(), nasdaqSymbol.end(), rootByte) -
+      nasdaqSymbol.begin());
+  if (rootEnd == 0) return false;
+  const std::string_view suffix = nasdaqSymbol.substr(rootEnd);
+  for (const YahooSuffix& row : kYahooSuffixes) {
+    if (suffix.size() != row.mark.size() + (row.series ? 1 : 0) ||
+        suffix.substr(0, row.mark.size()) != row.mark) {
+      continue;
+    }
+    if (row.series && !(suffix.back() >= 'A' && suffix.back() <= 'Z')) {
+      continue;
+    }
+    out.assign(nasdaqSymbol.substr(0, rootEnd)).append(row.yahoo);
+    if (row.series) out += suffix.back();
+    return true;
+  }
+  return false;
+}
+
 void directorySymbol(Notation notation, const DirectoryRowSymbols& row,
                      std::string& out) {
   switch (notation) {
+    case Notation::kYahoo:
+      if (yahooSymbol(row.nasdaq, out)) return;
+      directorySymbol(Notation::kDash, row, out);
+      return;
     case Notation::kCqs:
       out.assign(row.cqs);
       return;

@@ -7,7 +7,9 @@
 // as BRK/B and Arbor's series D preferred as ABR^D; the symbol directory
 // writes them BRK.B and ABR$D in its main column, and also carries their
 // CQS notation (BRK.B, ABRpD, ACHR.WS) and their NASDAQ notation (BRK.B,
-// ABR-D, ACHR+) in columns of their own.
+// ABR-D, ACHR+) in columns of their own. The quote service's notation
+// (BRK-B, ABR-PD, ACHR-WT) is the NASDAQ column with its suffix mark
+// rewritten by kYahooSuffixes.
 #ifndef SYMLIST_SOURCES_NOTATION_H_
 #define SYMLIST_SOURCES_NOTATION_H_
 
@@ -25,6 +27,7 @@ enum class Notation : std::uint8_t {
   kNone,    // the listing notation as it stands: BRK/B, ABR^D
   kCqs,     // the directory's CQS Symbol column: BRK.B, ABRpD, ACHR.WS
   kNasdaq,  // the directory's NASDAQ Symbol column: BRK.B, ABR-D, ACHR+
+  kYahoo,   // the quote service's: BRK-B, ABR-PD, ACHR-WT, AACT-UN
 };
 
 struct NotationRow {
@@ -36,11 +39,12 @@ struct NotationRow {
   bool inListingFormat;
 };
 
-inline constexpr std::array<NotationRow, 4> kNotations = {{
+inline constexpr std::array<NotationRow, 5> kNotations = {{
     {Notation::kDash, "dash", "dash (BRK-B, the default)", true},
     {Notation::kNone, "none", "none (BRK/B, as -t)", true},
     {Notation::kCqs, "cqs", "cqs (BRK.B, ABRpD)", false},
     {Notation::kNasdaq, "nasdaq", "nasdaq (BRK.B, ABR-D)", false},
+    {Notation::kYahoo, "yahoo", "yahoo (BRK-B, ACHR-WT)", false},
 }};
 
 static_assert(rowsInIdOrder(kNotations),
@@ -53,7 +57,7 @@ constexpr const NotationRow& notation(Notation id) {
 // The notation that --rewrite calls `name`, if any.
 std::optional<Notation> notationNamed(std::string_view name);
 
-// The names of all notations, "dash, none, cqs or nasdaq", or with
+// The names of all notations, "dash, none, cqs, nasdaq or yahoo", or with
 // `forHelp` their help texts.
 std::string notationNames(bool forHelp = false);
 
@@ -77,9 +81,39 @@ struct DirectoryRowSymbols {
   std::string_view nasdaq;  // NASDAQ Symbol: BRK.B, ABR-D
 };
 
+// The quote service's forms of NASDAQ's suffix marks: a symbol of the
+// NASDAQ column that is a root of letters and digits and then `mark`,
+// followed by one letter A-Z when `series`, is written as the root, then
+// `yahoo`, then that letter. The first row is the root alone.
+struct YahooSuffix {
+  std::string_view mark;
+  bool series;
+  std::string_view yahoo;
+};
+
+inline constexpr YahooSuffix kYahooSuffixes[] = {
+    {"", false, ""},        // AAPL
+    {".", true, "-"},       // class: BRK.B -> BRK-B
+    {"-", false, "-P"},     // preferred: AA- -> AA-P
+    {"-", true, "-P"},      // preferred series: BAC-L -> BAC-PL
+    {"+", false, "-WT"},    // warrant: ACHR+ -> ACHR-WT
+    {"+", true, "-WT"},     // warrant of a class: NE+A -> NE-WTA
+    {"=", false, "-UN"},    // unit: AACT= -> AACT-UN
+    {"^", false, "-RI"},    // right: CELG^ -> CELG-RI
+    {"#", false, "-WI"},    // when issued: POST# -> POST-WI
+    {"^#", false, "-RIWI"}, // right when issued
+};
+
+// Sets `out` to the quote service's form of `nasdaqSymbol`, a symbol of the
+// NASDAQ column, and returns true; returns false, leaving `out` alone, for
+// a symbol that kYahooSuffixes has no row for (an empty one, called "*",
+// when distributed "$", two marks that no row names).
+bool yahooSymbol(std::string_view nasdaqSymbol, std::string& out);
+
 // Sets `out` to the symbol of a directory row written in `notation`: the
 // main column in the listing notation, rewritten for kDash, or the CQS or
-// NASDAQ column as it stands.
+// NASDAQ column as it stands; for kYahoo, the quote service's form of the
+// NASDAQ column, or the kDash symbol where it has none.
 void directorySymbol(Notation notation, const DirectoryRowSymbols& row,
                      std::string& out);
 

@@ -61,6 +61,11 @@ inline constexpr std::array<SecurityTypeRow, 8> kSecurityTypes = {{
 static_assert(rowsInIdOrder(kSecurityTypes),
               "kSecurityTypes stands in the order of SecurityType");
 
+// The row of `id`.
+constexpr const SecurityTypeRow& securityType(SecurityType id) {
+  return kSecurityTypes[static_cast<std::size_t>(id)];
+}
+
 // A set of security types.
 using TypeSet = EnumSet<SecurityType>;
 

@@ -21,8 +21,9 @@ std::string SymbolDirectory::directoryUrl(DirectoryFile file) const {
 // their turn.
 void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
                             const ListingRules& rules, const Announce& announce,
-                            SymbolList& symbols) const {
+                            Downloaded& out) const {
   std::array<SymbolList, kExchangeCount> waiting;
+  std::array<ListingDetails, kExchangeCount> waitingDetails;
   bool fetched[kDirectoryLayouts.size()] = {};
   for (ExchangeId id : choice.ids()) {
     const Exchange& row = exchange(id);
@@ -30,12 +31,14 @@ void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
     bool& done = fetched[static_cast<std::size_t>(row.file)];
     if (!done) {
       DirectoryScanner::Targets targets{};
+      DirectoryScanner::DetailTargets details{};
       for (ExchangeId other : choice.ids()) {
-        targets[static_cast<std::size_t>(other)] =
-            &waiting[static_cast<std::size_t>(other)];
+        const auto i = static_cast<std::size_t>(other);
+        targets[i] = &waiting[i];
+        if (out.details) details[i] = &waitingDetails[i];
       }
       const std::string url = directoryUrl(row.file);
-      DirectoryScanner scanner(row.file, rules, targets);
+      DirectoryScanner scanner(row.file, rules, targets, details);
       try {
         request.get(
             url, [&scanner](std::string_view piece) { scanner.feed(piece); });
@@ -47,11 +50,20 @@ void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
       done = true;
     }
     SymbolList& mine = waiting[static_cast<std::size_t>(id)];
-    if (symbols.empty()) {
-      symbols = std::move(mine);
+    if (out.symbols.empty()) {
+      out.symbols = std::move(mine);
     } else {
-      for (std::string_view symbol : mine) symbols.push_back(symbol);
+      for (std::string_view symbol : mine) out.symbols.push_back(symbol);
     }
     mine = SymbolList();
+    if (out.details) {
+      ListingDetails& described = waitingDetails[static_cast<std::size_t>(id)];
+      if (out.details->size() == 0) {
+        *out.details = std::move(described);
+      } else {
+        out.details->append(described);
+      }
+      described = ListingDetails();
+    }
   }
 }

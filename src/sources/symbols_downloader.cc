@@ -5,5 +5,6 @@ SymbolsDownloader::SymbolsDownloader(const ListingSource& source,
                                      const ExchangeSet& choice,
                                      const ListingRules& rules,
                                      const Announce& announce) {
-  source.fetch(request, choice, rules, announce, symbols_);
+  if (rules.describe) downloaded_.details.emplace();
+  source.fetch(request, choice, rules, announce, downloaded_);
 }

@@ -6,6 +6,7 @@
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
 #include "sources/exchanges.h"
+#include "sources/listing_details.h"
 #include "sources/listing_rules.h"
 #include "sources/listing_source.h"
 #include "support/http_request.h"
@@ -28,11 +29,12 @@ class SymbolsDownloader {
   SymbolsDownloader& operator=(const SymbolsDownloader&) = delete;
 
   // The symbols of the chosen exchanges, one exchange after another in the
-  // order of work.
-  const SymbolList& symbols() const { return symbols_; }
+  // order of work, and what describes each when rules.describe asked.
+  const SymbolList& symbols() const { return downloaded_.symbols; }
+  const Downloaded& downloaded() const { return downloaded_; }
 
  private:
-  SymbolList symbols_;
+  Downloaded downloaded_;
 };
 
 #endif  // SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_

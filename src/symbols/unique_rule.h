@@ -40,6 +40,14 @@ using FileSymbols =
 // The list that `symbols` holds.
 const SymbolList& listOf(const FileSymbols& symbols);
 
+// A symbols file that was read, and how many file symbols there were once
+// it was: the symbols of a file run from the end of the file before it to
+// its own.
+struct SymbolsFileSpan {
+  std::string name;  // as the command line gave it
+  std::size_t end;
+};
+
 class UniqueRule {
  public:
   UniqueRule();
@@ -57,6 +65,9 @@ class UniqueRule {
   // The symbols that append() kept, in order; the rule holds none
   // afterwards and takes no more.
   DistinctSymbols takeSymbols();
+
+  // How many symbols append() kept so far.
+  std::size_t size() const { return symbols_ ? symbols_->size() : 0; }
 
  private:
   SymbolSet seen_;

@@ -1,0 +1,370 @@
+// End to end: the quote service's notation (--rewrite yahoo) and the
+// formats of the output (--format): csv and json rows with each symbol's
+// name, exchange, type and source, their duplicates and failures, and
+// --diff across a change of format. Every json output is read by Python's
+// json module, a parser that refuses invalid UTF-8 and invalid JSON.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_harness.h"
+#include "listings.h"
+
+namespace {
+
+const std::map<std::string, Answer> kBothFiles = {
+    {kNasdaqListedPath, {200, nasdaqListed()}},
+    {kOtherListedPath, {200, otherListed()}}};
+
+// One line a json object of the array in `path`, as Python re-encodes it
+// (ASCII, members in their order); or why Python refused the file.
+std::string parsedByPython(const TempDir& dir, const std::string& path) {
+  static const char kScript[] =
+      "import json, sys\n"
+      "with open(sys.argv[1], encoding='utf-8', errors='strict') as f:\n"
+      "    rows = json.load(f)\n"
+      "assert isinstance(rows, list)\n"
+      "for row in rows:\n"
+      "    print(json.dumps(row))\n";
+  const RunResult run = runSymlist({"-c", kScript, path}, dir.path(),
+                                   {.program = "/usr/bin/python3"});
+  if (run.status != 0) return "refused: " + run.err;
+  return run.out;
+}
+
+// A check that out.txt is json that Python reads as `want`.
+std::function<void(const TempDir&)> pythonReads(std::string want) {
+  return [want](const TempDir& dir) {
+    EXPECT_EQ(parsedByPython(dir, dir.file("out.txt")), want);
+  };
+}
+
+// The NASDAQ Symbol of each row gives its form: one row a line of the
+// quote service's table, and rows without one, written in dash.
+TEST(YahooTest, EachSuffixOfTheDirectory) {
+  const std::string other = directoryFile(
+      kOtherListedHeader,
+      {
+          "GE|General Electric|N|GE|N|100|N|GE",
+          "BRK.B|Berkshire B|N|BRK.B|N|100|N|BRK.B",
+          "AA$|Alcoa Preferred|N|AAp|N|100|N|AA-",
+          "BAC$L|Bank of America Series L|N|BACpL|N|100|N|BAC-L",
+          "ACHR.W|Archer Warrants|N|ACHR.WS|N|100|N|ACHR+",
+          "NE.A|Noble Tranche 2 Warrants|N|NE.WS.A|N|100|N|NE+A",
+          "AACT.U|Ares Units|N|AACT.U|N|100|N|AACT=",
+          "CELG.R|Celgene Rights|N|CELGr|N|100|N|CELG^",
+          "POST.V|Post when issued|N|POSTw|N|100|N|POST#",
+          "NXG.V|NXG Rights when issued|N|NXGrw|N|100|N|NXG^#",
+          // Called, when distributed, a class when issued: dash.
+          "ABC.CL|ABC Called|N|ABC.CL|N|100|N|ABC*",
+          "DEF.WD|DEF When Distributed|N|DEFw|N|100|N|DEF$",
+          "GHI.A.V|GHI Class A when issued|N|GHI.Aw|N|100|N|GHI.A#",
+          "JKL$A|JKL Preferred, no NASDAQ Symbol|N|JKLpA|N|100|N|",
+      },
+      "\n");
+  runCase({.name = "every row of the table, and the rest",
+           .args = {"-n", "--rewrite", "yahoo", "--lines", "-o", "out.txt"},
+           .source = Source::kDirectory,
+           .answers = {{kOtherListedPath, {200, other}}},
+           .wantOut = "Downloading NYSE symbols...\n" + created(),
+           .wantOutput = "GE\nBRK-B\nAA-P\nBAC-PL\nACHR-WT\nNE-WTA\nAACT-UN\n"
+                         "CELG-RI\nPOST-WI\nNXG-RIWI\nABC-CL\nDEF-WD\n"
+                         "GHI-A/V\nJKL-PA\n"});
+  // NASDAQ's own listings have no marks: as they stand.
+  runCase({.name = "nasdaqlisted.txt",
+           .args = {"-q", "--rewrite", "yahoo", "-o", "out.txt"},
+           .source = Source::kDirectory,
+           .answers = kBothFiles,
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput = "AAPL GOOGL QQQ ACAHW ACAHU ACAHR "});
+  runCase({.name = "a listing host",
+           .args = {"-q", "--rewrite", "yahoo", "-o", "out.txt", "good.txt"},
+           .files = {{"good.txt", "AAA\n"}},
+           .answers = {{kNasdaqPath, {200, listing({"AAA"})}}},
+           .wantOut = "Symbols downloading error\n",
+           .wantErr = "symlist: --rewrite yahoo: a listing host's listings "
+                      "carry the listing notation alone (SYMLIST_LISTING_HOST "
+                      "is set)\n",
+           .wantStatus = 1,
+           .wantRequests = std::vector<std::string>{}});
+}
+
+// The symbol directory's rows of NASDAQ and AMEX with names that hold
+// commas and quotes, then the file symbols: "NA", a byte that is no UTF-8,
+// and AAPL, which the duplicate rule skips with its row.
+const std::string kCsvDirectory =
+    "symbol,name,exchange,type,source\n"
+    "AAPL,Apple Inc. - Common Stock,NASDAQ,common,\n"
+    "GOOGL,Alphabet Inc. - Class A Common Stock,NASDAQ,common,\n"
+    "QQQ,\"Invesco QQQ Trust, Series 1\",NASDAQ,etf,\n"
+    "ACAHW,\"Acme \"\"Growth\"\" & Co. (Warrant)\",NASDAQ,warrant,\n"
+    "ACAHU,\"Acme \"\"Growth\"\" & Co. (Unit)\",NASDAQ,unit,\n"
+    "ACAHR,\"Acme \"\"Growth\"\" & Co. (Right)\",NASDAQ,right,\n"
+    "AA-P,\"Alcoa Corp., Preferred\",AMEX,preferred,\n"
+    "IMO,\"Imperial Oil Ltd (\"\"IOL\"\") & Co\",AMEX,common,\n"
+    "XYZ-R,\"XYZ Acquisition Corp, Rights\",AMEX,right,\n"
+    "AETF,American Listed Fund ETF,AMEX,etf,\n"
+    "NA,,,,mine.txt\n"
+    "\x80X,,,,mine.txt\n"
+    "TRUE,,,,\"b, c.txt\"\n";
+
+TEST(FormatsTest, CsvRows) {
+  const std::map<std::string, std::string> files = {
+      {"mine.txt", "NA \x80X AAPL\n"}, {"b, c.txt", "TRUE NA\n"}};
+  const Case kCases[] = {
+      {.name = "the directory, then the files",
+       .args = {"-qa", "--format", "csv", "-o", "out.txt", "mine.txt",
+                "b, c.txt"},
+       .files = files,
+       .source = Source::kDirectory,
+       .answers = kBothFiles,
+       .wantOut = "Downoading NASDAQ symbols...\n"
+                  "Downloading AMEX symbols...\n" +
+                  created(),
+       .wantOutput = kCsvDirectory},
+      {.name = "duplicates kept: each row stands",
+       .args = {"-d", "-q", "--format=csv", "-o", "out.txt", "mine.txt",
+                "b, c.txt"},
+       .files = files,
+       .source = Source::kDirectory,
+       .answers = kBothFiles,
+       .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+       .wantOutput = kCsvDirectory.substr(0, kCsvDirectory.find("AA-P")) +
+                     "NA,,,,mine.txt\n\x80X,,,,mine.txt\nAAPL,,,,mine.txt\n"
+                     "TRUE,,,,\"b, c.txt\"\nNA,,,,\"b, c.txt\"\n"},
+      {.name = "types and a notation",
+       .args = {"-qa", "--types", "warrant,right", "--rewrite", "cqs",
+                "--format", "csv", "-o", "out.txt"},
+       .source = Source::kDirectory,
+       .answers = kBothFiles,
+       .wantOut = "Downoading NASDAQ symbols...\n"
+                  "Downloading AMEX symbols...\n" +
+                  created(),
+       .wantOutput =
+           "symbol,name,exchange,type,source\n"
+           "ACAHW,\"Acme \"\"Growth\"\" & Co. (Warrant)\",NASDAQ,warrant,\n"
+           "ACAHR,\"Acme \"\"Growth\"\" & Co. (Right)\",NASDAQ,right,\n"
+           "XYZr,\"XYZ Acquisition Corp, Rights\",AMEX,right,\n"},
+      // A listing host: the first field is the name; no type.
+      {.name = "a listing host",
+       .args = {"-qn", "--format", "csv", "-o", "out.txt"},
+       .answers = {{kNasdaqPath,
+                    {200,
+                     "\"Name\",\"Symbol\"\r\n\"x\",\"y\"\r\n"
+                     "\"Apple, Inc.\",\"AAPL\",\"1\"\r\n"
+                     "\"Two\nLines\",\"BRK/B\"\r\n"
+                     "\"\",\"\"\r\n"}},
+                   {kNysePath, {200, listing({"GE"})}}},
+       .wantOut = "Downoading NASDAQ symbols...\n"
+                  "Downloading NYSE symbols...\n" +
+                  created(),
+       .wantOutput = "symbol,name,exchange,type,source\n"
+                     "AAPL,\"Apple, Inc.\",NASDAQ,,\n"
+                     "BRK-B,\"Two\nLines\",NASDAQ,,\n"
+                     ",,NASDAQ,,\n"
+                     "GE,GE Inc.,NYSE,,\n"},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+TEST(FormatsTest, JsonRows) {
+  runCase({.name = "the directory, then the files",
+           .args = {"-q", "--format", "json", "-o", "out.txt", "mine.txt"},
+           .files = {{"mine.txt", "NA \xe9X\n\"q\"\\ \x01\x7f caf\xc3\xa9\n"}},
+           .source = Source::kDirectory,
+           .answers = kBothFiles,
+           .check = pythonReads(
+               "{\"symbol\": \"AAPL\", \"name\": \"Apple Inc. - Common "
+               "Stock\", \"exchange\": \"NASDAQ\", \"type\": \"common\", "
+               "\"source\": null}\n"
+               "{\"symbol\": \"GOOGL\", \"name\": \"Alphabet Inc. - Class A "
+               "Common Stock\", \"exchange\": \"NASDAQ\", \"type\": "
+               "\"common\", \"source\": null}\n"
+               "{\"symbol\": \"QQQ\", \"name\": \"Invesco QQQ Trust, Series "
+               "1\", \"exchange\": \"NASDAQ\", \"type\": \"etf\", \"source\": "
+               "null}\n"
+               "{\"symbol\": \"ACAHW\", \"name\": \"Acme \\\"Growth\\\" & Co. "
+               "(Warrant)\", \"exchange\": \"NASDAQ\", \"type\": "
+               "\"warrant\", \"source\": null}\n"
+               "{\"symbol\": \"ACAHU\", \"name\": \"Acme \\\"Growth\\\" & Co. "
+               "(Unit)\", \"exchange\": \"NASDAQ\", \"type\": \"unit\", "
+               "\"source\": null}\n"
+               "{\"symbol\": \"ACAHR\", \"name\": \"Acme \\\"Growth\\\" & Co. "
+               "(Right)\", \"exchange\": \"NASDAQ\", \"type\": \"right\", "
+               "\"source\": null}\n"
+               "{\"symbol\": \"NA\", \"name\": null, \"exchange\": null, "
+               "\"type\": null, \"source\": \"mine.txt\"}\n"
+               "{\"symbol\": \"\\u00e9X\", \"name\": null, \"exchange\": "
+               "null, \"type\": null, \"source\": \"mine.txt\"}\n"
+               "{\"symbol\": \"\\\"q\\\"\\\\\", \"name\": null, \"exchange\": "
+               "null, \"type\": null, \"source\": \"mine.txt\"}\n"
+               "{\"symbol\": \"\\u0001\\u007f\", \"name\": null, "
+               "\"exchange\": null, \"type\": null, \"source\": "
+               "\"mine.txt\"}\n"
+               "{\"symbol\": \"caf\\u00e9\", \"name\": null, \"exchange\": "
+               "null, \"type\": null, \"source\": \"mine.txt\"}\n"),
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput =
+               "[\n"
+               "{\"symbol\":\"AAPL\",\"name\":\"Apple Inc. - Common Stock\","
+               "\"exchange\":\"NASDAQ\",\"type\":\"common\",\"source\":null},"
+               "\n"
+               "{\"symbol\":\"GOOGL\",\"name\":\"Alphabet Inc. - Class A "
+               "Common Stock\",\"exchange\":\"NASDAQ\",\"type\":\"common\","
+               "\"source\":null},\n"
+               "{\"symbol\":\"QQQ\",\"name\":\"Invesco QQQ Trust, Series 1\","
+               "\"exchange\":\"NASDAQ\",\"type\":\"etf\",\"source\":null},\n"
+               "{\"symbol\":\"ACAHW\",\"name\":\"Acme \\\"Growth\\\" & Co. "
+               "(Warrant)\",\"exchange\":\"NASDAQ\",\"type\":\"warrant\","
+               "\"source\":null},\n"
+               "{\"symbol\":\"ACAHU\",\"name\":\"Acme \\\"Growth\\\" & Co. "
+               "(Unit)\",\"exchange\":\"NASDAQ\",\"type\":\"unit\","
+               "\"source\":null},\n"
+               "{\"symbol\":\"ACAHR\",\"name\":\"Acme \\\"Growth\\\" & Co. "
+               "(Right)\",\"exchange\":\"NASDAQ\",\"type\":\"right\","
+               "\"source\":null},\n"
+               "{\"symbol\":\"NA\",\"name\":null,\"exchange\":null,"
+               "\"type\":null,\"source\":\"mine.txt\"},\n"
+               "{\"symbol\":\"\xc3\xa9X\",\"name\":null,\"exchange\":null,"
+               "\"type\":null,\"source\":\"mine.txt\"},\n"
+               "{\"symbol\":\"\\\"q\\\"\\\\\",\"name\":null,\"exchange\":null,"
+               "\"type\":null,\"source\":\"mine.txt\"},\n"
+               "{\"symbol\":\"\\u0001\x7f\",\"name\":null,\"exchange\":null,"
+               "\"type\":null,\"source\":\"mine.txt\"},\n"
+               "{\"symbol\":\"caf\xc3\xa9\",\"name\":null,\"exchange\":null,"
+               "\"type\":null,\"source\":\"mine.txt\"}\n"
+               "]\n"});
+  // A listing host's names may hold any byte, an LF among them.
+  runCase({.name = "a listing host, with -d",
+           .args = {"-d", "-q", "--format", "json", "-o", "out.txt"},
+           .answers = {{kNasdaqPath,
+                        {200,
+                         "\"Name\",\"Symbol\"\r\n\"x\",\"y\"\r\n"
+                         "\"A\xff\nB\",\"BRK/B\"\r\n"
+                         "\"Dup\",\"BRK/B\"\r\n"}}},
+           .check = pythonReads(
+               "{\"symbol\": \"BRK-B\", \"name\": \"A\\u00ff\\nB\", "
+               "\"exchange\": \"NASDAQ\", \"type\": null, \"source\": null}\n"
+               "{\"symbol\": \"BRK-B\", \"name\": \"Dup\", \"exchange\": "
+               "\"NASDAQ\", \"type\": null, \"source\": null}\n"),
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput =
+               "[\n"
+               "{\"symbol\":\"BRK-B\",\"name\":\"A\xc3\xbf\\u000aB\","
+               "\"exchange\":\"NASDAQ\",\"type\":null,\"source\":null},\n"
+               "{\"symbol\":\"BRK-B\",\"name\":\"Dup\",\"exchange\":\"NASDAQ\","
+               "\"type\":null,\"source\":null}\n"
+               "]\n"});
+}
+
+// --diff reads the symbol column of whichever format the old output is
+// in, and compares the new list as its own format reads back. The list:
+// AAA and "B B" from a listing, then a byte that is no UTF-8 from a file.
+TEST(FormatsTest, ChangesAcrossFormats) {
+  const std::string csv =
+      "symbol,name,exchange,type,source\nAAA,AAA Inc.,NASDAQ,,\n"
+      "B B,B B Inc.,NASDAQ,,\n\xe9,,,,in.txt\n";
+  const std::string json =
+      "[\n{\"symbol\":\"AAA\",\"name\":\"AAA Inc.\",\"exchange\":\"NASDAQ\","
+      "\"type\":null,\"source\":null},\n{\"symbol\":\"B B\",\"name\":\"B B "
+      "Inc.\",\"exchange\":\"NASDAQ\",\"type\":null,\"source\":null},\n"
+      "{\"symbol\":\"\xc3\xa9\",\"name\":null,\"exchange\":null,\"type\":null,"
+      "\"source\":\"in.txt\"}\n]\n";
+  const auto changed = [](int added, int removed) {
+    return "Downoading NASDAQ symbols...\n"
+           "Creating output symbols file: out.txt\n"
+           "Changes written: " +
+           std::to_string(added) + " added, " + std::to_string(removed) +
+           " removed\n"
+           "Symbols file generation complete\n";
+  };
+  const auto run = [](const char* format) {
+    return std::vector<std::string>{"-q",      "--format", format,  "-o",
+                                    "out.txt", "--diff",   "c.txt", "in.txt"};
+  };
+  const std::map<std::string, std::string> in = {{"in.txt", "\xe9\n"}};
+  const std::map<std::string, Answer> answers = {
+      {kNasdaqPath, {200, listing({"AAA", "B B"})}}};
+  const Case kCases[] = {
+      {.name = "csv, the same list again",
+       .args = run("csv"),
+       .files = in,
+       .answers = answers,
+       .wantOut = changed(0, 0),
+       .outputBefore = csv,
+       .wantOutput = csv,
+       .wantFiles = {{"c.txt", ""}}},
+      {.name = "json, the same list again",
+       .args = run("json"),
+       .files = in,
+       .answers = answers,
+       .wantOut = changed(0, 0),
+       .outputBefore = json,
+       .wantOutput = json,
+       .wantFiles = {{"c.txt", ""}}},
+      {.name = "csv after json: the byte that json wrote as UTF-8",
+       .args = run("csv"),
+       .files = in,
+       .answers = answers,
+       .wantOut = changed(1, 1),
+       .outputBefore = json,
+       .wantOutput = csv,
+       .wantFiles = {{"c.txt", "+\xe9\n-\xc3\xa9\n"}}},
+      {.name = "spaces after csv: the blank splits",
+       .args = {"-q", "-o", "out.txt", "--diff", "c.txt", "in.txt"},
+       .files = in,
+       .answers = answers,
+       .wantOut = changed(1, 1),
+       .outputBefore = csv,
+       .wantOutput = "AAA B B \xe9 ",
+       .wantFiles = {{"c.txt", "+B\n-B B\n"}}},
+      {.name = "csv after spaces",
+       .args = run("csv"),
+       .files = in,
+       .answers = answers,
+       .wantOut = changed(1, 1),
+       .outputBefore = "AAA B B \xe9 ",
+       .wantOutput = csv,
+       .wantFiles = {{"c.txt", "+B B\n-B\n"}}},
+      {.name = "csv in CR LF lines, quoted",
+       .args = run("csv"),
+       .files = in,
+       .answers = answers,
+       .wantOut = changed(0, 0),
+       .outputBefore = "symbol,name,exchange,type,source\r\n\"AAA\",x\r\n"
+                       "B B\r\n\xe9\r\n",
+       .wantOutput = csv,
+       .wantFiles = {{"c.txt", ""}}},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+// A failed run leaves the old file, whatever the format; --lines with
+// another format is a command-line error.
+TEST(FormatsTest, Failures) {
+  const Case kCases[] = {
+      {.name = "a failed download",
+       .args = {"-nqa", "--format", "csv", "-o", "out.txt", "good.txt"},
+       .files = {{"good.txt", "AAA\n"}},
+       .answers = hostAnswers(Answer(404, "")),
+       .wantOut = kMiddleFails,
+       .wantErr = "symlist: <host>" + kAmexPath + ": HTTP status 404\n",
+       .wantStatus = 1},
+      outputFails({.name = "a full disk",
+                   .args = {"--format", "json", "-o", "/dev/full", "good.txt"},
+                   .files = {{"good.txt", "AAA\n"}}},
+                  "/dev/full", "No space left on device"),
+      {.name = "--lines with csv",
+       .args = {"--lines", "--format", "csv", "-o", "out.txt", "good.txt"},
+       .files = {{"good.txt", "AAA\n"}},
+       .wantOut = "option '--lines' cannot be given with '--format csv': "
+                  "--lines is --format lines\n<help>",
+       .wantErr = "symlist: option '--lines' cannot be given with '--format "
+                  "csv': --lines is --format lines\n",
+       .wantStatus = 2},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
+}  // namespace
