@@ -9,8 +9,9 @@
 # symbols crafted to collide under a mixing hash against random symbols of
 # the same size, from a file and from a listing, and prints the SHA-256 of
 # the full-size output for the default run, -d, -t and -dt, so that two
-# builds can be compared byte for byte. It prints figures and never fails on
-# a timing.
+# builds can be compared byte for byte; and each output format against the
+# plain one, on the full-size workload and on the symbol directory snapshot.
+# It prints figures and never fails on a timing.
 #
 #   bench/e2e.sh [SCALE...]      (default: 0.25 0.5 1; RUNS=9 by default)
 set -euo pipefail
@@ -99,6 +100,48 @@ for scale in "${scales[@]}"; do
 done
 echo "(medians of $runs runs taken in turn; ratio = symlist / I/O limit, the median"
 echo " of the pairs' ratios; CPU = user + sys; peak = the largest resident set)"
+
+# Each format against the plain run, taken in turn: on the full-size
+# workload (listing host) and on the symbol directory snapshot in tests/data
+# (all six exchanges). ratio = the format's median wall time / plain's.
+formats() {  # NAME DIR ENV-SETTING SYMLIST-ARGS...
+  local name=$1 dir=$2 setting=$3
+  shift 3
+  for format in spaces csv json; do : >"$dir/$format"; done
+  for _ in $(seq "$runs"); do
+    for format in spaces csv json; do
+      record=$dir/$format timed env "$setting" bash -c \
+        "cd '$dir' && exec '$build/symlist' $* --format $format -o out.$format"
+    done
+  done
+  local plain
+  plain=$(awk '{ print $1 }' "$dir/spaces" | median)
+  for format in spaces csv json; do
+    local wall
+    wall=$(awk '{ print $1 }' "$dir/$format" | median)
+    printf '%-10s %-7s %9.3f %8.2f %9.3f %9.1f %9.1f\n' "$name" "$format" \
+      "$wall" "$(echo "$wall / $plain" | bc -l)" \
+      "$(awk '{ print $2 + $3 }' "$dir/$format" | median)" \
+      "$(awk '{ print $4 }' "$dir/$format" | sort -g | tail -n 1 |
+        awk '{ print $1 / 1024 }')" \
+      "$(stat -c %s "$dir/out.$format" | awk '{ print $1 / 1000000 }')"
+  done
+}
+echo
+printf '%-10s %-7s %9s %8s %9s %9s %9s\n' workload format "wall s" ratio "CPU s" \
+  "peak MB" "out MB"
+if [ -d "$work/1" ]; then
+  serve "$work/1"
+  formats big "$work/1" "SYMLIST_LISTING_HOST=$url" -nqa big.txt
+  stop
+fi
+dir=$work/snapshot
+mkdir -p "$dir"
+cp "$root"/tests/data/symdir-*/nasdaqlisted.txt "$root"/tests/data/symdir-*/otherlisted.txt "$dir"
+serve "$dir"
+formats snapshot "$dir" "SYMLIST_SYMBOL_DIRECTORY=$url/SymDir" \
+  -nqa --arca --cboe --iex
+stop
 
 # Symbols crafted to collide under a mixing hash against random ones: 32,768
 # symbols of 240 bytes, as a symbols file and as a listing.

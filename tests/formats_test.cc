@@ -271,71 +271,42 @@ TEST(FormatsTest, ChangesAcrossFormats) {
       "Inc.\",\"exchange\":\"NASDAQ\",\"type\":null,\"source\":null},\n"
       "{\"symbol\":\"\xc3\xa9\",\"name\":null,\"exchange\":null,\"type\":null,"
       "\"source\":\"in.txt\"}\n]\n";
-  const auto changed = [](int added, int removed) {
-    return "Downoading NASDAQ symbols...\n"
-           "Creating output symbols file: out.txt\n"
-           "Changes written: " +
-           std::to_string(added) + " added, " + std::to_string(removed) +
-           " removed\n"
-           "Symbols file generation complete\n";
-  };
-  const auto run = [](const char* format) {
-    return std::vector<std::string>{"-q",      "--format", format,  "-o",
-                                    "out.txt", "--diff",   "c.txt", "in.txt"};
-  };
   const std::map<std::string, std::string> in = {{"in.txt", "\xe9\n"}};
   const std::map<std::string, Answer> answers = {
       {kNasdaqPath, {200, listing({"AAA", "B B"})}}};
+  // A run in `format` over the old output `before`, and what it gives: the
+  // output `after` and the changes `lines`, `added` and `removed` of them.
+  const auto row = [&](const char* name, const std::string& format,
+                       const std::string& before, const std::string& after,
+                       int added, int removed, const std::string& lines) {
+    return Case{.name = name,
+                .args = {"-q", "--format", format, "-o", "out.txt", "--diff",
+                         "c.txt", "in.txt"},
+                .files = in,
+                .answers = answers,
+                .wantOut = "Downoading NASDAQ symbols...\n"
+                           "Creating output symbols file: out.txt\n"
+                           "Changes written: " +
+                           std::to_string(added) + " added, " +
+                           std::to_string(removed) +
+                           " removed\n"
+                           "Symbols file generation complete\n",
+                .outputBefore = before,
+                .wantOutput = after,
+                .wantFiles = {{"c.txt", lines}}};
+  };
+  const std::string spaces = "AAA B B \xe9 ";
   const Case kCases[] = {
-      {.name = "csv, the same list again",
-       .args = run("csv"),
-       .files = in,
-       .answers = answers,
-       .wantOut = changed(0, 0),
-       .outputBefore = csv,
-       .wantOutput = csv,
-       .wantFiles = {{"c.txt", ""}}},
-      {.name = "json, the same list again",
-       .args = run("json"),
-       .files = in,
-       .answers = answers,
-       .wantOut = changed(0, 0),
-       .outputBefore = json,
-       .wantOutput = json,
-       .wantFiles = {{"c.txt", ""}}},
-      {.name = "csv after json: the byte that json wrote as UTF-8",
-       .args = run("csv"),
-       .files = in,
-       .answers = answers,
-       .wantOut = changed(1, 1),
-       .outputBefore = json,
-       .wantOutput = csv,
-       .wantFiles = {{"c.txt", "+\xe9\n-\xc3\xa9\n"}}},
-      {.name = "spaces after csv: the blank splits",
-       .args = {"-q", "-o", "out.txt", "--diff", "c.txt", "in.txt"},
-       .files = in,
-       .answers = answers,
-       .wantOut = changed(1, 1),
-       .outputBefore = csv,
-       .wantOutput = "AAA B B \xe9 ",
-       .wantFiles = {{"c.txt", "+B\n-B B\n"}}},
-      {.name = "csv after spaces",
-       .args = run("csv"),
-       .files = in,
-       .answers = answers,
-       .wantOut = changed(1, 1),
-       .outputBefore = "AAA B B \xe9 ",
-       .wantOutput = csv,
-       .wantFiles = {{"c.txt", "+B B\n-B\n"}}},
-      {.name = "csv in CR LF lines, quoted",
-       .args = run("csv"),
-       .files = in,
-       .answers = answers,
-       .wantOut = changed(0, 0),
-       .outputBefore = "symbol,name,exchange,type,source\r\n\"AAA\",x\r\n"
-                       "B B\r\n\xe9\r\n",
-       .wantOutput = csv,
-       .wantFiles = {{"c.txt", ""}}},
+      row("csv, the same list again", "csv", csv, csv, 0, 0, ""),
+      row("json, the same list again", "json", json, json, 0, 0, ""),
+      row("csv after json: the byte that json wrote as UTF-8", "csv", json,
+          csv, 1, 1, "+\xe9\n-\xc3\xa9\n"),
+      row("spaces after csv: the blank splits", "spaces", csv, spaces, 1, 1,
+          "+B\n-B B\n"),
+      row("csv after spaces", "csv", spaces, csv, 1, 1, "+B B\n-B\n"),
+      row("csv in CR LF lines, quoted", "csv",
+          "symbol,name,exchange,type,source\r\n\"AAA\",x\r\nB B\r\n\xe9\r\n",
+          csv, 0, 0, ""),
   };
   for (const Case& c : kCases) runCase(c);
 }

@@ -76,6 +76,35 @@ CmdLineException invalidValue(const char* option, const std::string& value,
                           option + "' is invalid: " + why);
 }
 
+// An option whose values name the rows of a table, and the switch that
+// stands for one of them (-t for --rewrite none).
+struct RowOption {
+  const char* option;  // "--rewrite"
+  const char* what;    // what a row is: "notation"
+  const char* alias;   // "--notransform"
+};
+
+// The key of the row of `rows` that `value`, given to `option`, names. With
+// the alias given too, it must name the alias's row, `aliasId`.
+template <typename Rows, typename Id>
+Id chosenRow(const Rows& rows, const RowOption& option,
+             const std::string& value, bool aliasGiven, Id aliasId) {
+  const std::optional<Id> wanted = idNamed(rows, value);
+  if (!wanted) {
+    throw invalidValue(option.option, value,
+                       std::string("the ") + option.what + " is one of " +
+                           rowNames(rows, false));
+  }
+  if (aliasGiven && *wanted != aliasId) {
+    const std::string alias = option.alias;
+    throw CmdLineException(
+        "option '" + alias + "' cannot be given with '" + option.option +
+        " " + value + "': " + alias + " is " + option.option + " " +
+        rows[static_cast<std::size_t>(aliasId)].name);
+  }
+  return *wanted;
+}
+
 // A value of --types: names of security types, separated by commas.
 TypeSet parseTypes(const std::string& value) {
   TypeSet types;
@@ -255,32 +284,14 @@ void CmdLine::parseWords(std::vector<std::string> words,
   const bool noTransform = vm.count("notransform") > 0;
   if (noTransform) notation_ = Notation::kNone;
   if (const std::optional<std::string> value = text("rewrite")) {
-    const std::optional<Notation> wanted = notationNamed(*value);
-    if (!wanted) {
-      throw invalidValue("--rewrite", *value,
-                         "the notation is one of " + notationNames());
-    }
-    if (noTransform && *wanted != Notation::kNone) {
-      throw CmdLineException(
-          "option '--notransform' cannot be given with '--rewrite " + *value +
-          "': --notransform is --rewrite none");
-    }
-    notation_ = *wanted;
+    notation_ = chosenRow(kNotations, {"--rewrite", "notation", "--notransform"},
+                          *value, noTransform, Notation::kNone);
   }
   const bool lines = vm.count("lines") > 0;
   if (lines) format_ = Format::kLines;
   if (const std::optional<std::string> value = text("format")) {
-    const std::optional<Format> wanted = formatNamed(*value);
-    if (!wanted) {
-      throw invalidValue("--format", *value,
-                         "the format is one of " + formatNames());
-    }
-    if (lines && *wanted != Format::kLines) {
-      throw CmdLineException(
-          "option '--lines' cannot be given with '--format " + *value +
-          "': --lines is --format lines");
-    }
-    format_ = *wanted;
+    format_ = chosenRow(kFormats, {"--format", "format", "--lines"}, *value,
+                        lines, Format::kLines);
   }
   if (const std::optional<std::string> diff = text("diff")) {
     diffFile_ = *diff;

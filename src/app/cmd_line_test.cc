@@ -196,6 +196,13 @@ TEST(CmdLineTest, HelpWinsOverEverythingButAnError) {
   }
 }
 
+// The error of a --types value that names no type.
+std::string typesRefused(const std::string& value) {
+  return "error: the argument ('" + value +
+         "') for option '--types' is invalid: each type is one of common, "
+         "preferred, warrant, right, unit, note, etf or other";
+}
+
 TEST(CmdLineTest, RejectedCommandLines) {
   static const struct {
     Words words;
@@ -237,22 +244,11 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "error: option '--diff' cannot be specified more than once"},
       {{"symlist", "-o", "x", "--types"},
        "error: the required argument for option '--types' is missing"},
-      {{"symlist", "--types", "commons", "-o", "x"},
-       "error: the argument ('commons') for option '--types' is invalid: each "
-       "type is one of common, preferred, warrant, right, unit, note, etf or "
-       "other"},
+      {{"symlist", "--types", "commons", "-o", "x"}, typesRefused("commons")},
       {{"symlist", "--types", "common,,etf", "-o", "x"},
-       "error: the argument ('common,,etf') for option '--types' is invalid: "
-       "each type is one of common, preferred, warrant, right, unit, note, "
-       "etf or other"},
-      {{"symlist", "--types", "", "-o", "x"},
-       "error: the argument ('') for option '--types' is invalid: each type "
-       "is one of common, preferred, warrant, right, unit, note, etf or "
-       "other"},
-      {{"symlist", "--types", "Common", "-o", "x"},
-       "error: the argument ('Common') for option '--types' is invalid: each "
-       "type is one of common, preferred, warrant, right, unit, note, etf or "
-       "other"},
+       typesRefused("common,,etf")},
+      {{"symlist", "--types", "", "-o", "x"}, typesRefused("")},
+      {{"symlist", "--types", "Common", "-o", "x"}, typesRefused("Common")},
       {{"symlist", "--rewrite", "dot", "-o", "x"},
        "error: the argument ('dot') for option '--rewrite' is invalid: the "
        "notation is one of dash, none, cqs, nasdaq or yahoo"},

@@ -1,6 +1,5 @@
 #include "output/changes.h"
 
-#include <type_traits>
 #include <vector>
 
 #include "files/read_to_end.h"
@@ -24,29 +23,17 @@ void PlainListReader::finish() {
 }
 
 void OldOutputReader::feed(std::string_view piece) {
-  if (std::holds_alternative<std::monostate>(reader_)) {
-    start_.append(piece);
-    choose(false);
+  if (reader_) {
+    reader_->feed(piece);
     return;
   }
-  std::visit(
-      [piece](auto& reader) {
-        if constexpr (!std::is_same_v<decltype(reader), std::monostate&>) {
-          reader.feed(piece);
-        }
-      },
-      reader_);
+  start_.append(piece);
+  choose(false);
 }
 
 void OldOutputReader::finish() {
-  if (std::holds_alternative<std::monostate>(reader_)) choose(true);
-  std::visit(
-      [](auto& reader) {
-        if constexpr (!std::is_same_v<decltype(reader), std::monostate&>) {
-          reader.finish();
-        }
-      },
-      reader_);
+  if (!reader_) choose(true);
+  reader_->finish();
 }
 
 void OldOutputReader::choose(bool whole) {
@@ -54,16 +41,17 @@ void OldOutputReader::choose(bool whole) {
   if (!format) return;
   switch (*format) {
     case Format::kCsv:
-      reader_.emplace<CsvSymbolReader>(symbols_).feed(start_);
+      reader_ = std::make_unique<CsvSymbolReader>(symbols_);
       break;
     case Format::kJson:
-      reader_.emplace<JsonSymbolReader>(symbols_).feed(start_);
+      reader_ = std::make_unique<JsonSymbolReader>(symbols_);
       break;
     case Format::kSpaces:
     case Format::kLines:
-      reader_.emplace<PlainListReader>(symbols_).feed(start_);
+      reader_ = std::make_unique<PlainListReader>(symbols_);
       break;
   }
+  reader_->feed(start_);
   start_ = std::string();
 }
 

@@ -19,8 +19,8 @@
 
 #include <cstddef>
 #include <string>
+#include <memory>
 #include <string_view>
-#include <variant>
 
 #include "output/formats.h"
 #include "support/piece_carry.h"
@@ -57,48 +57,35 @@ void visitReadBack(std::string_view symbol, char end, Visit visit) {
   if (!rest.empty()) visit(rest);
 }
 
-// Reads a list of spaces or lines as it arrives in pieces cut anywhere, and
-// appends its symbols to a list.
-class PlainListReader {
+// Reads a list of spaces or lines.
+class PlainListReader final : public OutputReader {
  public:
-  explicit PlainListReader(SymbolList& symbols) : symbols_(symbols) {}
+  using OutputReader::OutputReader;
 
-  PlainListReader(const PlainListReader&) = delete;
-  PlainListReader& operator=(const PlainListReader&) = delete;
-
-  // Takes the next piece of the text.
-  void feed(std::string_view piece);
-  // Ends the text: its last symbol needs no separator.
-  void finish();
+  void feed(std::string_view piece) override;
+  // Its last symbol needs no separator.
+  void finish() override;
 
  private:
-  SymbolList& symbols_;
   PieceCarry carry_;
   std::size_t seen_ = 0;  // bytes of the carried symbol known to go on
 };
 
-// Reads the old output in whichever format it is, as it arrives in pieces
-// cut anywhere, and appends its symbols to a list.
-class OldOutputReader {
+// Reads the old output in whichever format it is.
+class OldOutputReader final : public OutputReader {
  public:
-  explicit OldOutputReader(SymbolList& symbols) : symbols_(symbols) {}
+  using OutputReader::OutputReader;
 
-  OldOutputReader(const OldOutputReader&) = delete;
-  OldOutputReader& operator=(const OldOutputReader&) = delete;
-
-  void feed(std::string_view piece);
-  void finish();
+  void feed(std::string_view piece) override;
+  void finish() override;
 
  private:
   // Chooses the reader once the start tells the format, and hands it the
   // start.
   void choose(bool whole);
 
-  SymbolList& symbols_;
   std::string start_;  // what came before the format was known
-  std::variant<std::monostate, PlainListReader, CsvSymbolReader,
-               JsonSymbolReader>
-      reader_;
+  std::unique_ptr<OutputReader> reader_;  // none before then
 };
 
 // Appends the symbols of the old output, read from `fd` to its end, to

@@ -79,19 +79,6 @@ std::optional<Format> formatOfOutput(std::string_view start, bool whole) {
   return Format::kSpaces;
 }
 
-std::optional<Format> formatNamed(std::string_view name) {
-  for (const FormatRow& row : kFormats) {
-    if (name == row.name) return row.id;
-  }
-  return std::nullopt;
-}
-
-std::string formatNames(bool forHelp) {
-  return joinNames(kFormats, [forHelp](const FormatRow& row) {
-    return forHelp ? row.help : row.name;
-  });
-}
-
 void appendCsvHeader(std::string& out) {
   for (const ColumnRow& column : kColumns) {
     if (column.id != Column::kSymbol) out += ',';

@@ -49,11 +49,15 @@ constexpr const FormatRow& format(Format id) {
 }
 
 // The format that --format calls `name`, if any.
-std::optional<Format> formatNamed(std::string_view name);
+inline std::optional<Format> formatNamed(std::string_view name) {
+  return idNamed(kFormats, name);
+}
 
 // The names of all formats, "spaces, lines, csv or json", or with `forHelp`
 // their help texts.
-std::string formatNames(bool forHelp = false);
+inline std::string formatNames(bool forHelp = false) {
+  return rowNames(kFormats, forHelp);
+}
 
 // The columns of a row of csv or json, in their order.
 enum class Column : std::uint8_t { kSymbol, kName, kExchange, kType, kSource };
@@ -106,22 +110,38 @@ void appendJsonString(std::string_view bytes, std::string& out);
 // bytes with each that is no part of valid UTF-8 as its Latin-1 character.
 void appendJsonReadBack(std::string_view bytes, std::string& out);
 
+// A reader of an output: it appends the symbols of a text that arrives in
+// pieces cut anywhere to one list.
+class OutputReader {
+ public:
+  explicit OutputReader(SymbolList& symbols) : symbols_(symbols) {}
+  virtual ~OutputReader() = default;
+
+  OutputReader(const OutputReader&) = delete;
+  OutputReader& operator=(const OutputReader&) = delete;
+
+  // Takes the next piece of the text.
+  virtual void feed(std::string_view piece) = 0;
+  // Ends the text.
+  virtual void finish() = 0;
+
+ protected:
+  SymbolList& symbols_;
+};
+
 // Reads the symbol column of a csv output (its first column, under the
 // header line, which it skips) as it arrives in pieces cut anywhere, and
 // appends each row's symbol to a list. Lenient: a quote inside a field
 // that was not quoted, or after a closing quote, is taken as it stands; a
 // CR right before a line end that no quote holds is dropped; empty lines
 // (LF or CR LF) are no rows; a quote still open at the end closes there.
-class CsvSymbolReader {
+class CsvSymbolReader final : public OutputReader {
  public:
-  explicit CsvSymbolReader(SymbolList& symbols) : symbols_(symbols) {}
+  using OutputReader::OutputReader;
 
-  CsvSymbolReader(const CsvSymbolReader&) = delete;
-  CsvSymbolReader& operator=(const CsvSymbolReader&) = delete;
-
-  void feed(std::string_view piece);
-  // Ends the text: its last row needs no line end.
-  void finish();
+  void feed(std::string_view piece) override;
+  // Its last row needs no line end.
+  void finish() override;
 
  private:
   enum class State : std::uint8_t {
@@ -136,7 +156,6 @@ class CsvSymbolReader {
   void endRow();
   bool mine() const { return column_ == 0 && !header_; }
 
-  SymbolList& symbols_;
   State state_ = State::kFieldStart;
   bool header_ = true;  // the first row is the header line
   std::size_t column_ = 0;
@@ -149,16 +168,13 @@ class CsvSymbolReader {
 // that starts with {"symbol":" gives the JSON string that follows, its
 // escapes undone (\uXXXX as UTF-8; a surrogate that is not one of a pair as
 // U+FFFD); other lines are skipped. Takes pieces cut anywhere.
-class JsonSymbolReader {
+class JsonSymbolReader final : public OutputReader {
  public:
-  explicit JsonSymbolReader(SymbolList& symbols) : symbols_(symbols) {}
+  using OutputReader::OutputReader;
 
-  JsonSymbolReader(const JsonSymbolReader&) = delete;
-  JsonSymbolReader& operator=(const JsonSymbolReader&) = delete;
-
-  void feed(std::string_view piece);
-  // Ends the text: a string that it cuts short is no symbol.
-  void finish();
+  void feed(std::string_view piece) override;
+  // A string that the end cuts short is no symbol.
+  void finish() override;
 
  private:
   enum class State : std::uint8_t {
@@ -175,7 +191,6 @@ class JsonSymbolReader {
   void flushSurrogate();
   void appendCodePoint(std::uint32_t code);
 
-  SymbolList& symbols_;
   State state_ = State::kPrefix;
   std::size_t matched_ = 0;  // bytes of the prefix matched
   std::string symbol_;

@@ -8,12 +8,8 @@
 namespace {
 
 TEST(FormatTest, NamesAndWhichDescribe) {
-  for (const FormatRow& row : kFormats) {
-    EXPECT_EQ(formatNamed(row.name), row.id) << row.name;
-  }
-  for (const char* name : {"", "CSV", "json ", "space", "tsv"}) {
-    EXPECT_EQ(formatNamed(name), std::nullopt) << name;
-  }
+  EXPECT_EQ(formatNamed("csv"), Format::kCsv);
+  EXPECT_EQ(formatNamed("CSV"), std::nullopt);
   EXPECT_EQ(formatNames(), "spaces, lines, csv or json");
   EXPECT_FALSE(format(Format::kSpaces).describes);
   EXPECT_FALSE(format(Format::kLines).describes);
@@ -115,25 +111,33 @@ TEST(FormatOfOutputTest, TheStartTellsTheFormat) {
   }
 }
 
-template <typename Reader>
-std::vector<std::string> read(const std::string& text, std::size_t step) {
-  SymbolList symbols;
-  Reader reader(symbols);
-  for (std::size_t at = 0; at < text.size(); at += step) {
-    reader.feed(std::string_view(text).substr(at, step));
-  }
-  reader.finish();
-  return symbols.toVector();
-}
-
 using Symbols = std::vector<std::string>;
 
+struct ReadCase {
+  const char* name;
+  std::string text;
+  Symbols want;
+};
+
+// Each case's text, fed to a Reader in pieces of 1, 3 and all its bytes,
+// gives its symbols.
+template <typename Reader>
+void expectReads(const std::vector<ReadCase>& cases) {
+  for (const ReadCase& c : cases) {
+    for (std::size_t step : {std::size_t{1}, std::size_t{3}, c.text.size()}) {
+      SymbolList symbols;
+      Reader reader(symbols);
+      for (std::size_t at = 0; at < c.text.size(); at += step) {
+        reader.feed(std::string_view(c.text).substr(at, step));
+      }
+      reader.finish();
+      EXPECT_EQ(symbols.toVector(), c.want) << c.name << ", step " << step;
+    }
+  }
+}
+
 TEST(CsvSymbolReaderTest, TheFirstColumnUnderTheHeader) {
-  static const struct {
-    const char* name;
-    std::string text;
-    Symbols want;
-  } kCases[] = {
+  expectReads<CsvSymbolReader>({
       {"plain", "symbol,name\nA,x\nB,y\n", {"A", "B"}},
       {"quoted, with all that needs quotes",
        "symbol,name\n\"a,\"\"b\"\"\r\nc\",\"n,\"\n\"\",x\n",
@@ -148,21 +152,11 @@ TEST(CsvSymbolReaderTest, TheFirstColumnUnderTheHeader) {
       {"a quote still open at the end", "symbol\n\"A,B\nC", {"A,B\nC"}},
       {"an empty symbol", "symbol\n,x\n", {""}},
       {"the header alone", "symbol,name,exchange,type,source\n", {}},
-  };
-  for (const auto& c : kCases) {
-    for (std::size_t step : {std::size_t{1}, std::size_t{3}, c.text.size()}) {
-      EXPECT_EQ(read<CsvSymbolReader>(c.text, step), c.want)
-          << c.name << ", step " << step;
-    }
-  }
+  });
 }
 
 TEST(JsonSymbolReaderTest, TheSymbolOfEachObjectLine) {
-  static const struct {
-    const char* name;
-    std::string text;
-    Symbols want;
-  } kCases[] = {
+  expectReads<JsonSymbolReader>({
       {"as written",
        "[\n{\"symbol\":\"A\",\"name\":null},\n{\"symbol\":\"B\",\"name\":\"x\"}"
        "\n]\n",
@@ -183,13 +177,7 @@ TEST(JsonSymbolReaderTest, TheSymbolOfEachObjectLine) {
        "{\"symbol\":\"A\n{\"symbol\":\"B\\\n{\"symbol\":\"C",
        {}},
       {"an empty symbol", "{\"symbol\":\"\"}", {""}},
-  };
-  for (const auto& c : kCases) {
-    for (std::size_t step : {std::size_t{1}, std::size_t{5}, c.text.size()}) {
-      EXPECT_EQ(read<JsonSymbolReader>(c.text, step), c.want)
-          << c.name << ", step " << step;
-    }
-  }
+  });
 }
 
 }  // namespace

@@ -13,19 +13,6 @@ constexpr struct {
 
 }  // namespace
 
-std::optional<Notation> notationNamed(std::string_view name) {
-  for (const NotationRow& row : kNotations) {
-    if (name == row.name) return row.id;
-  }
-  return std::nullopt;
-}
-
-std::string notationNames(bool forHelp) {
-  return joinNames(kNotations, [forHelp](const NotationRow& row) {
-    return forHelp ? row.help : row.name;
-  });
-}
-
 void transformSymbol(std::string& symbol) {
   for (const auto& step : kRewriteSteps) {
     const std::size_t at = symbol.find(step.from);

@@ -55,11 +55,15 @@ constexpr const NotationRow& notation(Notation id) {
 }
 
 // The notation that --rewrite calls `name`, if any.
-std::optional<Notation> notationNamed(std::string_view name);
+inline std::optional<Notation> notationNamed(std::string_view name) {
+  return idNamed(kNotations, name);
+}
 
 // The names of all notations, "dash, none, cqs, nasdaq or yahoo", or with
 // `forHelp` their help texts.
-std::string notationNames(bool forHelp = false);
+inline std::string notationNames(bool forHelp = false) {
+  return rowNames(kNotations, forHelp);
+}
 
 // The dash rewrite of a symbol in the listing notation, in place: its first
 // "/" becomes "-", then its first "^" becomes "-P", then its first ":"

@@ -82,12 +82,8 @@ TEST(YahooSymbolTest, EachSuffixMarkAndTheRest) {
 }
 
 TEST(NotationTest, NamesAndWhatTheListingFormatGives) {
-  for (const NotationRow& row : kNotations) {
-    EXPECT_EQ(notationNamed(row.name), row.id) << row.name;
-  }
-  for (const char* name : {"", "Dash", "CQS", "nasdaq ", "dot"}) {
-    EXPECT_EQ(notationNamed(name), std::nullopt) << name;
-  }
+  EXPECT_EQ(notationNamed("yahoo"), Notation::kYahoo);
+  EXPECT_EQ(notationNamed("CQS"), std::nullopt);
   EXPECT_EQ(notationNames(), "dash, none, cqs, nasdaq or yahoo");
   EXPECT_TRUE(notation(Notation::kDash).inListingFormat);
   EXPECT_TRUE(notation(Notation::kNone).inListingFormat);

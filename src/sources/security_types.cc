@@ -87,18 +87,6 @@ std::size_t firstWordRule(std::string_view text,
 
 }  // namespace
 
-std::optional<SecurityType> securityTypeNamed(std::string_view name) {
-  for (const SecurityTypeRow& row : kSecurityTypes) {
-    if (name == row.name) return row.id;
-  }
-  return std::nullopt;
-}
-
-std::string securityTypeNames() {
-  return joinNames(kSecurityTypes,
-                   [](const SecurityTypeRow& row) { return row.name; });
-}
-
 SecurityType nasdaqListedType(std::string_view symbol,
                               std::string_view securityName, bool etf) {
   if (etf) return Type::kEtf;

@@ -70,10 +70,14 @@ constexpr const SecurityTypeRow& securityType(SecurityType id) {
 using TypeSet = EnumSet<SecurityType>;
 
 // The type that --types calls `name`, if any.
-std::optional<SecurityType> securityTypeNamed(std::string_view name);
+inline std::optional<SecurityType> securityTypeNamed(std::string_view name) {
+  return idNamed(kSecurityTypes, name);
+}
 
 // The names of all types, "common, preferred, ... etf or other".
-std::string securityTypeNames();
+inline std::string securityTypeNames() {
+  return rowNames(kSecurityTypes, false);
+}
 
 // The type of a row of nasdaqlisted.txt.
 SecurityType nasdaqListedType(std::string_view symbol,

@@ -2,8 +2,8 @@
 // setting's URL prefix, for NASDAQ, and otherlisted.txt for every other
 // exchange, fetched once however many of them are chosen. Its rows carry
 // ETF marks, the security name and the CQS and NASDAQ notations, so it
-// serves every exchange, type and notation: it refuses nothing. The files are read by
-// DirectoryScanner (directory_scanner.h).
+// serves every exchange, type and notation: it refuses nothing. The files
+// are read by DirectoryScanner (directory_scanner.h).
 #ifndef SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 #define SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 

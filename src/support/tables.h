@@ -1,7 +1,7 @@
 // What symlist's tables of rows share: each table is an array of rows keyed
-// by an enum (exchanges, notations, security types), standing in the order
-// of its keys; a set of keys is one bitset; and a list of the rows' names
-// reads "a, b or c".
+// by an enum `id` (exchanges, notations, formats, security types), standing
+// in the order of its keys; a set of keys is one bitset; a row is found by
+// its `name`; and a list of the rows' names reads "a, b or c".
 #ifndef SYMLIST_SUPPORT_TABLES_H_
 #define SYMLIST_SUPPORT_TABLES_H_
 
@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // True iff row i of `rows` has the key i in its member `key`: a table may
@@ -70,6 +73,28 @@ std::string joinNames(const Rows& rows, Name name) {
     ++i;
   }
   return names;
+}
+
+// The key of the row of `rows` whose member `name` is `name`, if any.
+template <typename Rows>
+auto idNamed(const Rows& rows, std::string_view name)
+    -> std::optional<decltype(std::begin(rows)->id)> {
+  for (const auto& row : rows) {
+    if (name == row.name) return row.id;
+  }
+  return std::nullopt;
+}
+
+// "a, b or c": the member `name` of each row of `rows`, or with `forHelp`
+// the member `help`.
+template <typename Rows>
+std::string rowNames(const Rows& rows, bool forHelp) {
+  return joinNames(rows, [forHelp](const auto& row) -> std::string {
+    if constexpr (requires { row.help; }) {
+      if (forHelp) return row.help;
+    }
+    return row.name;
+  });
 }
 
 #endif  // SYMLIST_SUPPORT_TABLES_H_
