@@ -14,10 +14,16 @@
 # It prints figures and never fails on a timing.
 #
 #   bench/e2e.sh [SCALE...]      (default: 0.25 0.5 1; RUNS=9 by default)
+#
+# With SYMLIST_BENCH_BASELINE=PATH, the symlist binary at PATH (another
+# build, an earlier commit's) runs in turn with this one at each size, and
+# its row follows, labelled "base".
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SYMLIST_BENCH_BUILD:-$root/build-bench}
 runs=${RUNS:-9}
+# Another build's binary, run in turn with this one at each size.
+baseline=${SYMLIST_BENCH_BASELINE:-}
 scales=("$@")
 [ ${#scales[@]} -gt 0 ] || scales=(0.25 0.5 1)
 
@@ -57,16 +63,30 @@ io_limit='file=$1; shift
   for path in "$@"; do curl -sf -o /dev/null "$url$path"; done
   cat "$file" >/dev/null'
 
-# Runs "$@" under /usr/bin/time; appends "wall user sys peakKiB" to $record.
+# Runs "$@" under /usr/bin/time; appends "wall user sys peakKiB faults" to
+# $record.
 timed() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null
+  /usr/bin/time -f '%e %U %S %M %R' -o "$work/time" "$@" >/dev/null
   cat "$work/time" >>"$record"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-printf '%-6s %9s %9s %11s %8s %11s %9s\n' scale "input MB" "I/O s" "symlist s" ratio \
-  "CPU s" "peak MB"
+# Prints the row of the runs recorded in $1 against the I/O limit's in $2.
+row() {  # RECORD IO-RECORD LABEL
+  local wall cpu peak ratio faults
+  wall=$(awk '{ print $1 }' "$1" | median)
+  cpu=$(awk '{ print $2 + $3 }' "$1" | median)
+  peak=$(awk '{ print $4 }' "$1" | sort -g | tail -n 1)
+  ratio=$(paste "$1" "$2" | awk '{ print $1 / $6 }' | median)
+  faults=$(awk '{ print $5 }' "$1" | median)
+  printf '%-10s %9.1f %9.3f %11.3f %8.2f %11.3f %9.1f %9d\n' "$3" \
+    "$(echo "$bytes / 1000000" | bc -l)" "$(awk '{ print $1 }' "$2" | median)" \
+    "$wall" "$ratio" "$cpu" "$(echo "$peak / 1024" | bc -l)" "$faults"
+}
+
+printf '%-10s %9s %9s %11s %8s %11s %9s %9s\n' scale "input MB" "I/O s" \
+  "symlist s" ratio "CPU s" "peak MB" faults
 for scale in "${scales[@]}"; do
   dir=$work/$scale
   mkdir -p "$dir"
@@ -74,20 +94,21 @@ for scale in "${scales[@]}"; do
   bytes=$(cat "$dir"/*.txt | wc -c)
   serve "$dir"
   export url
-  : >"$dir/io" && : >"$dir/symlist"
+  : >"$dir/io" && : >"$dir/symlist" && : >"$dir/baseline"
   for _ in $(seq "$runs"); do
     record=$dir/io timed bash -c "$io_limit" _ "$dir/big.txt" "${paths[@]}"
     record=$dir/symlist timed env SYMLIST_LISTING_HOST="$url" \
       bash -c "cd '$dir' && exec '$build/symlist' -nqa -o out.txt big.txt"
+    if [ -n "$baseline" ]; then
+      record=$dir/baseline timed env SYMLIST_LISTING_HOST="$url" \
+        bash -c "cd '$dir' && exec '$baseline' -nqa -o base.txt big.txt"
+    fi
   done
-  io=$(awk '{ print $1 }' "$dir/io" | median)
-  wall=$(awk '{ print $1 }' "$dir/symlist" | median)
-  cpu=$(awk '{ print $2 + $3 }' "$dir/symlist" | median)
-  peak=$(awk '{ print $4 }' "$dir/symlist" | sort -g | tail -n 1)
-  ratio=$(paste "$dir/symlist" "$dir/io" | awk '{ print $1 / $5 }' | median)
-  printf '%-6s %9.1f %9.3f %11.3f %8.2f %11.3f %9.1f\n' "$scale" \
-    "$(echo "$bytes / 1000000" | bc -l)" "$io" "$wall" "$ratio" "$cpu" \
-    "$(echo "$peak / 1024" | bc -l)"
+  row "$dir/symlist" "$dir/io" "$scale"
+  if [ -n "$baseline" ]; then
+    row "$dir/baseline" "$dir/io" "$scale base"
+    cmp -s "$dir/out.txt" "$dir/base.txt" || echo "$scale: the baseline's output differs"
+  fi
   if [ "$scale" = 1 ]; then
     for flags in "" -d -t -dt; do
       (cd "$dir" && SYMLIST_LISTING_HOST=$url "$build/symlist" -nqa $flags \
@@ -99,7 +120,8 @@ for scale in "${scales[@]}"; do
   stop
 done
 echo "(medians of $runs runs taken in turn; ratio = symlist / I/O limit, the median"
-echo " of the pairs' ratios; CPU = user + sys; peak = the largest resident set)"
+echo " of the pairs' ratios; CPU = user + sys; peak = the largest resident set;"
+echo " faults = minor page faults)"
 
 # Each format against the plain run, taken in turn: on the full-size
 # workload (listing host) and on the symbol directory snapshot in tests/data

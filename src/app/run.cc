@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 #include "output/symbols_file_writer.h"
 #include "sources/file_symbols_parser.h"
@@ -29,6 +33,66 @@ std::size_t readRegularFiles(FileSymbolsParser& parser,
   return read;
 }
 
+// The downloaded lists, handed over as each is complete to the thread that
+// files them under the duplicate rule, in order. The rule is made when the
+// first list is done, once the lists have their places.
+class RuleHandOver : public ListingHandOver {
+ public:
+  explicit RuleHandOver(std::optional<FirstOccurrences>& rule) : rule_(rule) {}
+
+  void done(const Downloaded& lists, std::size_t index) override {
+    const std::lock_guard lock(mutex_);
+    if (index == 0) rule_.emplace(lists.lists);
+    done_ = index + 1;
+    changed_.notify_all();
+  }
+
+  void closeAndWait() override {
+    std::unique_lock lock(mutex_);
+    closed_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !filing_; });
+  }
+
+  // Waits for a list to file and returns true, or false once closed,
+  // whatever is still to file. After true, files the list and calls filed().
+  bool take() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return closed_ || taken_ < done_; });
+    if (closed_) return false;
+    ++taken_;
+    filing_ = true;
+    return true;
+  }
+
+  void filed() {
+    const std::lock_guard lock(mutex_);
+    filing_ = false;
+    changed_.notify_all();
+  }
+
+ private:
+  std::optional<FirstOccurrences>& rule_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t done_ = 0;   // lists complete
+  std::size_t taken_ = 0;  // lists taken to file
+  bool filing_ = false;    // a list is being filed
+  bool closed_ = false;
+};
+
+// Files the lists handed over while the downloads go on, until closed.
+void fileWhileDownloading(RuleHandOver& handOver,
+                          std::optional<FirstOccurrences>& rule) {
+  while (handOver.take()) {
+    // Marked filed however the filing ends, so that closing never waits
+    // for ever.
+    const std::unique_ptr<RuleHandOver, void (*)(RuleHandOver*)> filed(
+        &handOver, [](RuleHandOver* over) { over->filed(); });
+    rule->fileNext();
+  }
+}
+
 int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
                    const ListingSource& source) {
   if (cmdLine.help()) return kExitOk;
@@ -42,15 +106,26 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   source.checkServable(choice, rules);
   const std::vector<std::string> files = cmdLine.symbolsFiles();
   FileSymbolsParser parser(!cmdLine.allowDupes(), nullptr);
-  // Regular files are read beside the downloads, when there are any; the
-  // parser is this thread's again once that is done. Their symbols count
-  // only once every download has succeeded: a failed download leaves
-  // through the reading's destructor, which waits for it, and whatever the
-  // files held is dropped.
+  // Under the duplicate rule, the downloaded lists are filed one by one as
+  // they are complete.
+  const bool dupesRule = !cmdLine.allowDupes();
+  std::optional<FirstOccurrences> rule;
+  RuleHandOver handOver(rule);
+  // Regular files are read beside the downloads, when there are any, and
+  // then the lists complete so far are filed there while the later ones
+  // download; the parser and the rule are this thread's again once that is
+  // done. The files' symbols count only once every download has succeeded:
+  // a failed download closes the hand-over and leaves through the
+  // reading's destructor, which waits for it, and whatever the files held
+  // is dropped.
   std::optional<Beside<std::size_t>> readAhead;
   if (!choice.empty()) {
-    readAhead.emplace([&parser, &files] {
-      return readRegularFiles(parser, files);
+    readAhead.emplace([&parser, &files, dupesRule, &handOver, &rule] {
+      const std::size_t read = readRegularFiles(parser, files);
+      // The seen set goes before the rule's tables come.
+      if (read == files.size()) parser.noMoreFiles();
+      if (dupesRule) fileWhileDownloading(handOver, rule);
+      return read;
     });
   }
   // One request object for the run's listings, so that they share a
@@ -58,26 +133,29 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   CHTTPRequest request;
   const SymbolsDownloader downloader(
       source, request, choice, rules,
-      [&console](const Exchange& exchange) { console.progress(exchange); });
-  std::size_t filesRead = readAhead ? readAhead->wait() : 0;
+      [&console](const Exchange& exchange) { console.progress(exchange); },
+      dupesRule ? &handOver : nullptr);
+  // What is left to file is filed on both cores by the write step.
+  handOver.closeAndWait();
+  std::size_t filesRead = 0;
+  filesRead = readAhead ? readAhead->wait() : 0;
   for (; filesRead < files.size(); ++filesRead) {
     parser.parseFile(files[filesRead]);
   }
   // Distinct exactly when the duplicate rule applies: the write step takes
   // its rule from them.
   const FileSymbols fileSymbols = parser.takeFileSymbols();
-  if (downloader.symbols().empty() && listOf(fileSymbols).empty()) {
+  const Downloaded& downloaded = downloader.downloaded();
+  if (downloaded.size() == 0 && listOf(fileSymbols).empty()) {
     console.nothingToDo();
     return kExitOk;
   }
   console.creatingOutput(cmdLine.outputFile());
   const std::optional<Changes> changes = writeSymbolsFile(
-      cmdLine.outputFile(), downloader.symbols(), fileSymbols,
+      cmdLine.outputFile(), downloaded.lists, fileSymbols,
       {.format = cmdLine.format(), .diffFile = cmdLine.diffFile()},
-      {.downloaded = downloader.downloaded().details
-                         ? &*downloader.downloaded().details
-                         : nullptr,
-       .files = &parser.fileSpans()});
+      {.downloaded = downloaded.details, .files = &parser.fileSpans()},
+      rule ? &*rule : nullptr);
   if (changes) console.changesWritten(changes->added, changes->removed);
   console.outputComplete();
   return kExitOk;

@@ -1,5 +1,6 @@
 #include "output/first_occurrences.h"
 
+#include <stdexcept>
 #include <string_view>
 
 #include "support/beside.h"
@@ -21,27 +22,49 @@ unsigned threadOf(std::string_view symbol) {
 
 namespace {
 
-// Calls visit(index, key) for the symbols of `list` that fall to `thread`,
-// in order, each prepared as a TableKey, after calling prefetch(hash) for a
-// batch of them, so that the tables' cache misses overlap.
+// A table slot names a long symbol by its list, in the top bits, and its
+// place there.
+constexpr unsigned kPlaceBits = 29;
+constexpr std::uint32_t kPlaceMask = (std::uint32_t{1} << kPlaceBits) - 1;
+constexpr std::size_t kMaxLists = std::size_t{1} << (32 - kPlaceBits);
+
+// Filing on one thread into both tables.
+constexpr unsigned kBoth = 2;
+
+struct Resolve {
+  const SymbolList* lists;
+  std::string_view operator()(std::uint32_t id) const {
+    return lists[id >> kPlaceBits][id & kPlaceMask];
+  }
+};
+
+// Calls visit(table, index, key) for the symbols of `list` that fall to
+// table `thread` (to either with kBoth), in order, each prepared as a
+// TableKey, after calling prefetch(table, hash) for a batch of them, so that
+// the tables' cache misses overlap.
 template <typename Prefetch, typename Visit>
-void forEachOfThread(const SymbolList& list, unsigned thread, Prefetch prefetch,
-                     Visit visit) {
+void forEachOf(const SymbolList& list, unsigned thread, Prefetch prefetch,
+               Visit visit) {
   constexpr std::size_t kBatch = 64;
   const SipKey& sipKey = runSipKey();
   std::uint32_t indexes[kBatch];
   TableKey keys[kBatch];
+  unsigned tables[kBatch];
   std::size_t pending = 0;
   const auto drain = [&] {
-    for (std::size_t i = 0; i < pending; ++i) visit(indexes[i], keys[i]);
+    for (std::size_t i = 0; i < pending; ++i) {
+      visit(tables[i], indexes[i], keys[i]);
+    }
     pending = 0;
   };
   std::uint32_t index = 0;
   for (std::string_view symbol : list) {
-    if (threadOf(symbol) == thread) {
+    const unsigned table = threadOf(symbol);
+    if (thread == kBoth || table == thread) {
       keys[pending] = tableKey<true>(symbol, sipKey);
-      prefetch(keys[pending].hash);
+      prefetch(table, keys[pending].hash);
       indexes[pending] = index;
+      tables[pending] = table;
       if (++pending == kBatch) drain();
     }
     ++index;
@@ -49,40 +72,108 @@ void forEachOfThread(const SymbolList& list, unsigned thread, Prefetch prefetch,
   drain();
 }
 
-// Marks in `write` the symbols that fall to `thread`.
-void markThread(const SymbolList& downloaded, const SymbolList& fromFiles,
-                unsigned thread, std::size_t slots,
-                std::vector<std::uint8_t>& write) {
-  const auto resolve = [&downloaded](std::uint32_t i) { return downloaded[i]; };
-  // Sized up front and touched at random: huge pages pay here.
-  SymbolTable<decltype(resolve)> table(resolve, runSipKey(), slots,
-                                       /*hugePages=*/true);
-  const auto prefetch = [&table](std::uint64_t hash) { table.prefetch(hash); };
-  forEachOfThread(downloaded, thread, prefetch,
-                  [&](std::uint32_t i, const TableKey& key) {
-                    if (table.insert(key, i)) write[i] = 1;
-                  });
-  const std::size_t base = downloaded.size();
-  forEachOfThread(fromFiles, thread, prefetch,
-                  [&](std::uint32_t i, const TableKey& key) {
-                    if (!table.contains(key)) write[base + i] = 1;
-                  });
+}  // namespace
+
+struct FirstOccurrences::Tables {
+  Tables(Resolve resolve, std::size_t slots)
+      // Sized up front and touched at random: huge pages pay here.
+      : table{{{resolve, runSipKey(), slots, /*hugePages=*/true},
+               {resolve, runSipKey(), slots, /*hugePages=*/true}}} {}
+
+  std::array<SymbolTable<Resolve>, 2> table;
+
+  void prefetch(unsigned t, std::uint64_t hash) const {
+    table[t].prefetch(hash);
+  }
+};
+
+FirstOccurrences::FirstOccurrences(std::span<const SymbolList> downloaded,
+                                   std::size_t slots)
+    : downloaded_(downloaded), slots_(slots) {
+  if (downloaded.size() > kMaxLists) {
+    throw std::length_error("more downloaded lists than a table can name");
+  }
 }
 
-}  // namespace
+FirstOccurrences::~FirstOccurrences() = default;
+
+void FirstOccurrences::fileNext() {
+  const std::size_t list = filed();
+  if (!tables_) {
+    // Room, at a load of 0.8, for each table's half of as many symbols a
+    // list as this one holds: only an uneven split, few repeats or lists
+    // of other sizes make a table grow.
+    const std::size_t expected = downloaded_[list].size() * downloaded_.size();
+    tables_ = std::make_unique<Tables>(
+        Resolve{downloaded_.data()},
+        slots_ != 0 ? slots_ : expected / 2 + expected / 8 + 16);
+  }
+  flags_.downloaded.emplace_back(downloaded_[list].size(), 0);
+  file(list, kBoth);
+}
+
+void FirstOccurrences::file(std::size_t list, unsigned thread) {
+  const SymbolList& symbols = downloaded_[list];
+  if (symbols.size() > kPlaceMask) {
+    throw std::length_error("a downloaded list of 2^29 symbols or more");
+  }
+  const auto base = static_cast<std::uint32_t>(list << kPlaceBits);
+  std::vector<std::uint8_t>& write = flags_.downloaded[list];
+  Tables& tables = *tables_;
+  forEachOf(
+      symbols, thread,
+      [&tables](unsigned t, std::uint64_t hash) { tables.prefetch(t, hash); },
+      [&](unsigned t, std::uint32_t i, const TableKey& key) {
+        if (tables.table[t].insert(key, base | i)) write[i] = 1;
+      });
+}
+
+WriteFlags FirstOccurrences::finish(const SymbolList& fromFiles) {
+  const std::size_t first = filed();
+  std::size_t total = 0;
+  for (const SymbolList& list : downloaded_) total += list.size();
+  if (total == 0) {  // nothing to file, and nothing a file symbol can equal
+    for (std::size_t list = first; list < downloaded_.size(); ++list) {
+      flags_.downloaded.emplace_back();
+    }
+    flags_.files.assign(fromFiles.size(), 1);
+    return std::move(flags_);
+  }
+  if (!tables_) {
+    tables_ = std::make_unique<Tables>(
+        Resolve{downloaded_.data()},
+        slots_ != 0 ? slots_ : total / 2 + total / 8 + 16);
+  }
+  // Every flag has its place before the two threads write to them, each
+  // to bytes of its own.
+  for (std::size_t list = first; list < downloaded_.size(); ++list) {
+    flags_.downloaded.emplace_back(downloaded_[list].size(), 0);
+  }
+  flags_.files.assign(fromFiles.size(), 0);
+  Tables& tables = *tables_;
+  const auto work = [&](unsigned thread) {
+    for (std::size_t list = first; list < downloaded_.size(); ++list) {
+      file(list, thread);
+    }
+    forEachOf(
+        fromFiles, thread,
+        [&tables](unsigned t, std::uint64_t hash) { tables.prefetch(t, hash); },
+        [&](unsigned t, std::uint32_t i, const TableKey& key) {
+          if (!tables.table[t].contains(key)) flags_.files[i] = 1;
+        });
+  };
+  Beside<void> other([&work] { work(1); });
+  work(0);
+  other.wait();
+  return std::move(flags_);
+}
 
 std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
                                          const DistinctSymbols& distinct,
                                          std::size_t slots) {
-  const SymbolList& fromFiles = distinct.list();
-  // Room for half the downloaded symbols at a load of 0.8: only an uneven
-  // split or few repeats make a table grow.
-  if (slots == 0) slots = downloaded.size() / 2 + downloaded.size() / 8 + 16;
-  std::vector<std::uint8_t> write(downloaded.size() + fromFiles.size(), 0);
-  // The two halves write to different bytes of `write`.
-  Beside<void> other(
-      [&] { markThread(downloaded, fromFiles, 1, slots, write); });
-  markThread(downloaded, fromFiles, 0, slots, write);
-  other.wait();
+  FirstOccurrences rule(std::span<const SymbolList>(&downloaded, 1), slots);
+  WriteFlags flags = rule.finish(distinct.list());
+  std::vector<std::uint8_t> write = std::move(flags.downloaded[0]);
+  write.insert(write.end(), flags.files.begin(), flags.files.end());
   return write;
 }

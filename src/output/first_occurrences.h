@@ -1,38 +1,87 @@
 // The duplicate rule of the output file, on both cores: which symbols of the
-// downloaded list and of the file list are written.
+// downloaded lists and of the file list are written.
 //
 // A downloaded symbol is written where it first occurs; a file symbol is
 // written unless a downloaded symbol is equal to it. The file symbols come
 // as DistinctSymbols, no two of them equal, so they are only looked up, and
 // only the downloaded symbols are filed.
 //
-// The symbols are split between two threads by a cheap function of their
-// bytes, so that a symbol and its repeats fall to the same thread and each
-// symbol is hashed once. The split only shares out the work: symbols crafted
-// to fall to one thread cost that thread's time, never more, since each
-// thread's table files by SipHash (symbols/symbol_table.h).
+// The symbols are split between two tables by a cheap function of their
+// bytes, so that a symbol and its repeats fall to the same table, and each
+// symbol is hashed once. The split only shares out the work: symbols
+// crafted to fall to one table cost that table's time, never more, since
+// each table files by SipHash (symbols/symbol_table.h).
+//
+// The downloaded lists are filed one at a time, in their order, as each is
+// complete: a list that is done early may be filed on one thread while the
+// later ones still download; what remains is filed on two threads, one a
+// table, and then the file symbols are looked up, also on two.
 #ifndef SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 #define SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "symbols/symbol_list.h"
 #include "symbols/unique_rule.h"
 
-// Returns one flag for each symbol of `downloaded` and then of `fromFiles`:
-// 1 for a symbol to write, 0 for a repeat. Compares byte for byte. Each
-// thread's table starts with `slots` slots, or room for half the downloaded
-// symbols when 0; it grows as needed.
-// REQUIRES: fewer than 2^32 downloaded symbols.
+// Which symbols to write: 1 for a symbol to write, 0 for a repeat.
+struct WriteFlags {
+  std::vector<std::vector<std::uint8_t>> downloaded;  // one a list
+  std::vector<std::uint8_t> files;
+};
+
+class FirstOccurrences {
+ public:
+  // The rule over `downloaded`, whose lists are filed in order and must
+  // stay where they are meanwhile. Each table starts with `slots` slots, or
+  // with room for its share of as many symbols a list as the first list
+  // filed holds, when 0; it grows as needed. Throws std::length_error for
+  // more than 8 lists, a list of 2^29 symbols or more, or 2^32 in all.
+  explicit FirstOccurrences(std::span<const SymbolList> downloaded,
+                            std::size_t slots = 0);
+  ~FirstOccurrences();
+
+  FirstOccurrences(const FirstOccurrences&) = delete;
+  FirstOccurrences& operator=(const FirstOccurrences&) = delete;
+
+  // How many lists are filed.
+  std::size_t filed() const { return flags_.downloaded.size(); }
+
+  // Files the next list on the calling thread. REQUIRES: filed() is less
+  // than the number of lists, and that list is complete.
+  void fileNext();
+
+  // Files the lists not yet filed, then looks up `fromFiles`, each on the
+  // calling thread and another at once, and returns the flags. Call once.
+  WriteFlags finish(const SymbolList& fromFiles);
+
+ private:
+  struct Tables;
+
+  // Files list `list`: on one thread both tables' shares (`thread` 2), or
+  // the share of table `thread`.
+  void file(std::size_t list, unsigned thread);
+
+  std::span<const SymbolList> downloaded_;
+  std::size_t slots_;
+  std::unique_ptr<Tables> tables_;  // made when the first list is filed
+  WriteFlags flags_;
+};
+
+// The flags of FirstOccurrences over `downloaded` alone, all at once: one
+// for each downloaded symbol and then for each file symbol.
 std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
                                          const DistinctSymbols& fromFiles,
                                          std::size_t slots = 0);
 
-// The thread, 0 or 1, whose table takes `symbol`: a bit of a cheap mix of
-// its bytes, so that a symbol and its repeats fall to the same thread. The
-// calling thread is 0.
+// The table, 0 or 1, that takes `symbol`: a bit of a cheap mix of its
+// bytes, so that a symbol and its repeats fall to the same table. The
+// calling thread files table 0.
 // REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
 // symbol of a SymbolList.
 unsigned threadOf(std::string_view symbol);

@@ -5,6 +5,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_helpers.h"
@@ -56,6 +57,52 @@ TEST(SymbolsToWriteTest, AgreesWithASetOnManySymbols) {
   const std::vector<std::uint8_t> want = plainly(downloaded, fromFiles.list());
   EXPECT_EQ(symbolsToWrite(downloaded, fromFiles), want);
   EXPECT_EQ(symbolsToWrite(downloaded, fromFiles, 1), want);
+}
+
+// The lists filed one by one, some on another thread as the run files them
+// while later lists download, give the flags of one list holding them all,
+// whichever of them are filed before the rest.
+TEST(FirstOccurrencesTest, ListByListAsAllAtOnce) {
+  std::mt19937 random(7);
+  const auto symbol = [&random] {
+    return std::to_string(random() % 3'000) +
+           std::string(random() % 10, 'x');
+  };
+  std::vector<SymbolList> lists(4);
+  SymbolList all;
+  for (SymbolList& list : lists) {
+    const std::size_t size = random() % 5'000;
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::string s = symbol();
+      list.push_back(s);
+      all.push_back(s);
+    }
+  }
+  std::vector<std::string> files;
+  for (int i = 0; i < 2'000; ++i) files.push_back(symbol());
+  const DistinctSymbols fromFiles = distinctOf(files);
+  const std::vector<std::uint8_t> want = plainly(all, fromFiles.list());
+  for (std::size_t early = 0; early <= lists.size(); ++early) {
+    for (std::size_t slots : {std::size_t{0}, std::size_t{1}}) {
+      FirstOccurrences rule(lists, slots);
+      std::thread other([&] {
+        for (std::size_t i = 0; i < early; ++i) rule.fileNext();
+      });
+      other.join();
+      EXPECT_EQ(rule.filed(), early);
+      const WriteFlags flags = rule.finish(fromFiles.list());
+      std::vector<std::uint8_t> got;
+      for (const auto& list : flags.downloaded) {
+        got.insert(got.end(), list.begin(), list.end());
+      }
+      got.insert(got.end(), flags.files.begin(), flags.files.end());
+      EXPECT_EQ(got, want) << early << " filed early, slots " << slots;
+    }
+  }
+  // No downloaded symbols at all: every file symbol is written.
+  FirstOccurrences none(std::span<const SymbolList>{});
+  EXPECT_EQ(none.finish(fromFiles.list()).files,
+            std::vector<std::uint8_t>(fromFiles.list().size(), 1));
 }
 
 }  // namespace

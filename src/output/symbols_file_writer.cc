@@ -11,24 +11,36 @@ namespace {
 // Where a symbol to write stands: its list, and its place there.
 struct Place {
   bool fromFiles;
+  std::size_t list;  // of the downloaded lists
   std::size_t index;
 };
 
-// Calls visit(symbol, place) for each symbol to write, in order: those of
-// `downloaded` and then of `fromFiles` whose flag in `write` is set, or
-// every one when `write` is empty.
+// Calls visit(symbol, place) for each symbol of `list` whose flag in
+// `write` is set, or every one without `write`, in order.
 template <typename Visit>
-void forEachWritten(const SymbolList& downloaded, const SymbolList& fromFiles,
-                    const std::vector<std::uint8_t>& write, Visit visit) {
-  std::size_t flag = 0;
-  for (const SymbolList* list : {&downloaded, &fromFiles}) {
-    const bool files = list == &fromFiles;
-    std::size_t index = 0;
-    for (std::string_view symbol : *list) {
-      if (write.empty() || write[flag++]) visit(symbol, Place{files, index});
-      ++index;
-    }
+void forEachFlagged(const SymbolList& list,
+                    const std::vector<std::uint8_t>* write, Place place,
+                    Visit visit) {
+  for (std::string_view symbol : list) {
+    if (write == nullptr || (*write)[place.index]) visit(symbol, place);
+    ++place.index;
   }
+}
+
+// Calls visit(symbol, place) for each symbol to write, in order: those of
+// the `downloaded` lists and then of `fromFiles` whose flag is set, or
+// every one without `flags`.
+template <typename Visit>
+void forEachWritten(std::span<const SymbolList> downloaded,
+                    const SymbolList& fromFiles, const WriteFlags* flags,
+                    Visit visit) {
+  for (std::size_t list = 0; list < downloaded.size(); ++list) {
+    forEachFlagged(downloaded[list],
+                   flags ? &flags->downloaded[list] : nullptr,
+                   Place{false, list, 0}, visit);
+  }
+  forEachFlagged(fromFiles, flags ? &flags->files : nullptr,
+                 Place{true, 0, 0}, visit);
 }
 
 // The row of each symbol to write, from what describes them. File symbols
@@ -42,8 +54,9 @@ class Describer {
     SymbolRow row;
     row[static_cast<std::size_t>(Column::kSymbol)] = symbol;
     if (!place.fromFiles) {
-      const ListingDetails* details = descriptions_.downloaded;
-      if (details == nullptr || place.index >= details->size()) return row;
+      if (place.list >= descriptions_.downloaded.size()) return row;
+      const ListingDetails* details = &descriptions_.downloaded[place.list];
+      if (place.index >= details->size()) return row;
       const std::optional<SecurityType> type = details->type(place.index);
       row[static_cast<std::size_t>(Column::kName)] = details->name(place.index);
       row[static_cast<std::size_t>(Column::kExchange)] =
@@ -161,13 +174,13 @@ SymbolList oldSymbols(const SymbolsFileWriter& writer,
 }
 
 // writeSymbolsFile in `layout`, once the symbols to write are known: those
-// whose flag in `write` is set, or all when it is empty.
+// whose flag in `write` is set, or all without it.
 template <typename Layout>
 std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                                const std::string& outputFile,
-                               const SymbolList& downloaded,
+                               std::span<const SymbolList> downloaded,
                                const SymbolList& files,
-                               const std::vector<std::uint8_t>& write,
+                               const WriteFlags* write,
                                const std::string& diffFile,
                                const SymbolDescriptions& descriptions) {
   Describer describer(descriptions);
@@ -214,24 +227,29 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
 }  // namespace
 
 std::optional<Changes> writeSymbolsFile(
-    const std::string& outputFile, const SymbolList& downloaded,
+    const std::string& outputFile, std::span<const SymbolList> downloaded,
     const FileSymbols& fromFiles, const OutputOptions& options,
-    const SymbolDescriptions& descriptions) {
+    const SymbolDescriptions& descriptions, FirstOccurrences* rule) {
   try {
     SymbolsFileWriter output(outputFile);
     // Under the duplicate rule, one flag a symbol: whether to write it.
-    std::vector<std::uint8_t> write;
+    std::optional<WriteFlags> write;
     if (const auto* distinct = std::get_if<DistinctSymbols>(&fromFiles)) {
-      if (downloaded.size() + distinct->list().size() >= UINT32_MAX) {
+      std::size_t symbols = distinct->list().size();
+      for (const SymbolList& list : downloaded) symbols += list.size();
+      if (symbols >= UINT32_MAX) {
         throw SymbolsFileWriterException(outputFile +
                                          ": more than 4 billion symbols");
       }
-      write = symbolsToWrite(downloaded, *distinct);
+      std::optional<FirstOccurrences> own;
+      if (rule == nullptr) rule = &own.emplace(downloaded);
+      write = rule->finish(distinct->list());
     }
     const SymbolList& files = listOf(fromFiles);
     const auto in = [&](auto layout) {
       return writeIn(std::move(layout), output, outputFile, downloaded, files,
-                     write, options.diffFile, descriptions);
+                     write ? &*write : nullptr, options.diffFile,
+                     descriptions);
     };
     switch (options.format) {
       case Format::kSpaces:

@@ -14,12 +14,14 @@
 
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "files/replace_file.h"
 #include "output/changes.h"
+#include "output/first_occurrences.h"
 #include "output/formats.h"
 #include "sources/listing_details.h"
 #include "support/error.h"
@@ -74,8 +76,8 @@ struct OutputOptions {
 // What describes the symbols, for a format that shows it; a column of
 // which nothing is known is none.
 struct SymbolDescriptions {
-  // One entry a downloaded symbol.
-  const ListingDetails* downloaded = nullptr;
+  // One a downloaded list, an entry a symbol.
+  std::span<const ListingDetails> downloaded;
   // The files read, in order, that the file symbols came from.
   const std::vector<SymbolsFileSpan>* files = nullptr;
 };
@@ -88,9 +90,21 @@ struct SymbolDescriptions {
 // written, also for lack of memory; neither file has changed then, but for
 // what went to a descriptor, a device or a FIFO. An end signal that comes
 // while the two files are put in place takes effect once both are.
+// The downloaded symbols come as lists, written one after another; under
+// the duplicate rule `rule`, when given, has filed some of them already
+// (FirstOccurrences over `downloaded`), and files the rest.
 std::optional<Changes> writeSymbolsFile(
-    const std::string& outputFile, const SymbolList& downloaded,
+    const std::string& outputFile, std::span<const SymbolList> downloaded,
     const FileSymbols& fromFiles, const OutputOptions& options = {},
-    const SymbolDescriptions& descriptions = {});
+    const SymbolDescriptions& descriptions = {},
+    FirstOccurrences* rule = nullptr);
+
+// writeSymbolsFile with one downloaded list.
+inline std::optional<Changes> writeSymbolsFile(
+    const std::string& outputFile, const SymbolList& downloaded,
+    const FileSymbols& fromFiles, const OutputOptions& options = {}) {
+  return writeSymbolsFile(outputFile, std::span(&downloaded, 1), fromFiles,
+                          options);
+}
 
 #endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_

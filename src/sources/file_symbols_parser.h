@@ -73,6 +73,12 @@ class FileSymbolsParser {
   void feed(std::string_view piece);
   void endOfFile();
 
+  // No more files come: frees what reading needs beyond the symbols. Call
+  // at most once, after the last file.
+  void noMoreFiles() {
+    if (unique_) unique_->forgetSeen();
+  }
+
   // The files that parseFile read, in order, each with the count of
   // symbols kept once it was read.
   const std::vector<SymbolsFileSpan>& fileSpans() const { return spans_; }

@@ -27,13 +27,6 @@ class ListingDetails {
         (type ? (static_cast<unsigned>(*type) + 1) << 4 : 0)));
   }
 
-  // Adds the entries of `other` after these.
-  void append(const ListingDetails& other) {
-    for (std::size_t i = 0; i < other.size(); ++i) {
-      add(other.name(i), other.exchange(i), other.type(i));
-    }
-  }
-
   std::size_t size() const { return marks_.size(); }
 
   // The entry of symbol i. REQUIRES: i < size().
@@ -57,11 +50,25 @@ class ListingDetails {
   std::vector<std::uint8_t> marks_;
 };
 
-// The downloaded symbols, in the order of work, and what describes them
-// when that was asked for.
+// The downloaded symbols: one list a chosen exchange, in the order of work,
+// and, when that was asked for, what describes them, one ListingDetails a
+// list. A list is complete once its source says so (ListingSource::Done);
+// until then only the source touches it.
 struct Downloaded {
-  SymbolList symbols;
-  std::optional<ListingDetails> details;  // one entry a symbol
+  // Room for `exchanges` lists, and their details with `describe`.
+  Downloaded(std::size_t exchanges, bool describe)
+      : lists(exchanges), details(describe ? exchanges : 0) {}
+
+  // The lists never move: each may be read on another thread once done.
+  std::vector<SymbolList> lists;
+  std::vector<ListingDetails> details;  // none, or one a list
+
+  // How many symbols all the lists hold.
+  std::size_t size() const {
+    std::size_t total = 0;
+    for (const SymbolList& list : lists) total += list.size();
+    return total;
+  }
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_DETAILS_H_

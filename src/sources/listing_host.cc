@@ -40,12 +40,15 @@ void ListingHost::checkServable(const ExchangeSet& choice,
 
 void ListingHost::fetch(CHTTPRequest& request, const ExchangeSet& choice,
                         const ListingRules& rules, const Announce& announce,
-                        Downloaded& out) const {
-  ListingDetails* details = out.details ? &*out.details : nullptr;
+                        const Done& done, Downloaded& out) const {
+  std::size_t index = 0;
   for (ExchangeId id : choice.ids()) {
     announce(exchange(id));
-    ListingScanner scanner(rules, out.symbols, details, id);
+    ListingScanner scanner(rules, out.lists[index],
+                           out.details.empty() ? nullptr : &out.details[index],
+                           id);
     request.get(listingUrl(exchange(id)),
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
+    done(index++);
   }
 }

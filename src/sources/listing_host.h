@@ -26,7 +26,7 @@ class ListingHost : public ListingSource {
   // One request per exchange, each announced before it is made.
   void fetch(CHTTPRequest& request, const ExchangeSet& choice,
              const ListingRules& rules, const Announce& announce,
-             Downloaded& out) const override;
+             const Done& done, Downloaded& out) const override;
 
   // The URL of the listing of `exchange`. Throws InternetException as
   // UrlPrefix::get does. REQUIRES: exchange.listingCode.

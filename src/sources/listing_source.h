@@ -55,6 +55,9 @@ class ListingSource {
  public:
   // Called before the symbols of each exchange are taken.
   using Announce = std::function<void(const Exchange& exchange)>;
+  // Called once the list of the chosen exchange at `index` (in the order
+  // of work) is complete, for 0, 1, 2... in turn.
+  using Done = std::function<void(std::size_t index)>;
 
   virtual ~ListingSource() = default;
 
@@ -67,17 +70,18 @@ class ListingSource {
   virtual void checkServable(const ExchangeSet& choice,
                              const ListingRules& rules) const;
 
-  // Fetches the listings of `choice` through `request` and appends their
-  // symbols, taken under `rules`, to `out`: one exchange after another in
-  // the order of work, each announced before its symbols; and what
-  // describes each where `out` keeps that (rules.describe). Throws
-  // InternetException when the setting is no usable URL prefix (once the
-  // first exchange is announced), when a download fails or when a listing
-  // is not in its format. REQUIRES: checkServable(choice, rules) does not
-  // throw.
+  // Fetches the listings of `choice` through `request` and takes their
+  // symbols, under `rules`, into the lists of `out`, one a chosen exchange
+  // in the order of work, each announced before its symbols and each
+  // handed to `done` once complete; and what describes each where `out`
+  // keeps that (rules.describe). Throws InternetException when the setting
+  // is no usable URL prefix (once the first exchange is announced), when a
+  // download fails or when a listing is not in its format. REQUIRES:
+  // checkServable(choice, rules) does not throw; `out` has room for the
+  // chosen exchanges and holds no symbols.
   virtual void fetch(CHTTPRequest& request, const ExchangeSet& choice,
                      const ListingRules& rules, const Announce& announce,
-                     Downloaded& out) const = 0;
+                     const Done& done, Downloaded& out) const = 0;
 
  protected:
   // A source of the setting `name` whose value is `value`.

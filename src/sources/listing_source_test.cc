@@ -46,30 +46,41 @@ std::vector<std::string> fetched(const ListingSource& source,
                                  const ListingRules& rules = {}) {
   std::vector<std::string> events;
   FakeRequest request(std::move(bodies), events);
-  Downloaded out;
-  if (rules.describe) out.details.emplace();
+  Downloaded out(choice.ids().size(), rules.describe);
+  // Each list is done in turn, after its announcement, and no longer
+  // changes afterwards.
+  std::vector<std::size_t> sizesWhenDone;
   try {
     source.fetch(
         request, choice, rules,
         [&events](const Exchange& row) {
           events.push_back(std::string("announce ") + row.name);
         },
+        [&](std::size_t index) {
+          EXPECT_EQ(index, sizesWhenDone.size());
+          sizesWhenDone.push_back(out.lists[index].size());
+        },
         out);
   } catch (const InternetException& e) {
     events.push_back("failed: " + e.reason());
     return events;
   }
-  for (std::size_t i = 0; i < out.symbols.size(); ++i) {
-    std::string event(out.symbols[i]);
-    // With details, each symbol is followed by its name, exchange and type.
-    if (out.details) {
-      const ListingDetails& details = *out.details;
-      const std::optional<SecurityType> type = details.type(i);
-      event += "|" + std::string(details.name(i)) + "|" +
-               exchange(details.exchange(i)).name + "|" +
-               (type ? securityType(*type).name : "-");
+  EXPECT_EQ(sizesWhenDone.size(), out.lists.size());
+  for (std::size_t list = 0; list < out.lists.size(); ++list) {
+    EXPECT_EQ(out.lists[list].size(), sizesWhenDone[list]);
+    for (std::size_t i = 0; i < out.lists[list].size(); ++i) {
+      std::string event(out.lists[list][i]);
+      // With details, each symbol is followed by its name, exchange and
+      // type.
+      if (!out.details.empty()) {
+        const ListingDetails& details = out.details[list];
+        const std::optional<SecurityType> type = details.type(i);
+        event += "|" + std::string(details.name(i)) + "|" +
+                 exchange(details.exchange(i)).name + "|" +
+                 (type ? securityType(*type).name : "-");
+      }
+      events.push_back(std::move(event));
     }
-    events.push_back(std::move(event));
   }
   return events;
 }

@@ -16,27 +16,26 @@ std::string SymbolDirectory::directoryUrl(DirectoryFile file) const {
   return url + directoryLayout(file).name;
 }
 
-// otherlisted.txt holds several exchanges, so it is fetched once, for the
-// first of them; the symbols of the others wait in lists of their own until
-// their turn.
+// otherlisted.txt holds several exchanges, so it is fetched once, at the
+// turn of the first of them; each exchange's rows go straight to its own
+// list, which is done at its turn.
 void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
                             const ListingRules& rules, const Announce& announce,
-                            Downloaded& out) const {
-  std::array<SymbolList, kExchangeCount> waiting;
-  std::array<ListingDetails, kExchangeCount> waitingDetails;
+                            const Done& done, Downloaded& out) const {
+  const std::vector<ExchangeId> chosen = choice.ids();
+  DirectoryScanner::Targets targets{};
+  DirectoryScanner::DetailTargets details{};
+  for (std::size_t index = 0; index < chosen.size(); ++index) {
+    const auto i = static_cast<std::size_t>(chosen[index]);
+    targets[i] = &out.lists[index];
+    if (!out.details.empty()) details[i] = &out.details[index];
+  }
   bool fetched[kDirectoryLayouts.size()] = {};
-  for (ExchangeId id : choice.ids()) {
-    const Exchange& row = exchange(id);
+  for (std::size_t index = 0; index < chosen.size(); ++index) {
+    const Exchange& row = exchange(chosen[index]);
     announce(row);
-    bool& done = fetched[static_cast<std::size_t>(row.file)];
-    if (!done) {
-      DirectoryScanner::Targets targets{};
-      DirectoryScanner::DetailTargets details{};
-      for (ExchangeId other : choice.ids()) {
-        const auto i = static_cast<std::size_t>(other);
-        targets[i] = &waiting[i];
-        if (out.details) details[i] = &waitingDetails[i];
-      }
+    bool& file = fetched[static_cast<std::size_t>(row.file)];
+    if (!file) {
       const std::string url = directoryUrl(row.file);
       DirectoryScanner scanner(row.file, rules, targets, details);
       try {
@@ -47,23 +46,8 @@ void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
         // A file that is not in the directory's shape is a failed download.
         throw InternetException(redactUrl(url) + ": " + e.reason());
       }
-      done = true;
+      file = true;
     }
-    SymbolList& mine = waiting[static_cast<std::size_t>(id)];
-    if (out.symbols.empty()) {
-      out.symbols = std::move(mine);
-    } else {
-      for (std::string_view symbol : mine) out.symbols.push_back(symbol);
-    }
-    mine = SymbolList();
-    if (out.details) {
-      ListingDetails& described = waitingDetails[static_cast<std::size_t>(id)];
-      if (out.details->size() == 0) {
-        *out.details = std::move(described);
-      } else {
-        out.details->append(described);
-      }
-      described = ListingDetails();
-    }
+    done(index);
   }
 }

@@ -24,7 +24,7 @@ class SymbolDirectory : public ListingSource {
   // turn of the first exchange that it lists.
   void fetch(CHTTPRequest& request, const ExchangeSet& choice,
              const ListingRules& rules, const Announce& announce,
-             Downloaded& out) const override;
+             const Done& done, Downloaded& out) const override;
 
   // The URL of the directory file `file`. Throws InternetException as
   // UrlPrefix::get does.

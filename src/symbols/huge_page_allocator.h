@@ -3,12 +3,14 @@
 // A block of 2 MiB or more can be aligned to 2 MiB and marked with
 // MADV_HUGEPAGE, so that a table of millions of slots, touched at random,
 // takes one TLB entry and one page fault per 2 MiB instead of per 4 KiB.
-// Only the write step's tables, sized up front for millions of slots, ask
-// for it; tables that grow from small and the symbol lists do not. Measured
-// on the big workload, the write step's table files and finds in 124 ms with
-// the advice and 126 ms without (BM_WriteStepTable_HandWritten/1 and /0 in
+// The hash tables ask for it; the symbol lists, written in order, do not.
+// The write step's table alone files and finds in 124 ms with the advice
+// and 126 ms without (BM_WriteStepTable_HandWritten/1 and /0 in
 // bench/micro_bench.cc, medians of 9, 2026-12-16, on a machine that gives
-// huge pages on advice): within the noise there.
+// huge pages on advice), but the seen sets of the duplicate rules, which
+// grow through every size, fault far less with it: a run of the big
+// workload takes 10,700 minor page faults instead of 18,300 (bench/e2e.sh's
+// faults column, 2026-12-16).
 #ifndef SYMLIST_SYMBOLS_HUGE_PAGE_ALLOCATOR_H_
 #define SYMLIST_SYMBOLS_HUGE_PAGE_ALLOCATOR_H_
 

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -142,16 +144,22 @@ class SymbolList {
   }
 
   // Makes room for `needed` bytes: at least twice the room there was, so
-  // that a growing list copies each byte about once.
+  // that a growing list copies each byte about once. The block is resized
+  // where it stands when the heap has room after it, which spares the copy
+  // and a page fault for each page copied.
   void grow(std::size_t needed) {
     const std::size_t capacity = std::max(needed, 2 * capacity_ + 1024);
-    Bytes bytes = std::make_unique_for_overwrite<char[]>(capacity);
-    if (used_ > 0) std::memcpy(bytes.get(), bytes_.get(), used_ + kPadding);
-    bytes_ = std::move(bytes);
+    void* bytes = std::realloc(bytes_.get(), capacity);
+    if (bytes == nullptr) throw std::bad_alloc();
+    bytes_.release();
+    bytes_.reset(static_cast<char*>(bytes));
     capacity_ = capacity;
   }
 
-  using Bytes = std::unique_ptr<char[]>;
+  struct Free {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  using Bytes = std::unique_ptr<char, Free>;
 
   // The symbols back to back, then kPadding zero bytes; used_ bytes of
   // symbols in a block of capacity_.

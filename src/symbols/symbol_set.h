@@ -4,7 +4,8 @@
 // in a list of its own, and answers membership in constant time. It files
 // symbols by SipHash under a key drawn at random once per run (sip_hash.h),
 // so that no symbols can be crafted to collide and every insert stays cheap
-// whatever the input.
+// whatever the input. Its table asks for huge pages once it is large
+// (huge_page_allocator.h).
 #ifndef SYMLIST_SYMBOLS_SYMBOL_SET_H_
 #define SYMLIST_SYMBOLS_SYMBOL_SET_H_
 
@@ -25,7 +26,7 @@ class SymbolSet {
   explicit SymbolSet(const SipKey& key)
       : key_(key),
         longKeys_(std::make_unique<SymbolList>()),
-        table_(LongKeys{longKeys_.get()}, key, 16) {}
+        table_(LongKeys{longKeys_.get()}, key, 16, /*hugePages=*/true) {}
 
   // Adds `symbol` unless it is already a member. Returns true iff it was added.
   bool insert(std::string_view symbol) {

@@ -66,6 +66,10 @@ class UniqueRule {
   // afterwards and takes no more.
   DistinctSymbols takeSymbols();
 
+  // No more tokens come: frees what keepNew() needs, and keeps what
+  // append() kept for takeSymbols().
+  void forgetSeen() { seen_ = SymbolSet(); }
+
   // How many symbols append() kept so far.
   std::size_t size() const { return symbols_ ? symbols_->size() : 0; }
 
