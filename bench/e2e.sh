@@ -45,9 +45,11 @@ paths=("//asp/symbols.asp?exchange=Q&start=0" "//asp/symbols.asp?exchange=1&star
 
 # Starts the listing server on the listings in $1; sets $server and $url.
 serve() {
-  "$build/symlist_listing_server" "$1" 900 >"$1/url" &
+  rm -f "$1/url"  # a server's URL, written once it listens
+  "$build/symlist_listing_server" "$1" 900 >"$1/url.new" &
   server=$!
-  until [ -s "$1/url" ]; do sleep 0.1; done
+  until [ -s "$1/url.new" ]; do sleep 0.1; done
+  mv "$1/url.new" "$1/url"
   url=$(cat "$1/url")
 }
 

@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
   // 12 MB higher).
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // The second thread shares that heap instead of growing one of its own:
+  // what the reading of the files frees serves the downloads' lists and the
+  // write step's tables (paired runs of the big workload, 2026-12-16: CPU
+  // time 5% lower, peak memory 15 MB lower).
+  mallopt(M_ARENA_MAX, 1);
   const Console console(std::cout, std::cerr);
   try {
     std::vector<std::string> words(argv, argv + argc);

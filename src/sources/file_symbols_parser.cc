@@ -1,7 +1,9 @@
 #include "sources/file_symbols_parser.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 
@@ -32,6 +34,16 @@ bool FileSymbolsParser::parseFile(const std::string& name) {
   if (name.empty()) return false;
   const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) throw vorlan::FileSymbolsParserException(systemReason(name, errno));
+  // The seen set is sized once for the distinct tokens a regular file
+  // likely holds, instead of growing through every size on the way: a
+  // token and its separator take some 16 bytes in a typical file. Never
+  // more than 16 MiB of slots on a guess; beyond, it grows.
+  struct stat info;
+  if (unique_ && fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode)) {
+    constexpr std::size_t kGuessedAtMost = std::size_t{1} << 20;
+    unique_->expect(std::min(static_cast<std::size_t>(info.st_size) / 16,
+                             kGuessedAtMost));
+  }
   block_.resize(kBlockSize);
   const int error = readToEnd(fd.get(), block_,
                               [this](std::string_view piece) { feed(piece); });

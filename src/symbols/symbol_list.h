@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "symbols/huge_page_allocator.h"
+
 class SymbolList {
  public:
   class const_iterator {
@@ -34,7 +36,7 @@ class SymbolList {
 
     const_iterator() = default;
     std::string_view operator*() const {
-      return std::string_view(list_->bytes_.get() + begin_, end_ - begin_);
+      return std::string_view(list_->bytes_.data() + begin_, end_ - begin_);
     }
     const_iterator& operator++() {
       ++index_;
@@ -70,7 +72,6 @@ class SymbolList {
   SymbolList& operator=(SymbolList&& other) noexcept {
     bytes_ = std::move(other.bytes_);
     used_ = std::exchange(other.used_, 0);
-    capacity_ = std::exchange(other.capacity_, 0);
     chunks_ = std::move(other.chunks_);
     size_ = std::exchange(other.size_, 0);
     return *this;
@@ -96,8 +97,8 @@ class SymbolList {
       chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
       chunks_.back()->base = begin;
     }
-    if (begin + n + kPadding > capacity_) grow(begin + n + kPadding);
-    char* to = bytes_.get() + begin;
+    if (begin + n + kPadding > bytes_.size()) grow(begin + n + kPadding);
+    char* to = bytes_.data() + begin;
     if (n <= 8 && readable != nullptr && readable - symbol.data() >= 8) {
       std::memcpy(to, symbol.data(), 8);
     } else {
@@ -115,7 +116,7 @@ class SymbolList {
   // REQUIRES: i < size().
   std::string_view operator[](std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : end(i - 1);
-    return std::string_view(bytes_.get() + begin, end(i) - begin);
+    return std::string_view(bytes_.data() + begin, end(i) - begin);
   }
 
   const_iterator begin() const { return const_iterator(this, 0); }
@@ -144,28 +145,16 @@ class SymbolList {
   }
 
   // Makes room for `needed` bytes: at least twice the room there was, so
-  // that a growing list copies each byte about once. The block is resized
-  // where it stands when the heap has room after it, which spares the copy
-  // and a page fault for each page copied.
+  // that a growing list copies each byte at most about once (a large block
+  // grows without copying: huge_page_allocator.h).
   void grow(std::size_t needed) {
-    const std::size_t capacity = std::max(needed, 2 * capacity_ + 1024);
-    void* bytes = std::realloc(bytes_.get(), capacity);
-    if (bytes == nullptr) throw std::bad_alloc();
-    bytes_.release();
-    bytes_.reset(static_cast<char*>(bytes));
-    capacity_ = capacity;
+    bytes_.grow(std::max(needed, 2 * bytes_.size() + 1024));
   }
 
-  struct Free {
-    void operator()(char* bytes) const { std::free(bytes); }
-  };
-  using Bytes = std::unique_ptr<char, Free>;
-
   // The symbols back to back, then kPadding zero bytes; used_ bytes of
-  // symbols in a block of capacity_.
-  Bytes bytes_;
+  // symbols in the block.
+  GrowingBlock bytes_;
   std::size_t used_ = 0;
-  std::size_t capacity_ = 0;
   std::vector<std::unique_ptr<Chunk>> chunks_;
   std::size_t size_ = 0;
 };

@@ -54,6 +54,9 @@ class SymbolSet {
   // will touch first, so that several lookups can wait for memory at once.
   void prefetch(std::uint64_t symbolHash) const { table_.prefetch(symbolHash); }
 
+  // Makes room for `members` members in all without growing.
+  void reserve(std::size_t members) { table_.reserve(members); }
+
   std::size_t size() const { return table_.size(); }
   bool empty() const { return size() == 0; }
 

@@ -85,6 +85,13 @@ class SymbolTable {
     return true;
   }
 
+  // Makes room for `members` strings in all without growing.
+  void reserve(std::size_t members) {
+    std::size_t slots = slots_.size();
+    while (members * 5 > slots * 4) slots *= 2;
+    if (slots != slots_.size()) growTo(slots);
+  }
+
   // Returns true iff a string equal to that of `key` is filed.
   bool contains(const TableKey& key) const {
     return slots_[find(key, wordOf(key, 0))] != kFree;
@@ -169,10 +176,13 @@ class SymbolTable {
     return i + 1 == slots_.size() ? 0 : i + 1;
   }
 
-  // Doubles the table. A slot's home needs its string's whole hash, so it is
-  // computed again from the string.
-  void grow() {
-    const Slots old = std::exchange(slots_, newSlots(slots_.size() * 2));
+  // Doubles the table.
+  void grow() { growTo(slots_.size() * 2); }
+
+  // Moves the strings to a table of `slots` slots. A slot's home needs its
+  // string's whole hash, so it is computed again from the string.
+  void growTo(std::size_t slots) {
+    const Slots old = std::exchange(slots_, newSlots(slots));
     for (std::size_t j = 0; j < old.size(); ++j) {
       const std::uint64_t slot = old[j];
       if (slot == kFree) continue;

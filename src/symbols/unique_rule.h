@@ -70,6 +70,9 @@ class UniqueRule {
   // append() kept for takeSymbols().
   void forgetSeen() { seen_ = SymbolSet(); }
 
+  // Makes room for `tokens` more distinct tokens without growing.
+  void expect(std::size_t tokens) { seen_.reserve(seen_.size() + tokens); }
+
   // How many symbols append() kept so far.
   std::size_t size() const { return symbols_ ? symbols_->size() : 0; }
 
