@@ -385,7 +385,10 @@ TEST(OutputFileTest, AFifoWhoseReaderGoesAway) {
 //    download within 130 MB, and the tables sized up front fit, but the
 //    second thread's must grow to take them all: under 165 MB only that
 //    thread runs out of memory, and its failure must reach the run (from
-//    130 MB to 205 MB it is the second thread's alone).
+//    130 MB to 205 MB it is the second thread's alone);
+//  - the equal symbols again, filed on the reading thread while a later
+//    listing downloads: where that filing runs out of memory, the write
+//    step starts over, and the run fails there, as it always did.
 // Each run moves tens of megabytes, so each runs once, over an earlier
 // output.
 TEST(OutputFileTest, OutOfMemoryInTheWriteStep) {
@@ -407,20 +410,31 @@ TEST(OutputFileTest, OutOfMemoryInTheWriteStep) {
     distinct.append("\"x\",\"").append(symbol, 6).append("\"\n");
     ++taken;
   }
+  // A second listing that takes some 400 ms to arrive, so that the first
+  // is filed while it downloads.
+  std::string late = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  for (int i = 0; i < 100; ++i) late += "\"x\",\"GLD\"\n";
   const struct {
     const char* name;
     std::string& listing;
     long limitKb;
+    bool later;  // a slow AMEX listing after the NASDAQ one
   } kCases[] = {
-      {"all symbols on the calling thread", equal, 150'000},
-      {"all symbols on the second thread", distinct, 165'000},
+      {"all symbols on the calling thread", equal, 150'000, false},
+      {"all symbols on the second thread", distinct, 165'000, false},
+      {"filed while a later listing downloads", equal, 150'000, true},
   };
   for (const auto& c : kCases) {
+    std::map<std::string, Answer> answers = {
+        {kNasdaqPath, Answer(200, c.listing)}};
+    if (c.later) answers[kAmexPath] = Answer(200, late, Fault::kSlow);
     runCase({.name = c.name,
-             .args = {"-q", "-o", "out.txt"},
-             .answers = {{kNasdaqPath, Answer(200, c.listing)}},
+             .args = {c.later ? "-qa" : "-q", "-o", "out.txt"},
+             .answers = answers,
              .options = {.memoryLimitKb = c.limitKb},
-             .wantOut = "Downoading NASDAQ symbols...\n" + outputError(),
+             .wantOut = std::string("Downoading NASDAQ symbols...\n") +
+                        (c.later ? "Downloading AMEX symbols...\n" : "") +
+                        outputError(),
              .wantErr = "symlist: out.txt: out of memory\n",
              .wantStatus = 1,
              .outputBefore = kEarlierOutput});

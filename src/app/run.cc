@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -36,13 +37,23 @@ std::size_t readRegularFiles(FileSymbolsParser& parser,
 // The downloaded lists, handed over as each is complete to the thread that
 // files them under the duplicate rule, in order. The rule is made when the
 // first list is done, once the lists have their places.
+//
+// Filing ahead only saves time: where it fails (memory runs out), it stops,
+// and the write step files every list itself, so that such a failure is
+// met and reported where it always was.
 class RuleHandOver : public ListingHandOver {
  public:
   explicit RuleHandOver(std::optional<FirstOccurrences>& rule) : rule_(rule) {}
 
   void done(const Downloaded& lists, std::size_t index) override {
     const std::lock_guard lock(mutex_);
-    if (index == 0) rule_.emplace(lists.lists);
+    if (index == 0 && !gaveUp_) {
+      try {
+        rule_.emplace(lists.lists);
+      } catch (const std::exception&) {
+        gaveUp_ = true;
+      }
+    }
     done_ = index + 1;
     changed_.notify_all();
   }
@@ -58,8 +69,9 @@ class RuleHandOver : public ListingHandOver {
   // whatever is still to file. After true, files the list and calls filed().
   bool take() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return closed_ || taken_ < done_; });
-    if (closed_) return false;
+    changed_.wait(lock,
+                  [this] { return closed_ || gaveUp_ || taken_ < done_; });
+    if (closed_ || gaveUp_) return false;
     ++taken_;
     filing_ = true;
     return true;
@@ -71,6 +83,19 @@ class RuleHandOver : public ListingHandOver {
     changed_.notify_all();
   }
 
+  // Stops filing ahead: take() returns false from now on.
+  void giveUp() {
+    const std::lock_guard lock(mutex_);
+    gaveUp_ = true;
+    changed_.notify_all();
+  }
+
+  // Whether filing ahead stopped on a failure. Call after closeAndWait().
+  bool gaveUp() {
+    const std::lock_guard lock(mutex_);
+    return gaveUp_;
+  }
+
  private:
   std::optional<FirstOccurrences>& rule_;
   std::mutex mutex_;
@@ -79,6 +104,7 @@ class RuleHandOver : public ListingHandOver {
   std::size_t taken_ = 0;  // lists taken to file
   bool filing_ = false;    // a list is being filed
   bool closed_ = false;
+  bool gaveUp_ = false;    // filing ahead failed
 };
 
 // Files the lists handed over while the downloads go on, until closed.
@@ -89,7 +115,11 @@ void fileWhileDownloading(RuleHandOver& handOver,
     // for ever.
     const std::unique_ptr<RuleHandOver, void (*)(RuleHandOver*)> filed(
         &handOver, [](RuleHandOver* over) { over->filed(); });
-    rule->fileNext();
+    try {
+      rule->fileNext();
+    } catch (const std::exception&) {
+      handOver.giveUp();
+    }
   }
 }
 
@@ -137,6 +167,8 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
       dupesRule ? &handOver : nullptr);
   // What is left to file is filed on both cores by the write step.
   handOver.closeAndWait();
+  // What a failed filing holds is freed before the write step starts over.
+  if (handOver.gaveUp()) rule.reset();
   std::size_t filesRead = 0;
   filesRead = readAhead ? readAhead->wait() : 0;
   for (; filesRead < files.size(); ++filesRead) {
