@@ -137,6 +137,15 @@ inline constexpr bool kSanitized = true;
 inline constexpr bool kSanitized = false;
 #endif
 
+// True in a build with ThreadSanitizer, whose runtime runs a signal handler
+// only once the thread calls into it again: a thread blocked in open() on a
+// FIFO, with the handler installed to restart calls, never runs it.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitized = true;
+#else
+inline constexpr bool kThreadSanitized = false;
+#endif
+
 // Why symlist cannot run under strace here, or null where it can.
 const char* straceUnavailable();
 

@@ -100,6 +100,10 @@ std::string readFifo(const std::string& path) {
 // The signal comes while the hidden file exists, or as soon as the console
 // has announced the output (before the hidden file, or while it exists).
 TEST(SignalsTest, AnEndSignalRemovesTheHiddenFile) {
+  if (kThreadSanitized) {
+    GTEST_SKIP() << "ThreadSanitizer holds the signal while the run waits in "
+                    "open() for the FIFO";
+  }
   for (int signal : kEndSignals) {
     for (bool whenMade : {true, false}) {
       const TempDir* running = nullptr;
@@ -214,9 +218,10 @@ TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
                            },
                        .afterSignal =
                            [&] {
-                             reader = std::thread([&] {
-                               changes = readFifo(running->file("fifo"));
-                             });
+                             reader = std::thread(
+                                 [&changes, fifo = running->file("fifo")] {
+                                   changes = readFifo(fifo);
+                                 });
                            }},
            .setup =
                [&running](const TempDir& dir) {
