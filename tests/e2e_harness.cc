@@ -145,7 +145,7 @@ void writeSymbols(const TempDir& dir, const std::string& name, int count) {
   std::string& text = made[count];
   if (text.empty()) {
     for (int i = 0; i < count; ++i) {
-      text += "S" + std::to_string(i) + "\n";
+      text.append("S").append(std::to_string(i)).append("\n");
     }
   }
   writeFile(dir.file(name), text);

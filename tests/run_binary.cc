@@ -57,7 +57,7 @@ RunResult runSymlist(const std::vector<std::string>& args,
   if (!options.ignoredSignals.empty()) {
     setup += "trap ''";
     for (int signal : options.ignoredSignals) {
-      setup += " " + std::to_string(signal);
+      setup.append(" ").append(std::to_string(signal));
     }
     setup += " && ";
   }
@@ -238,7 +238,7 @@ TempDir::~TempDir() {
 void makeChainOfLinks(const std::string& dir, int count) {
   std::string previous = "target";
   for (int i = 1; i <= count; ++i) {
-    const std::string name = "l" + std::to_string(i);
+    const std::string name = std::string("l").append(std::to_string(i));
     symlink(previous.c_str(), (dir + "/" + name).c_str());
     previous = name;
   }

@@ -27,7 +27,8 @@ const std::string& longSymbols() {
   static const std::string text = [] {
     std::string all;
     for (int i = 0; i < 1000; ++i) {
-      std::string symbol = "L" + std::to_string(i);
+      std::string symbol = "L";
+      symbol += std::to_string(i);
       symbol.resize(30'000, 'x');
       all += symbol + "\n";
     }

@@ -19,7 +19,7 @@ std::string settings(const CmdLine& c) {
   for (ExchangeId id :
        {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex}) {
     if (c.exchanges().contains(id)) {
-      others += "[" + std::string(exchange(id).option) + "]";
+      others.append("[").append(exchange(id).option).append("]");
     }
   }
   if (c.types()) {

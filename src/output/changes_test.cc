@@ -66,7 +66,7 @@ TEST(ReadOldSymbolsTest, SplitsAtBlanksAndLineEnds) {
   std::string text;
   Symbols want;
   for (int i = 0; i < 30'000; ++i) {
-    want.push_back("S" + std::to_string(i));
+    want.push_back(std::string("S").append(std::to_string(i)));
     text += want.back() + (i % 3 == 0 ? "\n" : " ");
   }
   text += "  \n\nLAST\rCR";  // a CR is part of a symbol

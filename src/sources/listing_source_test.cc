@@ -75,9 +75,12 @@ std::vector<std::string> fetched(const ListingSource& source,
       if (!out.details.empty()) {
         const ListingDetails& details = out.details[list];
         const std::optional<SecurityType> type = details.type(i);
-        event += "|" + std::string(details.name(i)) + "|" +
-                 exchange(details.exchange(i)).name + "|" +
-                 (type ? securityType(*type).name : "-");
+        event.append("|")
+            .append(details.name(i))
+            .append("|")
+            .append(exchange(details.exchange(i)).name)
+            .append("|")
+            .append(type ? securityType(*type).name : "-");
       }
       events.push_back(std::move(event));
     }
