@@ -47,13 +47,8 @@ class RuleHandOver : public ListingHandOver {
 
   void done(const Downloaded& lists, std::size_t index) override {
     const std::lock_guard lock(mutex_);
-    if (index == 0 && !gaveUp_) {
-      try {
-        rule_.emplace(lists.lists);
-      } catch (const std::exception&) {
-        gaveUp_ = true;
-      }
-    }
+    // Makes no tables yet: the first list filed sizes them.
+    if (index == 0) rule_.emplace(lists.lists);
     done_ = index + 1;
     changed_.notify_all();
   }
