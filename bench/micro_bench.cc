@@ -182,8 +182,10 @@ void BM_WriteStep(benchmark::State& state) {
   const FileSymbols fromFiles = parser.takeFileSymbols();
   const std::size_t symbols = downloaded.size() + listOf(fromFiles).size();
   const std::string path = "/tmp/symlist-bench-out.txt";
+  const std::span<const SymbolList> lists(&downloaded, 1);
   for (auto _ : state) {
-    writeSymbolsFile(path, downloaded, fromFiles);
+    DuplicateRule rule(lists);
+    writeSymbolsFile(path, lists, fromFiles, {}, {}, &rule);
   }
   std::remove(path.c_str());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool other = data[1] & 1;
   const bool excludeEtfs = data[1] & 2;
   const std::size_t notationIndex = (data[1] >> 2) % kNotations.size();
-  const bool describe = data[1] & 0x80;
+  const bool keepDetails = data[1] & 0x80;
   ListingRules rules{.notation = kNotations[notationIndex].id,
                      .excludeEtfs = excludeEtfs,
-                     .describe = describe};
+                     .details = keepDetails};
   if (data[2] != 0) {
     TypeSet types;
     for (const SecurityTypeRow& row : kSecurityTypes) {
@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const DirectoryFile file =
       other ? DirectoryFile::kOtherListed : DirectoryFile::kNasdaqListed;
   std::array<SymbolList, kExchangeCount> lists;
-  std::array<ListingDetails, kExchangeCount> details;
+  std::array<SymbolDetails, kExchangeCount> details;
   DirectoryScanner::Targets targets;
   DirectoryScanner::DetailTargets detailTargets{};
   for (std::size_t i = 0; i < kExchangeCount; ++i) {
     targets[i] = &lists[i];
-    if (describe) detailTargets[i] = &details[i];
+    if (keepDetails) detailTargets[i] = &details[i];
   }
   DirectoryScanner scanner(file, rules, targets, detailTargets);
   bool accepted = true;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   for (std::size_t i = 0; i < kExchangeCount; ++i) {
     if (lists[i].toVector() != want[i]) std::abort();
-    if (!describe) continue;
+    if (!keepDetails) continue;
     std::vector<std::string> got;
     for (std::size_t j = 0; j < details[i].size(); ++j) {
       if (details[i].exchange(j) != static_cast<ExchangeId>(i)) std::abort();

@@ -197,9 +197,7 @@ void CmdLine::addOptions() {
       securityTypeNames();
   const std::string rewriteHelp =
       "optional, the notation of downloaded symbols: " + notationNames(true);
-  const std::string formatHelp =
-      "optional, the layout of the output file: " + formatNames(true) +
-      ", the last two with each symbol's name, exchange, type and source";
+  const std::string formatHelpText = formatHelp();
   // From --types on, each option starts with a letter that no option above
   // it starts with, so that adding one never makes a shortened name of an
   // older option ambiguous.
@@ -226,7 +224,7 @@ void CmdLine::addOptions() {
        "optional, if present will write the symbols added to and removed "
        "from the output file to this file")
       ("format", po::value<std::string>()->value_name("FORMAT"),
-       formatHelp.c_str())
+       formatHelpText.c_str())
       ("version", "shows the version of symlist");
   // clang-format on
 }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "output/formats.h"
-#include "sources/exchanges.h"
+#include "market/exchanges.h"
 #include "sources/notation.h"
-#include "sources/security_types.h"
+#include "market/security_types.h"
 #include "support/error.h"
 
 // A command-line error with the text to show the user. Not a std::exception,

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "sources/exchanges.h"
+#include "market/exchanges.h"
 
 class Console {
  public:

@@ -9,11 +9,8 @@
 //
 // Both lists are taken as a reader of the files takes them, so that the
 // same list written twice gives no changes. The old output may be in any
-// format (formats.h tells which): a list of spaces or lines is split at
-// blanks and line ends (LF, or CR LF), so that a symbol that holds a blank
-// or a line end is its parts and an empty one is none; csv and json give
-// their symbol column. The new list compares as it will read back in its
-// own format.
+// format (formats.h tells which, and gives its reader); the new list
+// compares as it will read back in its own format.
 #ifndef SYMLIST_OUTPUT_CHANGES_H_
 #define SYMLIST_OUTPUT_CHANGES_H_
 
@@ -23,53 +20,9 @@
 #include <string_view>
 
 #include "output/formats.h"
-#include "support/piece_carry.h"
+#include "output/output_reader.h"
 #include "symbols/symbol_list.h"
 #include "symbols/symbol_set.h"
-
-// Calls visit(symbol) for each symbol of `text` that a separator (a blank,
-// or a line end) ends, from `from` on, and returns the offset after the last
-// separator: what follows is unfinished. A CR right before an LF belongs to
-// the line end. REQUIRES: no separator in text[0, from).
-template <typename Visit>
-std::size_t visitEndedSymbols(std::string_view text, Visit visit,
-                              std::size_t from = 0) {
-  std::size_t start = 0;
-  for (std::size_t i = from; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != ' ' && c != '\n') continue;
-    std::size_t end = i;
-    if (c == '\n' && end > start && text[end - 1] == '\r') --end;
-    if (end > start) visit(text.substr(start, end - start));
-    start = i + 1;
-  }
-  return start;
-}
-
-// Calls visit(part) for each symbol that `symbol`, followed by `end` (a
-// blank or an LF), reads back as.
-template <typename Visit>
-void visitReadBack(std::string_view symbol, char end, Visit visit) {
-  std::string_view rest = symbol.substr(visitEndedSymbols(symbol, visit));
-  if (end == '\n' && !rest.empty() && rest.back() == '\r') {
-    rest.remove_suffix(1);
-  }
-  if (!rest.empty()) visit(rest);
-}
-
-// Reads a list of spaces or lines.
-class PlainListReader final : public OutputReader {
- public:
-  using OutputReader::OutputReader;
-
-  void feed(std::string_view piece) override;
-  // Its last symbol needs no separator.
-  void finish() override;
-
- private:
-  PieceCarry carry_;
-  std::size_t seen_ = 0;  // bytes of the carried symbol known to go on
-};
 
 // Reads the old output in whichever format it is.
 class OldOutputReader final : public OutputReader {

@@ -26,7 +26,9 @@ namespace {
 // place there.
 constexpr unsigned kPlaceBits = 29;
 constexpr std::uint32_t kPlaceMask = (std::uint32_t{1} << kPlaceBits) - 1;
-constexpr std::size_t kMaxLists = std::size_t{1} << (32 - kPlaceBits);
+static_assert(FirstOccurrences::kMaxLists <= std::size_t{1}
+                                                 << (32 - kPlaceBits),
+              "a slot names the list of a symbol in its top bits");
 
 // Filing on one thread into both tables.
 constexpr unsigned kBoth = 2;
@@ -95,6 +97,11 @@ FirstOccurrences::FirstOccurrences(std::span<const SymbolList> downloaded,
   }
 }
 
+void FirstOccurrences::startOver() {
+  tables_.reset();
+  flags_ = WriteFlags();
+}
+
 FirstOccurrences::~FirstOccurrences() = default;
 
 void FirstOccurrences::fileNext() {
@@ -115,7 +122,7 @@ void FirstOccurrences::fileNext() {
 void FirstOccurrences::file(std::size_t list, unsigned thread) {
   const SymbolList& symbols = downloaded_[list];
   if (symbols.size() > kPlaceMask) {
-    throw std::length_error("a downloaded list of 2^29 symbols or more");
+    throw TooManySymbols("a downloaded list of 2^29 symbols or more");
   }
   const auto base = static_cast<std::uint32_t>(list << kPlaceBits);
   std::vector<std::uint8_t>& write = flags_.downloaded[list];
@@ -132,6 +139,10 @@ WriteFlags FirstOccurrences::finish(const SymbolList& fromFiles) {
   const std::size_t first = filed();
   std::size_t total = 0;
   for (const SymbolList& list : downloaded_) total += list.size();
+  // The flags of the file symbols are found by a 32-bit index.
+  if (total + fromFiles.size() >= UINT32_MAX) {
+    throw TooManySymbols("more than 4 billion symbols");
+  }
   if (total == 0) {  // nothing to file, and nothing a file symbol can equal
     for (std::size_t list = first; list < downloaded_.size(); ++list) {
       flags_.downloaded.emplace_back();

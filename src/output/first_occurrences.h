@@ -23,11 +23,18 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
 #include "symbols/symbol_list.h"
 #include "symbols/unique_rule.h"
+
+// More symbols than the tables can name.
+class TooManySymbols : public std::length_error {
+ public:
+  using std::length_error::length_error;
+};
 
 // Which symbols to write: 1 for a symbol to write, 0 for a repeat.
 struct WriteFlags {
@@ -37,11 +44,14 @@ struct WriteFlags {
 
 class FirstOccurrences {
  public:
+  // The most downloaded lists the tables can name.
+  static constexpr std::size_t kMaxLists = 8;
+
   // The rule over `downloaded`, whose lists are filed in order and must
   // stay where they are meanwhile. Each table starts with `slots` slots, or
   // with room for its share of as many symbols a list as the first list
   // filed holds, when 0; it grows as needed. Throws std::length_error for
-  // more than 8 lists, a list of 2^29 symbols or more, or 2^32 in all.
+  // more than kMaxLists lists.
   explicit FirstOccurrences(std::span<const SymbolList> downloaded,
                             std::size_t slots = 0);
   ~FirstOccurrences();
@@ -53,11 +63,18 @@ class FirstOccurrences {
   std::size_t filed() const { return flags_.downloaded.size(); }
 
   // Files the next list on the calling thread. REQUIRES: filed() is less
-  // than the number of lists, and that list is complete.
+  // than the number of lists, and that list is complete. Throws
+  // std::bad_alloc, and TooManySymbols for a list of 2^29 symbols or more;
+  // the tables are then of no use: startOver().
   void fileNext();
 
+  // Forgets every list filed, and frees the tables.
+  void startOver();
+
   // Files the lists not yet filed, then looks up `fromFiles`, each on the
-  // calling thread and another at once, and returns the flags. Call once.
+  // calling thread and another at once, and returns the flags. Throws
+  // std::bad_alloc, and TooManySymbols for 2^32 symbols or more in all, or
+  // a list of 2^29 or more. Call once.
   WriteFlags finish(const SymbolList& fromFiles);
 
  private:

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "files/end_signals.h"
-#include "output/first_occurrences.h"
+#include "output/layouts.h"
 
 namespace {
 
@@ -43,30 +43,29 @@ void forEachWritten(std::span<const SymbolList> downloaded,
                  Place{true, 0, 0}, visit);
 }
 
-// The row of each symbol to write, from what describes them. File symbols
-// are asked for in order.
-class Describer {
+// The row of each symbol to write, from its details. File symbols are
+// asked for in order.
+class DetailRows {
  public:
-  explicit Describer(const SymbolDescriptions& descriptions)
-      : descriptions_(descriptions) {}
+  explicit DetailRows(const OutputDetails& details) : details_(details) {}
 
   SymbolRow row(std::string_view symbol, Place place) {
     SymbolRow row;
     row[static_cast<std::size_t>(Column::kSymbol)] = symbol;
     if (!place.fromFiles) {
-      if (place.list >= descriptions_.downloaded.size()) return row;
-      const ListingDetails* details = &descriptions_.downloaded[place.list];
-      if (place.index >= details->size()) return row;
-      const std::optional<SecurityType> type = details->type(place.index);
-      row[static_cast<std::size_t>(Column::kName)] = details->name(place.index);
+      if (place.list >= details_.downloaded.size()) return row;
+      const SymbolDetails& details = details_.downloaded[place.list];
+      if (place.index >= details.size()) return row;
+      const std::optional<SecurityType> type = details.type(place.index);
+      row[static_cast<std::size_t>(Column::kName)] = details.name(place.index);
       row[static_cast<std::size_t>(Column::kExchange)] =
-          exchange(details->exchange(place.index)).name;
+          exchange(details.exchange(place.index)).name;
       if (type) {
         row[static_cast<std::size_t>(Column::kType)] = securityType(*type).name;
       }
       return row;
     }
-    const std::vector<SymbolsFileSpan>* files = descriptions_.files;
+    const std::vector<SymbolsFileSpan>* files = details_.files;
     if (files == nullptr) return row;
     while (file_ < files->size() && (*files)[file_].end <= place.index) {
       ++file_;
@@ -78,86 +77,8 @@ class Describer {
   }
 
  private:
-  const SymbolDescriptions& descriptions_;
+  const OutputDetails& details_;
   std::size_t file_ = 0;  // the file of the last file symbol
-};
-
-// The layouts of formats.h, each chosen once for a whole file: begin(),
-// row() for each symbol to write, end(); and readBack(), which gives what a
-// reader of the file takes a symbol for. kDescribes says whether row()
-// takes the symbol's SymbolRow or the symbol alone.
-
-// spaces and lines: each symbol, then `end`.
-class PlainLayout {
- public:
-  static constexpr bool kDescribes = false;
-
-  explicit PlainLayout(char end) : end_(end) {}
-
-  void begin(SymbolsFileWriter&) {}
-  void row(SymbolsFileWriter& out, std::string_view symbol) {
-    out.writeSymbol(symbol, end_);
-  }
-  void end(SymbolsFileWriter&) {}
-
-  template <typename Visit>
-  void readBack(std::string_view symbol, Visit visit) {
-    visitReadBack(symbol, end_, visit);
-  }
-
- private:
-  char end_;
-};
-
-class CsvLayout {
- public:
-  static constexpr bool kDescribes = true;
-
-  void begin(SymbolsFileWriter& out) {
-    appendCsvHeader(text_);
-    out.write(text_);
-  }
-  void row(SymbolsFileWriter& out, const SymbolRow& row) {
-    text_.clear();
-    appendCsvRow(row, text_);
-    out.write(text_);
-  }
-  void end(SymbolsFileWriter&) {}
-
-  // Quoting keeps every byte.
-  template <typename Visit>
-  void readBack(std::string_view symbol, Visit visit) {
-    visit(symbol);
-  }
-
- private:
-  std::string text_;
-};
-
-class JsonLayout {
- public:
-  static constexpr bool kDescribes = true;
-
-  void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
-  void row(SymbolsFileWriter& out, const SymbolRow& row) {
-    text_.clear();
-    if (!first_) text_ += kJsonBetween;
-    first_ = false;
-    appendJsonObject(row, text_);
-    out.write(text_);
-  }
-  void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
-
-  template <typename Visit>
-  void readBack(std::string_view symbol, Visit visit) {
-    text_.clear();
-    appendJsonReadBack(symbol, text_);
-    visit(text_);
-  }
-
- private:
-  std::string text_;
-  bool first_ = true;
 };
 
 // The symbols that the output file `writer` holds now, or none when there
@@ -182,13 +103,13 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                                const SymbolList& files,
                                const WriteFlags* write,
                                const std::string& diffFile,
-                               const SymbolDescriptions& descriptions) {
-  Describer describer(descriptions);
+                               const OutputDetails& details) {
+  DetailRows rows(details);
   layout.begin(output);
   forEachWritten(downloaded, files, write,
                  [&](std::string_view symbol, Place place) {
-                   if constexpr (Layout::kDescribes) {
-                     layout.row(output, describer.row(symbol, place));
+                   if constexpr (ShowsDetails<Layout>) {
+                     layout.row(output, rows.row(symbol, place));
                    } else {
                      layout.row(output, symbol);
                    }
@@ -226,44 +147,35 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
 
 }  // namespace
 
-std::optional<Changes> writeSymbolsFile(
-    const std::string& outputFile, std::span<const SymbolList> downloaded,
-    const FileSymbols& fromFiles, const OutputOptions& options,
-    const SymbolDescriptions& descriptions, FirstOccurrences* rule) {
+std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
+                                        std::span<const SymbolList> downloaded,
+                                        const FileSymbols& fromFiles,
+                                        const OutputOptions& options,
+                                        const OutputDetails& details,
+                                        DuplicateRule* rule) {
   try {
     SymbolsFileWriter output(outputFile);
     // Under the duplicate rule, one flag a symbol: whether to write it.
     std::optional<WriteFlags> write;
-    if (const auto* distinct = std::get_if<DistinctSymbols>(&fromFiles)) {
-      std::size_t symbols = distinct->list().size();
-      for (const SymbolList& list : downloaded) symbols += list.size();
-      if (symbols >= UINT32_MAX) {
-        throw SymbolsFileWriterException(outputFile +
-                                         ": more than 4 billion symbols");
+    if (rule != nullptr) {
+      const auto* distinct = std::get_if<DistinctSymbols>(&fromFiles);
+      if (distinct == nullptr) {
+        throw std::logic_error("the duplicate rule takes distinct file symbols");
       }
-      std::optional<FirstOccurrences> own;
-      if (rule == nullptr) rule = &own.emplace(downloaded);
-      write = rule->finish(distinct->list());
+      write = rule->finish(*distinct);
     }
     const SymbolList& files = listOf(fromFiles);
-    const auto in = [&](auto layout) {
-      return writeIn(std::move(layout), output, outputFile, downloaded, files,
-                     write ? &*write : nullptr, options.diffFile,
-                     descriptions);
-    };
-    switch (options.format) {
-      case Format::kSpaces:
-        return in(PlainLayout(' '));
-      case Format::kLines:
-        return in(PlainLayout('\n'));
-      case Format::kCsv:
-        return in(CsvLayout());
-      case Format::kJson:
-        return in(JsonLayout());
-    }
-    throw std::logic_error("no layout for the format");
+    return std::visit(
+        [&](auto layout) {
+          return writeIn(std::move(layout), output, outputFile, downloaded,
+                         files, write ? &*write : nullptr, options.diffFile,
+                         details);
+        },
+        format(options.format).layout().chosen);
   } catch (const ReplaceFileError& e) {
     throw SymbolsFileWriterException(e.reason());
+  } catch (const TooManySymbols& e) {
+    throw SymbolsFileWriterException(outputFile + ": " + e.what());
   } catch (const std::bad_alloc&) {
     throw SymbolsFileWriterException(outputFile + ": out of memory");
   }

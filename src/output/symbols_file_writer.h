@@ -21,9 +21,9 @@
 
 #include "files/replace_file.h"
 #include "output/changes.h"
-#include "output/first_occurrences.h"
+#include "output/duplicate_rule.h"
 #include "output/formats.h"
-#include "sources/listing_details.h"
+#include "market/symbol_details.h"
 #include "support/error.h"
 #include "symbols/symbol_list.h"
 #include "symbols/unique_rule.h"
@@ -73,38 +73,30 @@ struct OutputOptions {
   std::string diffFile;  // where the changes go (--diff), or empty
 };
 
-// What describes the symbols, for a format that shows it; a column of
+// The details of the symbols, for a format that shows them; a column of
 // which nothing is known is none.
-struct SymbolDescriptions {
+struct OutputDetails {
   // One a downloaded list, an entry a symbol.
-  std::span<const ListingDetails> downloaded;
+  std::span<const SymbolDetails> downloaded;
   // The files read, in order, that the file symbols came from.
   const std::vector<SymbolsFileSpan>* files = nullptr;
 };
 
-// Writes `downloaded` and then `fromFiles` to the file `outputFile`, and
-// the changes when `options` ask for them; on return both files are in
-// place. Distinct file symbols mean the duplicate rule: a symbol already
-// written is skipped. Otherwise (duplicates allowed) every symbol is
-// written. Throws SymbolsFileWriterException when a file cannot be read or
-// written, also for lack of memory; neither file has changed then, but for
-// what went to a descriptor, a device or a FIFO. An end signal that comes
-// while the two files are put in place takes effect once both are.
-// The downloaded symbols come as lists, written one after another; under
-// the duplicate rule `rule`, when given, has filed some of them already
-// (FirstOccurrences over `downloaded`), and files the rest.
-std::optional<Changes> writeSymbolsFile(
-    const std::string& outputFile, std::span<const SymbolList> downloaded,
-    const FileSymbols& fromFiles, const OutputOptions& options = {},
-    const SymbolDescriptions& descriptions = {},
-    FirstOccurrences* rule = nullptr);
-
-// writeSymbolsFile with one downloaded list.
-inline std::optional<Changes> writeSymbolsFile(
-    const std::string& outputFile, const SymbolList& downloaded,
-    const FileSymbols& fromFiles, const OutputOptions& options = {}) {
-  return writeSymbolsFile(outputFile, std::span(&downloaded, 1), fromFiles,
-                          options);
-}
+// Writes the `downloaded` lists, one after another, and then `fromFiles`
+// to the file `outputFile`, and the changes when `options` ask for them;
+// on return both files are in place. With `rule`, the duplicate rule over
+// `downloaded` (which may have filed some of them already), a symbol
+// already written is skipped, and `fromFiles` must be DistinctSymbols;
+// without it, every symbol is written. Throws SymbolsFileWriterException
+// when a file cannot be read or written, also for lack of memory; neither
+// file has changed then, but for what went to a descriptor, a device or a
+// FIFO. An end signal that comes while the two files are put in place
+// takes effect once both are.
+std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
+                                        std::span<const SymbolList> downloaded,
+                                        const FileSymbols& fromFiles,
+                                        const OutputOptions& options = {},
+                                        const OutputDetails& details = {},
+                                        DuplicateRule* rule = nullptr);
 
 #endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_

@@ -30,7 +30,7 @@ TEST(WriteSymbolsFileTest, DuplicateRule) {
     TempDir dir;
     const std::string path = dir.file("out.txt");
     writeFile(path, "old content that is longer than the new one");
-    writeSymbolsFile(path, listOf(c.downloaded),
+    writeOneList(path, listOf(c.downloaded),
                      fileSymbolsOf(c.fromFiles, !c.allowDupes));
     EXPECT_EQ(readFile(path), c.want) << c.want;
   }
@@ -47,7 +47,7 @@ TEST(WriteSymbolsFileTest, FailuresAreRaisedWithTheirReason) {
   };
   for (const auto& c : kCases) {
     try {
-      writeSymbolsFile(c.path, listOf({"A"}), fileSymbolsOf({}, true));
+      writeOneList(c.path, listOf({"A"}), fileSymbolsOf({}, true));
       ADD_FAILURE() << c.path << " was written";
     } catch (const SymbolsFileWriterException& e) {
       EXPECT_EQ(e.reason(), c.path + ": " + c.reason);

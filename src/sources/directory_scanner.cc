@@ -126,7 +126,7 @@ void DirectoryScanner::row(std::string_view text) {
   const std::optional<ExchangeId> exchange = exchangeOf(fields_[at_.exchange]);
   if (!exchange) return;
   const auto index = static_cast<std::size_t>(*exchange);
-  ListingDetails* details = details_[index];
+  SymbolDetails* details = details_[index];
   // A row's type is found only when types or details are asked for.
   std::optional<SecurityType> type;
   if (rules_.types || details != nullptr) {

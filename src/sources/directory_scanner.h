@@ -24,10 +24,11 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/exchanges.h"
-#include "sources/listing_details.h"
+#include "market/exchanges.h"
+#include "sources/downloaded.h"
 #include "sources/listing_rules.h"
-#include "sources/security_types.h"
+#include "market/security_types.h"
+#include "sources/type_rules.h"
 #include "support/error.h"
 #include "support/piece_carry.h"
 #include "symbols/symbol_list.h"
@@ -90,7 +91,7 @@ class DirectoryScanner {
   using Targets = std::array<SymbolList*, kExchangeCount>;
   // Where what describes them goes, where it is kept: by ExchangeId, null
   // for none.
-  using DetailTargets = std::array<ListingDetails*, kExchangeCount>;
+  using DetailTargets = std::array<SymbolDetails*, kExchangeCount>;
 
   // Scans directory file `file`, taking symbols under `rules`.
   DirectoryScanner(DirectoryFile file, const ListingRules& rules,

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "sources/notation.h"
-#include "sources/security_types.h"
+#include "market/security_types.h"
 
 struct ListingRules {
   // --rewrite, or none with --notransform.
@@ -16,8 +16,8 @@ struct ListingRules {
   bool excludeEtfs = false;
   // Only rows of these types are kept (--types); every type without it.
   std::optional<TypeSet> types = std::nullopt;
-  // What describes each symbol is kept beside it (listing_details.h).
-  bool describe = false;
+  // Each symbol's details are kept beside it (market/symbol_details.h).
+  bool details = false;
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_RULES_H_

@@ -15,7 +15,7 @@ const char* findByte(const char* from, const char* end, char c) {
 }  // namespace
 
 ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols,
-                               ListingDetails* details, ExchangeId exchange)
+                               SymbolDetails* details, ExchangeId exchange)
     : rewrite_(rules.notation == Notation::kDash),
       symbols_(symbols),
       details_(details),

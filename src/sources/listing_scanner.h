@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "sources/exchanges.h"
-#include "sources/listing_details.h"
+#include "market/exchanges.h"
+#include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "support/piece_carry.h"
 #include "symbols/symbol_list.h"
@@ -30,7 +30,7 @@ class ListingScanner {
   // of each: the row's first field as the name, and `exchange`. REQUIRES:
   // the notation is one that the listing format can give.
   ListingScanner(const ListingRules& rules, SymbolList& symbols,
-                 ListingDetails* details = nullptr,
+                 SymbolDetails* details = nullptr,
                  ExchangeId exchange = ExchangeId::kNasdaq);
 
   ListingScanner(const ListingScanner&) = delete;
@@ -53,7 +53,7 @@ class ListingScanner {
 
   bool rewrite_;
   SymbolList& symbols_;
-  ListingDetails* details_;
+  SymbolDetails* details_;
   ExchangeId exchange_;
   std::size_t rows_ = 0;
   State state_ = State::kLineStart;

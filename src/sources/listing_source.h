@@ -19,8 +19,8 @@
 #include <string>
 #include <variant>
 
-#include "sources/exchanges.h"
-#include "sources/listing_details.h"
+#include "market/exchanges.h"
+#include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "support/http_request.h"
 #include "symbols/symbol_list.h"
@@ -74,7 +74,7 @@ class ListingSource {
   // symbols, under `rules`, into the lists of `out`, one a chosen exchange
   // in the order of work, each announced before its symbols and each
   // handed to `done` once complete; and what describes each where `out`
-  // keeps that (rules.describe). Throws InternetException when the setting
+  // keeps that (rules.details). Throws InternetException when the setting
   // is no usable URL prefix (once the first exchange is announced), when a
   // download fails or when a listing is not in its format. REQUIRES:
   // checkServable(choice, rules) does not throw; `out` has room for the

@@ -46,7 +46,7 @@ std::vector<std::string> fetched(const ListingSource& source,
                                  const ListingRules& rules = {}) {
   std::vector<std::string> events;
   FakeRequest request(std::move(bodies), events);
-  Downloaded out(choice.ids().size(), rules.describe);
+  Downloaded out(choice.ids().size(), rules.details);
   // Each list is done in turn, after its announcement, and no longer
   // changes afterwards.
   std::vector<std::size_t> sizesWhenDone;
@@ -73,7 +73,7 @@ std::vector<std::string> fetched(const ListingSource& source,
       // With details, each symbol is followed by its name, exchange and
       // type.
       if (!out.details.empty()) {
-        const ListingDetails& details = out.details[list];
+        const SymbolDetails& details = out.details[list];
         const std::optional<SecurityType> type = details.type(i);
         event.append("|")
             .append(details.name(i))
@@ -106,7 +106,7 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
                 "IBM", "T-PW"}));
   // A listing's names are its rows' first fields; it has no types.
   EXPECT_EQ(fetched(host, bodies, {ExchangeId::kNyse, ExchangeId::kAmex},
-                    {.describe = true}),
+                    {.details = true}),
             (std::vector<std::string>{
                 "announce AMEX", "get " + hostUrl(kAmexPath), "announce NYSE",
                 "get " + hostUrl(kNysePath), "GLD|GLD Inc.|AMEX|-",
@@ -145,7 +145,7 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
               {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kCboe},
               {.types = TypeSet{SecurityType::kCommon,
                                 SecurityType::kPreferred},
-               .describe = true}),
+               .details = true}),
       (std::vector<std::string>{
           "announce AMEX", "get " + hostUrl(kOtherListedPath),
           "announce Cboe BZX", "announce IEX",

@@ -22,7 +22,7 @@ namespace vorlan {
 // The count shared by all handles of one object, guarded by its own mutex.
 class CountBlock {
  public:
-  CountBlock() : count_(1), mutex_(MutexAbstr::make()) {}
+  CountBlock() : mutex_(MutexAbstr::make()), count_(1) {}
   ~CountBlock() = default;  // deletes the mutex
 
   CountBlock(const CountBlock&) = delete;
@@ -31,13 +31,13 @@ class CountBlock {
   // Lowers the count by one. Returns true iff it has reached zero. Only the
   // decrement and the test run under the lock.
   bool release() {
-    std::unique_ptr<LockAbstr> lock(LockAbstr::make(*mutex_));
+    const LockAbstr lock(*mutex_);
     return --count_ == 0;
   }
 
  private:
-  std::int32_t count_;
   std::unique_ptr<MutexAbstr> mutex_;
+  std::int32_t count_ GUARDED_BY(*mutex_);
 };
 
 template <typename T>

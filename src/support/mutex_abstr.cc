@@ -12,10 +12,6 @@ MutexAbstr* MutexAbstr::make() { return new MutexAbstr(); }
 
 long MutexAbstr::liveCount() { return live_.load(); }
 
-LockAbstr::LockAbstr(MutexAbstr& mutex) : guard_(mutex.mutex_) {}
-
-LockAbstr::~LockAbstr() = default;
-
 LockAbstr* LockAbstr::make(MutexAbstr& mutex) { return new LockAbstr(mutex); }
 
 }  // namespace vorlan

@@ -61,14 +61,22 @@ class EnumSet {
   std::uint32_t bits_ = 0;
 };
 
-// "a, b or c": name(row) of each row of `rows`, in order.
+// "a, b or c": name(row) of each row of `rows`, in order, the last two
+// joined by `last` ("or", "and").
 template <typename Rows, typename Name>
-std::string joinNames(const Rows& rows, Name name) {
+std::string joinNames(const Rows& rows, Name name,
+                      std::string_view last = "or") {
   std::string names;
   const std::size_t count = std::size(rows);
   std::size_t i = 0;
   for (const auto& row : rows) {
-    if (i > 0) names += i + 1 == count ? " or " : ", ";
+    if (i > 0) {
+      if (i + 1 == count) {
+        names.append(" ").append(last).append(" ");
+      } else {
+        names += ", ";
+      }
+    }
     names += name(row);
     ++i;
   }

@@ -3,8 +3,8 @@
 // progress lines, listing host paths), the symbol directory scanner (which
 // file, which code), the bash completion (through the help text) and the
 // tests. Adding an exchange is one row here.
-#ifndef SYMLIST_SOURCES_EXCHANGES_H_
-#define SYMLIST_SOURCES_EXCHANGES_H_
+#ifndef SYMLIST_MARKET_EXCHANGES_H_
+#define SYMLIST_MARKET_EXCHANGES_H_
 
 #include <array>
 #include <cstddef>
@@ -83,4 +83,4 @@ constexpr const Exchange& exchange(ExchangeId id) {
 // A set of exchanges; ids() walks it in the order of work.
 using ExchangeSet = EnumSet<ExchangeId>;
 
-#endif  // SYMLIST_SOURCES_EXCHANGES_H_
+#endif  // SYMLIST_MARKET_EXCHANGES_H_

@@ -1,4 +1,4 @@
-#include "sources/security_types.h"
+#include "sources/type_rules.h"
 
 #include <gtest/gtest.h>
 

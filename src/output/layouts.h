@@ -1,0 +1,99 @@
+// The layouts of the output file, one class each, as the formats' rows
+// (formats.h) name them. A layout is made for one whole file: begin(),
+// row() for each symbol to write, end(); and readBack(), which gives what
+// a reader of the file takes a symbol for. A layout whose row() takes the
+// symbol's SymbolRow shows each symbol's details; one whose row() takes
+// the symbol alone keeps none (ShowsDetails).
+#ifndef SYMLIST_OUTPUT_LAYOUTS_H_
+#define SYMLIST_OUTPUT_LAYOUTS_H_
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "market/columns.h"
+#include "output/csv.h"
+#include "output/json.h"
+#include "output/plain_list.h"
+#include "output/symbols_file_writer.h"
+
+// spaces and lines: each symbol, then `end`.
+class PlainLayout {
+ public:
+  explicit PlainLayout(char end) : end_(end) {}
+
+  void begin(SymbolsFileWriter&) {}
+  void row(SymbolsFileWriter& out, std::string_view symbol) {
+    out.writeSymbol(symbol, end_);
+  }
+  void end(SymbolsFileWriter&) {}
+
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    visitReadBack(symbol, end_, visit);
+  }
+
+ private:
+  char end_;
+};
+
+class CsvLayout {
+ public:
+  void begin(SymbolsFileWriter& out) {
+    appendCsvHeader(text_);
+    out.write(text_);
+  }
+  void row(SymbolsFileWriter& out, const SymbolRow& row) {
+    text_.clear();
+    appendCsvRow(row, text_);
+    out.write(text_);
+  }
+  void end(SymbolsFileWriter&) {}
+
+  // Quoting keeps every byte.
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    visit(symbol);
+  }
+
+ private:
+  std::string text_;
+};
+
+class JsonLayout {
+ public:
+  void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
+  void row(SymbolsFileWriter& out, const SymbolRow& row) {
+    text_.clear();
+    if (!first_) text_ += kJsonBetween;
+    first_ = false;
+    appendJsonObject(row, text_);
+    out.write(text_);
+  }
+  void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
+
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    text_.clear();
+    appendJsonReadBack(symbol, text_);
+    visit(text_);
+  }
+
+ private:
+  std::string text_;
+  bool first_ = true;
+};
+
+// True iff layout L shows each symbol's details: its row() takes them.
+template <typename L>
+concept ShowsDetails = requires(L layout, SymbolsFileWriter& out,
+                                const SymbolRow& row) {
+  layout.row(out, row);
+};
+
+// One of the layouts.
+struct Layout {
+  std::variant<PlainLayout, CsvLayout, JsonLayout> chosen;
+};
+
+#endif  // SYMLIST_OUTPUT_LAYOUTS_H_

@@ -1,0 +1,32 @@
+// The downloaded symbols of a run: one list a chosen exchange, in the order
+// of work, and, when asked for, their details, one SymbolDetails a list.
+// Their number is fixed when the run makes them, before the first download
+// starts, and they never move: a list that its source has completed
+// (ListingSource::Done) may be read on another thread while the source
+// fills the later ones. Until then only the source touches it.
+#ifndef SYMLIST_SOURCES_DOWNLOADED_H_
+#define SYMLIST_SOURCES_DOWNLOADED_H_
+
+#include <cstddef>
+
+#include "market/symbol_details.h"
+#include "support/fixed_array.h"
+#include "symbols/symbol_list.h"
+
+struct Downloaded {
+  // Room for `exchanges` lists, and for their details with `details`.
+  Downloaded(std::size_t exchanges, bool details)
+      : lists(exchanges), details(details ? exchanges : 0) {}
+
+  FixedArray<SymbolList> lists;
+  FixedArray<SymbolDetails> details;  // none, or one a list
+
+  // How many symbols all the lists hold.
+  std::size_t size() const {
+    std::size_t total = 0;
+    for (const SymbolList& list : lists) total += list.size();
+    return total;
+  }
+};
+
+#endif  // SYMLIST_SOURCES_DOWNLOADED_H_
