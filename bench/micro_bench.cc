@@ -509,32 +509,49 @@ BENCHMARK(BM_ScanDirectorySnapshot)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
 
-// A command line of N words of one kind among the options: file names, as
-// a shell glob gives them (0), --symbolsfile=FILE (1), the pairs
-// --symbolsfile FILE (2, N words), or one switch given N times (3, an
-// error).
+// A command line of N words of one kind, valid or not (the kinds of
+// kWordKinds): each word, or pair, made by its row.
+const struct {
+  const char* label;
+  std::vector<std::string> (*words)(std::int64_t i);
+} kWordKinds[] = {
+    {"file names", [](std::int64_t i) -> std::vector<std::string> {
+       return {"watchlist-" + std::to_string(i) + ".txt"};
+     }},
+    {"--symbolsfile=FILE", [](std::int64_t i) -> std::vector<std::string> {
+       return {"--symbolsfile=watchlist-" + std::to_string(i) + ".txt"};
+     }},
+    {"--symbolsfile FILE", [](std::int64_t i) -> std::vector<std::string> {
+       if (i % 2 == 0) return {"--symbolsfile"};
+       return {"watchlist-" + std::to_string(i) + ".txt"};
+     }},
+    {"files named -", [](std::int64_t) -> std::vector<std::string> {
+       return {"-"};
+     }},
+    {"a switch again", [](std::int64_t) -> std::vector<std::string> {
+       return {"--excludeetfs"};
+     }},
+    {"-q -a", [](std::int64_t i) -> std::vector<std::string> {
+       return {i % 2 == 0 ? "-q" : "-a"};
+     }},
+    {"-qa", [](std::int64_t) -> std::vector<std::string> { return {"-qa"}; }},
+    {"--output=x", [](std::int64_t) -> std::vector<std::string> {
+       return {"--output=x"};
+     }},
+    {"-o x", [](std::int64_t i) -> std::vector<std::string> {
+       return {i % 2 == 0 ? "-o" : "x"};
+     }},
+    {"unknown options", [](std::int64_t) -> std::vector<std::string> {
+       return {"--nosuch"};
+     }},
+};
+
 void BM_CommandLine(benchmark::State& state) {
-  const int64_t count = state.range(0);
-  const int64_t kind = state.range(1);
+  const std::int64_t count = state.range(0);
+  const auto& kind = kWordKinds[state.range(1)];
   std::vector<std::string> words = {"symlist", "-nqa", "-o", "out.txt"};
-  for (int64_t i = 0; i < count; ++i) {
-    const std::string file = "watchlist-" + std::to_string(i) + ".txt";
-    switch (kind) {
-      case 0:
-        words.push_back(file);
-        break;
-      case 1:
-        words.push_back("--symbolsfile=" + file);
-        break;
-      case 2:
-        if (i % 2 == 0) words.push_back("--symbolsfile");
-        if (i % 2 == 1) words.push_back(file);
-        break;
-      default:
-        words.push_back("--excludeetfs");
-        break;
-    }
-    if (i == count / 2 && kind < 2) words.push_back("--excludeetfs");
+  for (std::int64_t i = 0; i < count; ++i) {
+    for (std::string& word : kind.words(i)) words.push_back(std::move(word));
   }
   std::ostringstream none;
   for (auto _ : state) {
@@ -547,12 +564,12 @@ void BM_CommandLine(benchmark::State& state) {
   }
   state.SetItemsProcessed(
       static_cast<int64_t>(state.iterations() * words.size()));
-  static const char* const kLabels[] = {"file names", "--symbolsfile=FILE",
-                                        "--symbolsfile FILE", "a switch again"};
-  state.SetLabel(kLabels[kind]);
+  state.SetLabel(kind.label);
 }
 BENCHMARK(BM_CommandLine)
-    ->ArgsProduct({{10'000, 100'000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{10'000, 100'000},
+                   benchmark::CreateDenseRange(
+                       0, static_cast<int>(std::size(kWordKinds)) - 1, 1)})
     ->Unit(benchmark::kMillisecond);
 
 // The heap as symlist's main sets it up.

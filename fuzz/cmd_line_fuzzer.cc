@@ -1,6 +1,9 @@
 // Fuzzes the command line: any list of words either parses or raises
-// CmdLineException; any other exception or a crash is a fault. The input is
-// split into words at NUL bytes; its first byte picks the program title.
+// CmdLineException; any other exception or a crash is a fault; and Boost's
+// parser, given the words in the runs that keep the parse linear, makes of
+// them what it makes of them all at once. The input is split into words at
+// NUL bytes; its first byte picks the program title.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "app/cmd_line.h"
+#include "oracles.h"
 
 namespace {
 
@@ -37,6 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   words.push_back(word);
+  // Boost's own error texts take a '%' for a placeholder (CmdLine escapes
+  // it).
+  if (std::none_of(words.begin(), words.end(), [](const std::string& w) {
+        return w.find('%') != std::string::npos;
+      })) {
+    const std::string whole = commandLineParsedInRuns(words, 0);
+    if (commandLineParsedInRuns(words, 1) != whole ||
+        commandLineParsedInRuns(words, 3) != whole) {
+      std::abort();
+    }
+  }
   CmdLine cmdLine(nullStream);
   try {
     cmdLine.parse(words, title);

@@ -1,8 +1,14 @@
 #include "oracles.h"
 
 #include <algorithm>
+#include <boost/program_options/parsers.hpp>
+#include <boost/program_options/positional_options.hpp>
+#include <boost/program_options/variables_map.hpp>
 #include <boost/regex.hpp>
 #include <set>
+
+#include "app/option_table.h"
+#include "app/word_runs.h"
 
 std::vector<std::string> scanListingWithRegex(const std::string& text) {
   // The row pattern is tried, anchored, at each line start in turn: the start
@@ -262,4 +268,49 @@ std::vector<std::string> readListPlainly(const std::string& text) {
     }
   }
   return symbols;
+}
+
+namespace po = boost::program_options;
+
+const po::options_description& commandLineOptions() {
+  static const po::options_description described = [] {
+    po::options_description d("Command line options");
+    describeOptions(optionRows("host"), d);
+    return d;
+  }();
+  return described;
+}
+
+std::string commandLineParsedInRuns(const std::vector<std::string>& words,
+                                    std::size_t length) {
+  po::positional_options_description positional;
+  positional.add("symbolsfile", -1);
+  try {
+    po::variables_map vm;
+    if (length == 0) {
+      po::store(po::command_line_parser(words)
+                    .options(commandLineOptions())
+                    .positional(positional)
+                    .run(),
+                vm);
+    } else {
+      po::store(parseInRuns(std::vector<std::string>(words),
+                            commandLineOptions(), "symbolsfile", length),
+                vm);
+    }
+    std::string stored;
+    for (const auto& [name, value] : vm) {
+      stored += name + "=";
+      if (const auto* one = boost::any_cast<std::string>(&value.value())) {
+        stored += "[" + *one + "]";
+      } else if (const auto* many = boost::any_cast<std::vector<std::string>>(
+                     &value.value())) {
+        for (const std::string& v : *many) stored += "[" + v + "]";
+      }
+      stored += " ";
+    }
+    return stored;
+  } catch (const std::exception& e) {
+    return std::string("error: ") + e.what();
+  }
 }

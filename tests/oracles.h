@@ -1,8 +1,11 @@
-// Plain, obviously correct readings of symlist's two input formats, slow but
-// simple, against which the tests and fuzzers check the fast ones.
+// Plain, obviously correct readings of symlist's input formats, slow but
+// simple, against which the tests and fuzzers check the fast ones; and the
+// command line parsed by Boost all at once.
 #ifndef SYMLIST_TESTS_ORACLES_H_
 #define SYMLIST_TESTS_ORACLES_H_
 
+#include <boost/program_options/options_description.hpp>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,5 +49,14 @@ std::string directorySymbolPlainly(const DirectoryRow& row, bool other,
 // (a CR right before it dropped), then the parts of each line between
 // blanks.
 std::vector<std::string> readListPlainly(const std::string& text);
+
+// symlist's options as Boost.Program_options describes them.
+const boost::program_options::options_description& commandLineOptions();
+
+// What Boost's parser makes of `words` (none holding a '%'), by
+// parseInRuns(words, options, length), or all at once when `length` is 0:
+// the values stored, option by option, or the error.
+std::string commandLineParsedInRuns(const std::vector<std::string>& words,
+                                    std::size_t length);
 
 #endif  // SYMLIST_TESTS_ORACLES_H_

@@ -1,17 +1,19 @@
 #include "app/cmd_line.h"
 
 #include <algorithm>
-#include <array>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/variables_map.hpp>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 #include <sstream>
 
-#include "app/condensed_words.h"
+#include "app/option_table.h"
+#include "app/word_runs.h"
 #include "files/file_names.h"
 #include "support/text.h"
 
@@ -125,10 +127,10 @@ TypeSet parseTypes(const std::string& value) {
 
 }  // namespace
 
-CmdLine::CmdLine(std::ostream& out, std::string shownSource)
-    : shownSource_(std::move(shownSource)),
-      options_("Command line options"),
-      out_(out) {}
+CmdLine::CmdLine(std::ostream& out, const std::string& shownSource)
+    : options_("Command line options"), out_(out) {
+  describeOptions(optionRows(shownSource), options_);
+}
 
 std::string versionLine() { return "symlist " SYMLIST_VERSION; }
 
@@ -172,120 +174,53 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
   }
 }
 
-void CmdLine::addOptions() {
-  const std::string from = " symbols from " + shownSource_;
-  options_.add_options()("help,?", "shows this help message")(
-      "symbolsfile", po::value<std::vector<std::string>>()->multitoken(),
-      "input file(s) containing symbols")(
-      "output,o", po::value<std::string>(),
-      "specifies the output file that will contain the resulting symbols");
-  // Each exchange at its place (exchanges.h checks that the places are
-  // 0, 1, 2, ...).
-  std::array<const Exchange*, kExchangeCount> byHelpRank{};
-  for (const Exchange& row : kExchanges) byHelpRank[row.helpRank] = &row;
-  for (const Exchange* row : byHelpRank) {
-    std::string name = row->option;
-    if (row->shortOption != 0) name += std::string(",") + row->shortOption;
-    options_.add_options()(
-        name.c_str(),
-        ("optional, if present will download " + std::string(row->name) + from)
-            .c_str());
-  }
-  const std::string typesHelp =
-      "optional, if present will keep only the downloaded symbols of these "
-      "security types, separated by commas: " +
-      securityTypeNames();
-  const std::string rewriteHelp =
-      "optional, the notation of downloaded symbols: " + notationNames(true);
-  const std::string formatHelpText = formatHelp();
-  // From --types on, each option starts with a letter that no option above
-  // it starts with, so that adding one never makes a shortened name of an
-  // older option ambiguous.
-  // clang-format off
-  options_.add_options()
-      ("allowdupes,d",
-       "optional, if present duplicate symbols will be kept in the final "
-       "symbols list")
-      // "optionsl" is misspelt on purpose: scripts match the help text.
-      ("notransform,t",
-       "optionsl, if present will prevent downloaded symbols from being "
-       "transformed")
-      ("excludeetfs",
-       "optional, if present will leave exchange traded funds out of the "
-       "downloaded symbols")
-      ("types", po::value<std::string>()->value_name("TYPES"),
-       typesHelp.c_str())
-      ("rewrite", po::value<std::string>()->value_name("NOTATION"),
-       rewriteHelp.c_str())
-      ("lines",
-       "optional, if present each symbol will be followed by a line end "
-       "instead of a space")
-      ("diff", po::value<std::string>()->value_name("FILE"),
-       "optional, if present will write the symbols added to and removed "
-       "from the output file to this file")
-      ("format", po::value<std::string>()->value_name("FORMAT"),
-       formatHelpText.c_str())
-      ("version", "shows the version of symlist");
-  // clang-format on
-}
-
 void CmdLine::parseWords(std::vector<std::string> words,
                          const std::string& title) {
-  addOptions();
-  po::positional_options_description positional;
-  positional.add("symbolsfile", -1);
-
   removeOwnName(words, title);
   for (std::string& word : words) escapePercent(word);
-  CondensedWords condensed(words, options_);
-
   po::variables_map vm;
-  po::store(po::command_line_parser(words)
-                .options(options_)
-                .positional(positional)
-                .run(),
-            vm);
+  po::store(parseInRuns(std::move(words), options_, "symbolsfile"), vm);
+  // Whether the option `name` was given; every name read is the table's.
+  const auto given = [this, &vm](const char* name) {
+    if (options_.find_nothrow(name, false) == nullptr) {
+      throw std::logic_error(std::string("no option --") + name);
+    }
+    return vm.count(name) > 0;
+  };
   // The text of the option `name`, as the user gave it; none for an option
   // that was not given.
-  const auto text = [&vm](const char* name) -> std::optional<std::string> {
-    if (!vm.count(name)) return std::nullopt;
-    const std::string& value = vm[name].as<std::string>();
-    if (CondensedWords::isStandIn(value)) {
-      throw std::logic_error(std::string("a stand-in reached --") + name);
-    }
-    return unescaped(value);
+  const auto text = [&](const char* name) -> std::optional<std::string> {
+    if (!given(name)) return std::nullopt;
+    return unescaped(vm[name].as<std::string>());
   };
 
-  if (vm.count("help")) {
+  if (given("help")) {
     printHelp();
     help_ = true;
     return;
   }
-  if (vm.count("symbolsfile")) {
-    for (const std::string& value :
-         vm["symbolsfile"].as<std::vector<std::string>>()) {
-      condensed.expand(value, symbolsFiles_);
-    }
+  if (given("symbolsfile")) {
+    symbolsFiles_ = vm["symbolsfile"].as<std::vector<std::string>>();
     for (std::string& file : symbolsFiles_) unescapePercent(file);
   }
   const std::optional<std::string> output = text("output");
   if (!output) throw CmdLineException("No output file specified");
   outputFile_ = *output;
   for (const Exchange& row : kExchanges) {
-    if (vm.count(row.option)) exchanges_.add(row.id);
+    if (given(row.option)) exchanges_.add(row.id);
   }
-  excludeEtfs_ = vm.count("excludeetfs") > 0;
-  allowDupes_ = vm.count("allowdupes") > 0;
+  excludeEtfs_ = given("excludeetfs");
+  allowDupes_ = given("allowdupes");
   if (const std::optional<std::string> types = text("types")) {
     types_ = parseTypes(*types);
   }
-  const bool noTransform = vm.count("notransform") > 0;
+  const bool noTransform = given("notransform");
   if (noTransform) notation_ = Notation::kNone;
   if (const std::optional<std::string> value = text("rewrite")) {
     notation_ = chosenRow(kNotations, {"--rewrite", "notation", "--notransform"},
                           *value, noTransform, Notation::kNone);
   }
-  const bool lines = vm.count("lines") > 0;
+  const bool lines = given("lines");
   if (lines) format_ = Format::kLines;
   if (const std::optional<std::string> value = text("format")) {
     format_ = chosenRow(kFormats, {"--format", "format", "--lines"}, *value,

@@ -32,7 +32,8 @@ class CmdLine {
  public:
   // Prints the help text to `out`, naming `shownSource` as the source of
   // the listings.
-  explicit CmdLine(std::ostream& out = std::cout, std::string shownSource = "");
+  explicit CmdLine(std::ostream& out = std::cout,
+                   const std::string& shownSource = "");
 
   CmdLine(const CmdLine&) = delete;
   CmdLine& operator=(const CmdLine&) = delete;
@@ -76,7 +77,6 @@ class CmdLine {
 
  private:
   void parseWords(std::vector<std::string> words, const std::string& title);
-  void addOptions();
   // Throws CmdLineException when --diff names no file of its own: none, the
   // output file, an input file, or one that cannot be told from them.
   void checkDiffFile() const;
@@ -91,7 +91,6 @@ class CmdLine {
   Notation notation_ = Notation::kDash;
   std::string diffFile_;
   Format format_ = Format::kSpaces;
-  std::string shownSource_;
   boost::program_options::options_description options_;
   std::ostream& out_;
 };

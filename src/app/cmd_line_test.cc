@@ -398,34 +398,89 @@ TEST(ProgramTitleTest, FileNameWithoutDirectoryAndExtension) {
   }
 }
 
+// 100,000 words of each kind, valid or not, parse in a moment: a parse
+// quadratic in the words would take minutes, past the test's time-out.
+TEST(CmdLineTest, LongCommandLinesOfEveryKindEndFast) {
+  static const struct {
+    Words repeated;  // words given in turn, 100,000 in all
+    std::string want;
+  } kCases[] = {
+      {{"a.txt"}, ""},
+      {{"-"}, ""},
+      {{"--symbolsfile=a.txt"}, ""},
+      {{"--symbolsfile", "a.txt"}, ""},
+      {{"-q"}, "error: option '--nasdaq' cannot be specified more than once"},
+      {{"-q", "-a"},
+       "error: option '--nasdaq' cannot be specified more than once"},
+      {{"-qa"}, "error: option '--nasdaq' cannot be specified more than once"},
+      {{"--output=x"},
+       "error: option '--output' cannot be specified more than once"},
+      {{"-o", "x"},
+       "error: option '--output' cannot be specified more than once"},
+      {{"--types", "common"},
+       "error: option '--types' cannot be specified more than once"},
+  };
+  for (const auto& c : kCases) {
+    Words words = {"symlist", "-o", "out.txt"};
+    if (c.want.find("'--output'") != std::string::npos) words = {"symlist"};
+    for (std::size_t i = 0; i < 100'000; ++i) {
+      words.push_back(c.repeated[i % c.repeated.size()]);
+    }
+    const std::string got = parse(words).settingsOrError;
+    if (c.want.empty()) {
+      EXPECT_EQ(got.substr(0, 6), "files=") << c.repeated[0];
+    } else {
+      EXPECT_EQ(got, c.want) << c.repeated[0];
+    }
+  }
+}
+
+// The whole help text, the listings' source named in each exchange's row;
+// "optionsl" is misspelt on purpose (scripts match the help text).
 TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
   std::ostringstream out;
   CmdLine cmdLine(out, "http://127.0.0.1:9");
   cmdLine.parse({"symlist", "-?"}, "symlist");
-  const std::string help = out.str();
-  for (const char* text :
-       {"Command line options:",
-        "-? [ --help ]",
-        "--symbolsfile arg",
-        "-o [ --output ] arg",
-        "-n [ --nyse ]",
-        "-q [ --nasdaq ]",
-        "-a [ --amex ]",
-        "--arca",
-        "--cboe",
-        "--iex",
-        "-d [ --allowdupes ]",
-        "-t [ --notransform ]",
-        "--excludeetfs",
-        "--types TYPES",
-        "--rewrite NOTATION",
-        "--lines",
-        "--diff FILE",
-        "--version",
-        "optionsl, if present will prevent downloaded symbols",
-        "NYSE symbols from \n                        http://127.0.0.1:9\n"}) {
-    EXPECT_NE(help.find(text), std::string::npos) << text << "\n" << help;
-  }
+  EXPECT_EQ(out.str(),
+      "Command line options:\n"
+      "  -? [ --help ]         shows this help message\n"
+      "  --symbolsfile arg     input file(s) containing symbols\n"
+      "  -o [ --output ] arg   specifies the output file that will contain the \n"
+      "                        resulting symbols\n"
+      "  -n [ --nyse ]         optional, if present will download NYSE symbols from \n"
+      "                        http://127.0.0.1:9\n"
+      "  -q [ --nasdaq ]       optional, if present will download NASDAQ symbols from \n"
+      "                        http://127.0.0.1:9\n"
+      "  -a [ --amex ]         optional, if present will download AMEX symbols from \n"
+      "                        http://127.0.0.1:9\n"
+      "  --arca                optional, if present will download NYSE Arca symbols \n"
+      "                        from http://127.0.0.1:9\n"
+      "  --cboe                optional, if present will download Cboe BZX symbols \n"
+      "                        from http://127.0.0.1:9\n"
+      "  --iex                 optional, if present will download IEX symbols from \n"
+      "                        http://127.0.0.1:9\n"
+      "  -d [ --allowdupes ]   optional, if present duplicate symbols will be kept in \n"
+      "                        the final symbols list\n"
+      "  -t [ --notransform ]  optionsl, if present will prevent downloaded symbols \n"
+      "                        from being transformed\n"
+      "  --excludeetfs         optional, if present will leave exchange traded funds \n"
+      "                        out of the downloaded symbols\n"
+      "  --types TYPES         optional, if present will keep only the downloaded \n"
+      "                        symbols of these security types, separated by commas: \n"
+      "                        common, preferred, warrant, right, unit, note, etf or \n"
+      "                        other\n"
+      "  --rewrite NOTATION    optional, the notation of downloaded symbols: dash \n"
+      "                        (BRK-B, the default), none (BRK/B, as -t), cqs (BRK.B, \n"
+      "                        ABRpD), nasdaq (BRK.B, ABR-D) or yahoo (BRK-B, ACHR-WT)\n"
+      "  --lines               optional, if present each symbol will be followed by a \n"
+      "                        line end instead of a space\n"
+      "  --diff FILE           optional, if present will write the symbols added to \n"
+      "                        and removed from the output file to this file\n"
+      "  --format FORMAT       optional, the layout of the output file: spaces (the \n"
+      "                        default), lines (as --lines), csv or json, the last two\n"
+      "                        with each symbol's name, exchange, type and source\n"
+      "  --version             shows the version of symlist\n"
+      "\n");
 }
 
 }  // namespace

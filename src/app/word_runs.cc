@@ -1,0 +1,139 @@
+#include "app/word_runs.h"
+
+#include <boost/program_options/positional_options.hpp>
+#include <exception>
+#include <iterator>
+
+namespace po = boost::program_options;
+
+namespace {
+
+// What a word is to the parser, from where it stands.
+enum class Next {
+  kFresh,  // a word of its own: an option, or a positional file
+  kValue,  // the value of the option before it
+  kFiles,  // a file after the "--" that ended the options, as all the rest
+};
+
+// The option that `name` names as the parser looks it up, or null for
+// none; also null where the lookup fails (an ambiguous prefix), since the
+// parser stops there with an error, whatever follows.
+const po::option_description* lookUp(const po::options_description& options,
+                                     const std::string& name, bool prefix) {
+  try {
+    return options.find_nothrow(name, prefix);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+bool waitsForValue(const po::option_description* option) {
+  return option != nullptr && option->semantic()->min_tokens() > 0;
+}
+
+// True iff the parser, meeting `word` afresh, takes it for a positional
+// word: no long option (--x), no short one (-x), no "--".
+bool positional(const std::string& word) {
+  if (word.size() >= 3 && word[0] == '-' && word[1] == '-') return false;
+  if (word.size() >= 2 && word[0] == '-' && word[1] != '-') return false;
+  return word != "--";
+}
+
+// What the word after `word` is, where `word` is `now`, as the parser's
+// long, short and terminator forms read it.
+Next after(const std::string& word, Next now,
+           const po::options_description& options) {
+  if (now != Next::kFresh) return now == Next::kFiles ? now : Next::kFresh;
+  if (word == "--") return Next::kFiles;
+  if (word.size() >= 3 && word[0] == '-' && word[1] == '-') {
+    // --name=value holds its value (an empty one is refused at once).
+    if (word.find('=') != std::string::npos) return Next::kFresh;
+    return waitsForValue(lookUp(options, word.substr(2), true))
+               ? Next::kValue
+               : Next::kFresh;
+  }
+  if (word.size() >= 2 && word[0] == '-' && word[1] != '-') {
+    // -abc: switches in a row; the first option that takes a value takes
+    // the rest of the word, or the next word when nothing is left.
+    for (std::size_t i = 1;; ++i) {
+      const po::option_description* option =
+          lookUp(options, std::string("-") + word[i], false);
+      const bool rest = i + 1 < word.size();
+      if (option != nullptr && option->semantic()->max_tokens() == 0 && rest) {
+        continue;
+      }
+      return waitsForValue(option) && !rest ? Next::kValue : Next::kFresh;
+    }
+  }
+  return Next::kFresh;
+}
+
+}  // namespace
+
+std::vector<WordRun> wordRuns(const std::vector<std::string>& words,
+                              const po::options_description& options,
+                              std::size_t length) {
+  std::vector<WordRun> runs;
+  Next next = Next::kFresh;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool file = next == Next::kFresh && positional(words[i]);
+    const bool fresh = next == Next::kFresh;
+    if (runs.empty() || runs.back().files != file ||
+        (!file && fresh && i - runs.back().start >= length)) {
+      runs.push_back({i, file});
+    }
+    next = after(words[i], next, options);
+  }
+  return runs;
+}
+
+po::parsed_options parseInRuns(std::vector<std::string>&& words,
+                               const po::options_description& options,
+                               const std::string& filesOption,
+                               std::size_t length) {
+  po::positional_options_description positional;
+  positional.add(filesOption.c_str(), -1);
+  po::parsed_options parsed(&options);
+  // Appends the files of `values` to the files' option that ends `parsed`,
+  // or to a new one.
+  const auto addFiles = [&](std::vector<std::string>&& values) {
+    if (parsed.options.empty() ||
+        parsed.options.back().string_key != filesOption) {
+      po::option files;
+      files.string_key = filesOption;
+      parsed.options.push_back(std::move(files));
+    }
+    po::option& files = parsed.options.back();
+    files.value.insert(files.value.end(),
+                       std::make_move_iterator(values.begin()),
+                       std::make_move_iterator(values.end()));
+  };
+  const std::vector<WordRun> runs = wordRuns(words, options, length);
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const auto begin =
+        words.begin() + static_cast<std::ptrdiff_t>(runs[run].start);
+    const auto end =
+        run + 1 < runs.size()
+            ? words.begin() + static_cast<std::ptrdiff_t>(runs[run + 1].start)
+            : words.end();
+    std::vector<std::string> part(std::make_move_iterator(begin),
+                                  std::make_move_iterator(end));
+    if (runs[run].files) {
+      addFiles(std::move(part));
+      continue;
+    }
+    po::parsed_options got = po::command_line_parser(std::move(part))
+                                 .options(options)
+                                 .positional(positional)
+                                 .run();
+    parsed.m_options_prefix = got.m_options_prefix;
+    for (po::option& option : got.options) {
+      if (option.string_key == filesOption) {
+        addFiles(std::move(option.value));
+      } else {
+        parsed.options.push_back(std::move(option));
+      }
+    }
+  }
+  return parsed;
+}

@@ -1,0 +1,54 @@
+// Keeps the command line's parse linear in its words, whatever their kind.
+//
+// Boost's parser takes the words off the front of a vector one at a time,
+// moving all the words left each time: time quadratic in the words. So it
+// is given the words in runs of a few dozen, each cut where the parser,
+// taking all the words at once, would start afresh: before a word that is
+// no option's value. Parsed run after run, in order, and stored at once,
+// they give what the whole would, errors included: the parser stops at the
+// first word that it refuses, which stands in the first run that holds one,
+// and what it took from each run it would have taken from the whole.
+//
+// A word is an option's value where the word before it is an option that
+// waits for one (-o, --output, --ou, -qo, --types): that option takes it,
+// or refuses it when it names an option. After a "--" that ends the
+// options, every word is a file: the rest is one run, which the parser
+// takes at once. A word that starts afresh and is no option ("a.txt", "-")
+// is a positional file, which the parser would give to the files' option
+// as it is: such words go there without it, in one option a row, which
+// stores as they would one by one (a shell glob of 100,000 files costs one
+// lookup, not 100,000).
+#ifndef SYMLIST_APP_WORD_RUNS_H_
+#define SYMLIST_APP_WORD_RUNS_H_
+
+#include <boost/program_options/options_description.hpp>
+#include <boost/program_options/parsers.hpp>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// A run of words: [start, the next run's start), or to the end.
+struct WordRun {
+  std::size_t start;
+  bool files;  // positional files, each taken as it is
+  bool operator==(const WordRun&) const = default;
+};
+
+// The runs of `words`, in order. A run for the parser holds at least
+// `length` words, but the last before a run of files or the end.
+std::vector<WordRun> wordRuns(
+    const std::vector<std::string>& words,
+    const boost::program_options::options_description& options,
+    std::size_t length = 32);
+
+// What Boost's command-line parser makes of `words` with `options`, in its
+// default style, every positional word a value of `filesOption`: the same
+// options, values and order, but the positional files in a row as one
+// option of their values, or the same first error (a
+// boost::program_options::error). Takes `words` apart.
+boost::program_options::parsed_options parseInRuns(
+    std::vector<std::string>&& words,
+    const boost::program_options::options_description& options,
+    const std::string& filesOption, std::size_t length = 32);
+
+#endif  // SYMLIST_APP_WORD_RUNS_H_

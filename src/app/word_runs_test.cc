@@ -1,0 +1,81 @@
+#include "app/word_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/option_table.h"
+#include "oracles.h"
+
+namespace po = boost::program_options;
+
+namespace {
+
+const po::options_description& options() { return commandLineOptions(); }
+
+std::string parsedInRuns(const std::vector<std::string>& words,
+                         std::size_t length) {
+  return commandLineParsedInRuns(words, length);
+}
+
+// Words of every kind the parser tells apart: options long, shortened and
+// short, alone, with '=' and in groups, options that wait for a value and
+// their values, "--" and "-", files, unknown and ambiguous options.
+const std::vector<std::string> kWords = {
+    "a.txt", "b", "-", "--", "-q", "-n", "-a", "-d", "-t", "-o", "-?",
+    "-qo", "-qa", "-nqa", "-ox", "-qox", "-x", "-qx", "--nyse", "--nasdaq",
+    "--arca", "--ar", "--a", "--output", "--out", "--output=y", "--o=z",
+    "--symbolsfile", "--sym", "--symbolsfile=f", "--s=g", "--types",
+    "--ty=common", "common", "--rewrite", "cqs", "--format", "csv", "--lines",
+    "--diff", "d.txt", "--help", "--he", "--version", "--nosuch",
+    "--nyse=yes", "--output=", "--=x", "---", "-o-", "--lines=",
+};
+
+// Cut into runs of every length, any command line parses as it would at
+// once: the same values in the same order, or the same first error.
+TEST(WordRunsTest, RunsParseAsTheWhole) {
+  std::mt19937 random(17);
+  for (int line = 0; line < 3'000; ++line) {
+    std::vector<std::string> words(random() % 24);
+    for (std::string& word : words) word = kWords[random() % kWords.size()];
+    const std::string whole = parsedInRuns(words, 0);
+    for (std::size_t length : {1, 2, 5}) {
+      ASSERT_EQ(parsedInRuns(words, length), whole)
+          << testing::PrintToString(words) << " in runs of " << length;
+    }
+  }
+}
+
+// Runs are cut only where a word starts afresh, and as soon as the length
+// is reached; a word that starts afresh and is no option is a file.
+TEST(WordRunsTest, WhereRunsStart) {
+  constexpr bool kFiles = true, kParser = false;
+  static const struct {
+    std::vector<std::string> words;
+    std::vector<WordRun> want;
+  } kCases[] = {
+      {{}, {}},
+      {{"a", "b", "-", ""}, {{0, kFiles}}},
+      {{"-o", "x", "-q", "a"}, {{0, kParser}, {2, kParser}, {3, kFiles}}},
+      {{"-o", "-o", "-q"}, {{0, kParser}, {2, kParser}}},
+      {{"--types", "common", "--output=x", "--out", "y"},
+       {{0, kParser}, {2, kParser}, {3, kParser}}},
+      {{"-qo", "x", "-qox", "b"}, {{0, kParser}, {2, kParser}, {3, kFiles}}},
+      {{"-q", "--", "-o", "x", "--"}, {{0, kParser}, {1, kParser}}},
+      {{"-o", "--", "a", "b"}, {{0, kParser}, {2, kFiles}}},
+      {{"--symbolsfile", "a", "b", "--s", "c", "d"},
+       {{0, kParser}, {2, kFiles}, {3, kParser}, {5, kFiles}}},
+      {{"--a", "x", "-x", "y"},
+       {{0, kParser}, {1, kFiles}, {2, kParser}, {3, kFiles}}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(wordRuns(c.words, options(), 1), c.want)
+        << testing::PrintToString(c.words);
+  }
+  EXPECT_EQ(wordRuns({"-q", "-a", "-n", "-d", "-t"}, options(), 2),
+            (std::vector<WordRun>{{0, kParser}, {2, kParser}, {4, kParser}}));
+}
+
+}  // namespace
