@@ -11,7 +11,7 @@
 #include "app/cmd_line.h"
 #include "app/console.h"
 #include "app/run.h"
-#include "sources/listing_source.h"
+#include "sources/source_settings.h"
 
 // The words come from argv, which every platform and sandbox provides, and
 // argv[0] is the program as the user invoked it (perhaps through a link of

@@ -5,7 +5,7 @@
 #include "app/gathering.h"
 #include "output/symbols_file_writer.h"
 #include "sources/symbols_downloader.h"
-#include "support/http_request.h"
+#include "net/http_request.h"
 
 namespace {
 

@@ -78,93 +78,100 @@ WayChoice inPlace(const Sighting& s) {
 
 }  // namespace
 
-bool mayReplace(const Sighting& s) {
-  if (s.descriptor || (s.exists && !s.regular) || s.folderKeepsNames) {
-    return false;
-  }
-  return !s.exists || !renameRefused(s);
-}
-
 WayChoice chooseWay(const Sighting& s) {
   if (s.descriptor) return WayChoice::of(Way::kDescriptor);
   if (s.exists && !s.regular) return WayChoice::of(Way::kStream);
-  // A folder that keeps every name takes a hidden file that could never go.
-  const int createError = s.folderKeepsNames ? EPERM : s.createError;
   if (s.exists && (s.folderKeepsNames || renameRefused(s))) return inPlace(s);
-  if (createError == 0) return WayChoice::of(Way::kReplace);
-  if (s.exists && noNewFile(createError)) return inPlace(s);
-  return WayChoice::failure(createError == Sighting::kNotTried ? EPERM
-                                                                : createError);
+  // A folder that keeps every name takes no hidden file, which could never
+  // go.
+  if (s.folderKeepsNames) return WayChoice::failure(EPERM);
+  if (s.createError == 0 || s.createError == Sighting::kNotTried) {
+    return WayChoice::of(Way::kReplace);
+  }
+  if (s.exists && noNewFile(s.createError)) return inPlace(s);
+  return WayChoice::failure(s.createError);
 }
 
 ReplaceFile::ReplaceFile(const std::string& name) : name_(name) {
   try {
     ReachedName reached;
     if (const int error = reachName(name, reached); error != 0) fail(error);
-    Sighting sighting;
     struct statx existing {};
+    Sighting sighting;
     if (reached.descriptor >= 0) {
       sighting.descriptor = true;
     } else {
-      // From here on, everything is relative to the folder, so that the
-      // hidden file's longer name fits wherever the file's own name does.
-      base_ = baseNameOf(reached.path);
-      folder_ = UniqueFd(open(folderOf(reached.path).c_str(),
-                              O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (!folder_) fail(errno);
-      if (base_.empty()) fail(EISDIR);
-      constexpr unsigned kWanted = STATX_BASIC_STATS | STATX_MNT_ID;
-      struct statx folder {};
-      if (statx(folder_.get(), "", AT_EMPTY_PATH, kWanted, &folder) != 0) {
-        fail(errno);
-      }
-      sighting.exists =
-          statx(folder_.get(), base_.c_str(), 0, kWanted, &existing) == 0;
-      if (!sighting.exists && errno != ENOENT) fail(errno);
-      sighting.regular = sighting.exists && S_ISREG(existing.stx_mode);
-      sighting.links = existing.stx_nlink;
-      sighting.fileLocked = sighting.exists && locked(existing);
-      sighting.folderKeepsNames = locked(folder);
-      sighting.stickyFolder = (folder.stx_mode & S_ISVTX) != 0;
-      sighting.user = geteuid();
-      sighting.privileged = sighting.user == 0;
-      sighting.fileOwner = existing.stx_uid;
-      sighting.folderOwner = folder.stx_uid;
-      sighting.ownMount = sighting.exists &&
-                          (existing.stx_mask & folder.stx_mask & STATX_MNT_ID) &&
-                          existing.stx_mnt_id != folder.stx_mnt_id;
+      sighting = sight(reached.path, existing);
     }
-    if (mayReplace(sighting)) sighting.createError = createHidden();
-    const WayChoice choice = chooseWay(sighting);
+    WayChoice choice = chooseWay(sighting);
+    if (choice.way == Way::kReplace &&
+        sighting.createError == Sighting::kNotTried) {
+      sighting.createError = createHidden();
+      choice = chooseWay(sighting);
+    }
     if (choice.error != 0) fail(choice.error);
     way_ = choice.way;
-    switch (way_) {
-      case Way::kDescriptor:
-        // A copy of the descriptor writes to the same open file.
-        file_ = UniqueFd(fcntl(reached.descriptor, F_DUPFD_CLOEXEC, 0));
-        if (!file_) fail(errno);
-        break;
-      case Way::kStream:
-      case Way::kInPlace:
-        file_ = UniqueFd(openat(folder_.get(), base_.c_str(),
-                                O_WRONLY | O_CLOEXEC));
-        if (!file_) fail(errno);
-        break;
-      case Way::kReplace:
-        if (sighting.exists) {
-          // Where the process may not give the file away, it keeps its own.
-          if (fchown(file_.get(), existing.stx_uid, existing.stx_gid) != 0) {
-            [[maybe_unused]] int ignored =
-                fchown(file_.get(), -1, existing.stx_gid);
-          }
-          if (fchmod(file_.get(), existing.stx_mode & 07777) != 0) fail(errno);
-        }
-        break;
-    }
+    openWritten(reached.descriptor, existing, sighting.exists);
     if (!choice.refusal.empty()) fail(choice.refusal);
   } catch (...) {
     dropHidden();
     throw;
+  }
+}
+
+Sighting ReplaceFile::sight(const std::string& path, struct statx& existing) {
+  // From here on, everything is relative to the folder, so that the hidden
+  // file's longer name fits wherever the file's own name does.
+  base_ = baseNameOf(path);
+  folder_ =
+      UniqueFd(open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder_) fail(errno);
+  if (base_.empty()) fail(EISDIR);
+  constexpr unsigned kWanted = STATX_BASIC_STATS | STATX_MNT_ID;
+  struct statx folder {};
+  if (statx(folder_.get(), "", AT_EMPTY_PATH, kWanted, &folder) != 0) {
+    fail(errno);
+  }
+  Sighting s;
+  s.exists = statx(folder_.get(), base_.c_str(), 0, kWanted, &existing) == 0;
+  if (!s.exists && errno != ENOENT) fail(errno);
+  s.regular = s.exists && S_ISREG(existing.stx_mode);
+  s.links = existing.stx_nlink;
+  s.fileLocked = s.exists && locked(existing);
+  s.folderKeepsNames = locked(folder);
+  s.stickyFolder = (folder.stx_mode & S_ISVTX) != 0;
+  s.user = geteuid();
+  s.privileged = s.user == 0;
+  s.fileOwner = existing.stx_uid;
+  s.folderOwner = folder.stx_uid;
+  s.ownMount = s.exists &&
+               (existing.stx_mask & folder.stx_mask & STATX_MNT_ID) &&
+               existing.stx_mnt_id != folder.stx_mnt_id;
+  return s;
+}
+
+void ReplaceFile::openWritten(int descriptor, const struct statx& existing,
+                       bool exists) {
+  switch (way_) {
+    case Way::kDescriptor:
+      // A copy of the descriptor writes to the same open file.
+      file_ = UniqueFd(fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+      if (!file_) fail(errno);
+      return;
+    case Way::kStream:
+    case Way::kInPlace:
+      file_ =
+          UniqueFd(openat(folder_.get(), base_.c_str(), O_WRONLY | O_CLOEXEC));
+      if (!file_) fail(errno);
+      return;
+    case Way::kReplace:
+      if (!exists) return;
+      // Where the process may not give the file away, it keeps its own.
+      if (fchown(file_.get(), existing.stx_uid, existing.stx_gid) != 0) {
+        [[maybe_unused]] int ignored = fchown(file_.get(), -1, existing.stx_gid);
+      }
+      if (fchmod(file_.get(), existing.stx_mode & 07777) != 0) fail(errno);
+      return;
   }
 }
 

@@ -34,8 +34,9 @@
 // size limit is a write error like any other, and so is a reader that goes
 // away (EPIPE, not SIGPIPE).
 //
-// Steps: the constructor chooses the way and fails on what the name alone
-// tells (a missing folder, a refused in-place file); prepare() does all that
+// Steps: the constructor sights the name, chooses the way (making the
+// hidden file where it may take the file's place) and opens what is
+// written, and fails on what the name alone tells (a missing folder, a refused in-place file); prepare() does all that
 // can fail short of changing the file (the hidden file written, synced and
 // closed; in place, the size checked and the space made sure of); commit()
 // then changes the file, and fails only on what nobody can foresee (an I/O
@@ -43,6 +44,7 @@
 #ifndef SYMLIST_FILES_REPLACE_FILE_H_
 #define SYMLIST_FILES_REPLACE_FILE_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -99,17 +101,15 @@ struct WayChoice {
   static WayChoice refused(Way way, std::string why) {
     return {way, 0, std::move(why)};
   }
-  bool failed() const { return error != 0 || !refusal.empty(); }
   bool operator==(const WayChoice&) const = default;
 };
 
-// True iff a hidden file beside the name could take its place, so that one
-// is worth making: the name is no descriptor, reaches a regular file or
-// none, and its folder would let a rename over it be done.
-bool mayReplace(const Sighting& sighting);
-
 // The way to write a name of which the system reported `sighting`, or why
-// it cannot be written.
+// it cannot be written. Where no hidden file was tried (kNotTried), kReplace
+// says that one could take the file's place: the name is no descriptor,
+// reaches a regular file or none, and its folder would let a rename over
+// it be done; the hidden file is then made, and the way chosen again with
+// what that gave.
 WayChoice chooseWay(const Sighting& sighting);
 
 class ReplaceFile {
@@ -148,8 +148,14 @@ class ReplaceFile {
   UniqueFd openCurrent() const;
 
  private:
-  // What the system reports of the name; sets folder_ and base_.
-  Sighting sight(const std::string& path);
+  // What the system reports of the file at `path`, which is no descriptor,
+  // and of its folder; sets folder_ and base_, and `existing` to what
+  // stands at the name.
+  Sighting sight(const std::string& path, struct statx& existing);
+  // Opens what is written in way_: `descriptor`'s open file, the file
+  // itself, or (made already) the hidden file, given the mode, owner and
+  // group of `existing`, when it exists.
+  void openWritten(int descriptor, const struct statx& existing, bool exists);
   // Makes the hidden file, or returns the errno value that prevents it.
   int createHidden();
   // Writes what is buffered to the file, in every way but in place.

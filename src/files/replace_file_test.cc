@@ -32,13 +32,13 @@ const std::string kHardLinks =
     "place would change its other hard links too";
 
 // The way of each kind of name, and whether a hidden file is worth making
-// for it (mayReplace): the one home of the choice, from what the system
-// reported alone.
+// for it (the way where none was tried yet is kReplace): the one home of
+// the choice, from what the system reported alone.
 TEST(ChooseWayTest, EachSightingHasItsWay) {
   const struct {
     const char* name;
     Sighting sighting;
-    bool mayReplace;
+    bool makesHidden;
     WayChoice want;
   } kCases[] = {
       {"a regular file", regularFile(), true, WayChoice::of(Way::kReplace)},
@@ -148,7 +148,10 @@ TEST(ChooseWayTest, EachSightingHasItsWay) {
        WayChoice::failure(EROFS)},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(mayReplace(c.sighting), c.mayReplace) << c.name;
+    const Sighting untried =
+        with(c.sighting, [](Sighting& s) { s.createError = Sighting::kNotTried; });
+    EXPECT_EQ(chooseWay(untried).way == Way::kReplace, c.makesHidden)
+        << c.name;
     const WayChoice got = chooseWay(c.sighting);
     EXPECT_EQ(static_cast<int>(got.way), static_cast<int>(c.want.way))
         << c.name;

@@ -1,25 +1,8 @@
 #include "sources/listing_source.h"
 
-#include <cstdlib>
-
-#include "sources/listing_host.h"
-#include "sources/symbol_directory.h"
 #include "support/text.h"
 
-#ifndef SYMLIST_LISTING_HOST
-#error "SYMLIST_LISTING_HOST must be defined by the build"
-#endif
-#ifndef SYMLIST_SYMBOL_DIRECTORY
-#error "SYMLIST_SYMBOL_DIRECTORY must be defined by the build"
-#endif
-
 namespace {
-
-std::string setting(const char* name, const char* builtIn) {
-  const char* value = std::getenv(name);
-  if (value != nullptr && *value != '\0') return value;
-  return builtIn;
-}
 
 bool hasScheme(std::string_view value) {
   return startsWithNoCase(value, "http://") ||
@@ -27,20 +10,6 @@ bool hasScheme(std::string_view value) {
 }
 
 }  // namespace
-
-SourceSettings sourceSettingsFromEnvironment() {
-  return {.listingHost = setting(ListingHost::kSetting, SYMLIST_LISTING_HOST),
-          .symbolDirectory =
-              setting(SymbolDirectory::kSetting, SYMLIST_SYMBOL_DIRECTORY)};
-}
-
-std::unique_ptr<ListingSource> makeListingSource(
-    const SourceSettings& settings) {
-  if (!settings.listingHost.empty()) {
-    return std::make_unique<ListingHost>(settings.listingHost);
-  }
-  return std::make_unique<SymbolDirectory>(settings.symbolDirectory);
-}
 
 void ListingSource::checkServable(const ExchangeSet&,
                                   const ListingRules&) const {}

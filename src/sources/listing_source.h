@@ -1,16 +1,7 @@
 // Where the exchange listings come from: what every kind of source offers
-// the run, and the one home of the source settings.
-//
-// Two kinds of source:
-//  - a listing host (SYMLIST_LISTING_HOST, listing_host.h), a server of the
-//    listing format with one document per exchange; used whenever it is
-//    set;
-//  - otherwise NASDAQ's symbol directory (SYMLIST_SYMBOL_DIRECTORY,
-//    symbol_directory.h), whose nasdaqlisted.txt holds the NASDAQ listings
-//    and otherlisted.txt those of the other exchanges.
-// Each setting is read from the environment variable of its name, else from
-// the value built in. A value that starts with http:// or https:// (any
-// case) is a URL prefix; any other value is a host name fetched over https.
+// the run (source_settings.h says which a run uses). A source is made of a
+// setting's value: one that starts with http:// or https:// (any case) is
+// a URL prefix; any other value is a host name fetched over https.
 #ifndef SYMLIST_SOURCES_LISTING_SOURCE_H_
 #define SYMLIST_SOURCES_LISTING_SOURCE_H_
 
@@ -22,18 +13,8 @@
 #include "market/exchanges.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
-#include "support/http_request.h"
+#include "net/http_request.h"
 #include "symbols/symbol_list.h"
-
-// The values of the source settings.
-struct SourceSettings {
-  std::string listingHost;      // empty: none
-  std::string symbolDirectory;  // a URL prefix or a host name and path
-};
-
-// The settings of this run: each from its environment variable when that is
-// set and not empty, else the value built in.
-SourceSettings sourceSettingsFromEnvironment();
 
 // The value of a source setting, checked once: a URL prefix, or why it is
 // none.
@@ -91,10 +72,5 @@ class ListingSource {
   const std::string value_;  // as the setting gives it
   const UrlPrefix prefix_;
 };
-
-// The source that `settings` choose: the listing host when one is set,
-// else the symbol directory.
-std::unique_ptr<ListingSource> makeListingSource(
-    const SourceSettings& settings);
 
 #endif  // SYMLIST_SOURCES_LISTING_SOURCE_H_

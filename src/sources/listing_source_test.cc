@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "listings.h"
+#include "net/http_request.h"
 #include "sources/listing_host.h"
 #include "sources/symbol_directory.h"
-#include "support/http_request.h"
+#include "sources/source_settings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "sources/listing_source.h"
-#include "support/http_request.h"
+#include "net/http_request.h"
 
 class SymbolsDownloader {
  public:

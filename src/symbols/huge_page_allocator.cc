@@ -5,12 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
-
 void* allocateLarge(std::size_t bytes, bool hugePages) {
   if (bytes < kHugePage) {
     void* block = std::malloc(bytes == 0 ? 1 : bytes);
@@ -25,48 +19,3 @@ void* allocateLarge(std::size_t bytes, bool hugePages) {
 }
 
 void freeLarge(void* block) noexcept { std::free(block); }
-
-namespace {
-
-constexpr std::size_t kMappedFrom = std::size_t{256} << 10;
-
-std::size_t roundedToHugePages(std::size_t bytes) {
-  return (bytes + kHugePage - 1) / kHugePage * kHugePage;
-}
-
-}  // namespace
-
-void GrowingBlock::grow(std::size_t bytes) {
-  if (bytes < kMappedFrom) {
-    void* block = std::realloc(data_, bytes);
-    if (block == nullptr) throw std::bad_alloc();
-    data_ = static_cast<char*>(block);
-  } else if (!mapped_) {
-    void* block = mmap(nullptr, roundedToHugePages(bytes),
-                       PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    madvise(block, roundedToHugePages(bytes), MADV_HUGEPAGE);
-    if (size_ > 0) std::memcpy(block, data_, size_);
-    std::free(data_);
-    data_ = static_cast<char*>(block);
-    mapped_ = true;
-  } else {
-    void* block = mremap(data_, roundedToHugePages(size_),
-                         roundedToHugePages(bytes), MREMAP_MAYMOVE);
-    if (block == MAP_FAILED) throw std::bad_alloc();
-    data_ = static_cast<char*>(block);
-  }
-  size_ = bytes;
-}
-
-void GrowingBlock::release() noexcept {
-  if (mapped_) {
-    munmap(data_, roundedToHugePages(size_));
-  } else {
-    std::free(data_);
-  }
-  data_ = nullptr;
-  size_ = 0;
-  mapped_ = false;
-}

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "symbols/huge_page_allocator.h"
+#include "symbols/growing_block.h"
 
 class SymbolList {
  public:

@@ -15,6 +15,7 @@
 #include "support/managed_ptr.h"
 #include "symbols/symbol_list.h"
 #include "symbols/symbol_set.h"
+#include "symbols/symbols_file_span.h"
 
 // A list of symbols no two of which are equal byte for byte.
 class DistinctSymbols {
@@ -39,14 +40,6 @@ using FileSymbols =
 
 // The list that `symbols` holds.
 const SymbolList& listOf(const FileSymbols& symbols);
-
-// A symbols file that was read, and how many file symbols there were once
-// it was: the symbols of a file run from the end of the file before it to
-// its own.
-struct SymbolsFileSpan {
-  std::string name;  // as the command line gave it
-  std::size_t end;
-};
 
 class UniqueRule {
  public:

@@ -1,4 +1,4 @@
-#include "support/http_request.h"
+#include "net/http_request.h"
 
 #include <curl/curl.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/content_decoder.h"
+#include "net/content_decoder.h"
 #include "support/text.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "support/content_decoder.h"
+#include "net/content_decoder.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "support/http_request.h"
+#include "net/http_request.h"
 
 #include <gtest/gtest.h>
 

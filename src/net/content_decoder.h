@@ -6,8 +6,8 @@
 // stream with its end marker. A body cut anywhere before that, or with
 // bytes after the end of a deflate stream, is an error, never a short text.
 // A gzip body may hold several members, one after another.
-#ifndef SYMLIST_SUPPORT_CONTENT_DECODER_H_
-#define SYMLIST_SUPPORT_CONTENT_DECODER_H_
+#ifndef SYMLIST_NET_CONTENT_DECODER_H_
+#define SYMLIST_NET_CONTENT_DECODER_H_
 
 #include <functional>
 #include <memory>
@@ -56,4 +56,4 @@ class ContentDecoder {
   std::unique_ptr<Stream> stream_;  // none for identity
 };
 
-#endif  // SYMLIST_SUPPORT_CONTENT_DECODER_H_
+#endif  // SYMLIST_NET_CONTENT_DECODER_H_

@@ -1,4 +1,4 @@
-#include "symbols/huge_page_allocator.h"
+#include "symbols/growing_block.h"
 
 #include <gtest/gtest.h>
 

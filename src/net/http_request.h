@@ -9,8 +9,8 @@
 // redirect from https to http, a body of more than the cap after decoding
 // (announced or received), and a transfer that receives fewer than the rate
 // floor's bytes in the last rate window.
-#ifndef SYMLIST_SUPPORT_HTTP_REQUEST_H_
-#define SYMLIST_SUPPORT_HTTP_REQUEST_H_
+#ifndef SYMLIST_NET_HTTP_REQUEST_H_
+#define SYMLIST_NET_HTTP_REQUEST_H_
 
 #include <chrono>
 #include <cstdint>
@@ -67,4 +67,4 @@ class CHTTPRequest {
   std::unique_ptr<Curl> curl_;
 };
 
-#endif  // SYMLIST_SUPPORT_HTTP_REQUEST_H_
+#endif  // SYMLIST_NET_HTTP_REQUEST_H_
