@@ -233,21 +233,31 @@ using ArenaSet = absl::flat_hash_set<std::uint32_t, ArenaHash, ArenaEq>;
 
 // Calls visit(i, key) for keys 0..count-1 of `list` in order, each prepared
 // as a TableKey (its hash and packed bytes), in batches, after calling
-// prefetch(key) a few keys ahead.
+// prefetch(key) a few keys ahead; with `half`, only the keys that threadOf
+// gives that table of the write step's two.
 template <typename Prefetch, typename Visit>
-void inBatches(const SymbolList& list, Prefetch prefetch, Visit visit) {
+void inBatches(const SymbolList& list, Prefetch prefetch, Visit visit,
+               int half = -1) {
   constexpr std::size_t kBatch = 256, kAhead = 8;
   const SipKey& sipKey = runSipKey();
   TableKey keys[kBatch];
-  for (std::size_t first = 0; first < list.size(); first += kBatch) {
-    const std::size_t n = std::min(kBatch, list.size() - first);
-    for (std::size_t i = 0; i < n; ++i) {
-      keys[i] = tableKey<true>(list[first + i], sipKey);
-      if (i < kAhead) prefetch(keys[i]);
+  std::size_t indexes[kBatch];
+  std::size_t next = 0;
+  while (next < list.size()) {
+    std::size_t n = 0;
+    for (; n < kBatch && next < list.size(); ++next) {
+      const std::string_view symbol = list[next];
+      if (half >= 0 && threadOf(symbol) != static_cast<unsigned>(half)) {
+        continue;
+      }
+      keys[n] = tableKey<true>(symbol, sipKey);
+      indexes[n] = next;
+      if (n < kAhead) prefetch(keys[n]);
+      ++n;
     }
     for (std::size_t i = 0; i < n; ++i) {
       if (i + kAhead < n) prefetch(keys[i + kAhead]);
-      visit(first + i, keys[i]);
+      visit(indexes[i], keys[i]);
     }
   }
 }
@@ -348,8 +358,10 @@ const SymbolList& fileKeys() {
   return keys;
 }
 
-// The write step's table as the write step makes it, sized up front: with
-// the advice for transparent huge pages (1), as the write step asks, or
+// The write step's tables as the write step makes them: two, each sized up
+// front for the half of the symbols that threadOf gives it, each filing
+// its own half (here on one thread, one table after the other); with the
+// advice for transparent huge pages (1), as the write step asks, or
 // without (0).
 void BM_WriteStepTable_HandWritten(benchmark::State& state) {
   const SymbolList& downloads = downloadKeys();
@@ -357,17 +369,24 @@ void BM_WriteStepTable_HandWritten(benchmark::State& state) {
   std::size_t kept = 0, found = 0;
   for (auto _ : state) {
     const auto resolve = [&](std::uint32_t i) { return downloads[i]; };
-    SymbolTable<decltype(resolve)> table(resolve, runSipKey(),
-                                         downloads.size() / 4 * 5 + 16,
-                                         /*hugePages=*/state.range(0) != 0);
+    using Table = SymbolTable<decltype(resolve)>;
+    const std::size_t slots = downloads.size() / 2 + downloads.size() / 8 + 16;
     kept = found = 0;
-    const auto prefetch = [&](const TableKey& k) { table.prefetch(k.hash); };
-    inBatches(downloads, prefetch, [&](std::size_t i, const TableKey& k) {
-      kept += table.insert(k, static_cast<std::uint32_t>(i));
-    });
-    inBatches(files, prefetch, [&](std::size_t, const TableKey& k) {
-      found += table.contains(k);
-    });
+    for (unsigned half = 0; half < 2; ++half) {
+      Table table(resolve, runSipKey(), slots,
+                  /*hugePages=*/state.range(0) != 0);
+      const auto prefetch = [&](const TableKey& k) { table.prefetch(k.hash); };
+      inBatches(
+          downloads, prefetch,
+          [&](std::size_t i, const TableKey& k) {
+            kept += table.insert(k, static_cast<std::uint32_t>(i));
+          },
+          half);
+      inBatches(
+          files, prefetch,
+          [&](std::size_t, const TableKey& k) { found += table.contains(k); },
+          half);
+    }
   }
   state.counters["distinct"] = static_cast<double>(kept);
   state.counters["found"] = static_cast<double>(found);
@@ -384,21 +403,30 @@ void BM_WriteStepTable_Abseil(benchmark::State& state) {
   const SymbolList& files = fileKeys();
   std::size_t kept = 0, found = 0;
   for (auto _ : state) {
-    ArenaSet set(0, ArenaHash{&downloads, runSipKey()}, ArenaEq{&downloads});
-    set.reserve(downloads.size());
     kept = found = 0;
-    const auto prefetch = [&](const TableKey& k) {
-      set.prefetch(HashedKey{k.symbol, k.hash});
-    };
-    inBatches(downloads, prefetch, [&](std::size_t i, const TableKey& k) {
-      set.lazy_emplace(HashedKey{k.symbol, k.hash}, [&](const auto& make) {
-        ++kept;
-        make(static_cast<std::uint32_t>(i));
-      });
-    });
-    inBatches(files, prefetch, [&](std::size_t, const TableKey& k) {
-      found += set.contains(HashedKey{k.symbol, k.hash});
-    });
+    for (unsigned half = 0; half < 2; ++half) {
+      ArenaSet set(0, ArenaHash{&downloads, runSipKey()}, ArenaEq{&downloads});
+      set.reserve(downloads.size() / 2);
+      const auto prefetch = [&](const TableKey& k) {
+        set.prefetch(HashedKey{k.symbol, k.hash});
+      };
+      inBatches(
+          downloads, prefetch,
+          [&](std::size_t i, const TableKey& k) {
+            set.lazy_emplace(HashedKey{k.symbol, k.hash},
+                             [&](const auto& make) {
+                               ++kept;
+                               make(static_cast<std::uint32_t>(i));
+                             });
+          },
+          half);
+      inBatches(
+          files, prefetch,
+          [&](std::size_t, const TableKey& k) {
+            found += set.contains(HashedKey{k.symbol, k.hash});
+          },
+          half);
+    }
   }
   state.counters["distinct"] = static_cast<double>(kept);
   state.counters["found"] = static_cast<double>(found);

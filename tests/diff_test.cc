@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "fifo_peer.h"
 #include "listings.h"
 
 namespace {
@@ -195,37 +196,27 @@ TEST(ChangesTest, TheSameListWrittenAgainGivesNoChanges) {
 // is the one compared against. The input is a FIFO, read after the run
 // began; its writer replaces the output before it writes.
 TEST(ChangesTest, TheOldOutputIsTheOneRightBeforeTheNew) {
-  std::thread writer;
+  std::optional<FifoPeer> writer;
   runCase({.name = "the output replaced during the run",
            .args = {"-o", "out.txt", "--diff", "changes.txt", "fifo"},
            .options = {.timeoutSeconds = 60},
            .setup =
                [&writer](const TempDir& dir) {
                  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-                 // Waits for the run to open the FIFO; gives up after 30 s.
-                 writer = std::thread([&dir] {
-                   for (int tries = 0; tries < 3000; ++tries) {
-                     const int fd = open(dir.file("fifo").c_str(),
-                                         O_WRONLY | O_NONBLOCK);
-                     if (fd >= 0) {
-                       writeFile(dir.file("other.txt"), "NEWER GONE ");
-                       std::filesystem::rename(dir.file("other.txt"),
-                                               dir.file("out.txt"));
-                       const std::string text = "AAA NEWER\n";
-                       [[maybe_unused]] ssize_t n =
-                           write(fd, text.data(), text.size());
-                       close(fd);
-                       return;
-                     }
-                     usleep(10'000);
-                   }
-                 });
+                 writer.emplace(
+                     dir.file("fifo"),
+                     FifoPeer::Writer{
+                         .text = "AAA NEWER\n",
+                         .first = [other = dir.file("other.txt"),
+                                   out = dir.file("out.txt")] {
+                           writeFile(other, "NEWER GONE ");
+                           std::filesystem::rename(other, out);
+                         }});
                },
            .wantOut = changed(1, 1),
            .outputBefore = "OLD ",
            .wantOutput = "AAA NEWER ",
            .wantFiles = {{"changes.txt", "+AAA\n-GONE\n"}}});
-  if (writer.joinable()) writer.join();
 }
 
 // A changes file that cannot take its new list fails the run before the

@@ -160,6 +160,52 @@ std::string withoutVaryingParts(const std::string& reason) {
   return boost::regex_replace(reason, kVarying, "");
 }
 
+// The URLs a source's value is made of: the servers', and the case's own
+// value with theirs in it.
+struct SourceUrls {
+  std::string url, tls, hostPort, value;
+};
+
+// How each kind of source is set: the setting, its value, and whether the
+// help text shows the server's host and port alone (the symbol directory's
+// host) or the value.
+struct SourceRow {
+  Source source;
+  const char* setting;
+  std::string (*value)(const SourceUrls& at);
+  bool shownAsHostPort;
+};
+
+constexpr const char* kHostSetting = "SYMLIST_LISTING_HOST";
+constexpr const char* kDirectorySetting = "SYMLIST_SYMBOL_DIRECTORY";
+
+constexpr SourceRow kSourceRows[] = {
+    {Source::kListingHost, kHostSetting,
+     [](const SourceUrls& at) { return at.url; }, false},
+    {Source::kDirectory, kDirectorySetting,
+     [](const SourceUrls& at) { return at.url + "/SymDir"; }, true},
+    {Source::kUnresolvable, kHostSetting,
+     [](const SourceUrls&) -> std::string {
+       return "http://listings.symlist-test.invalid";
+     },
+     false},
+    {Source::kTlsOnPlainPort, kHostSetting,
+     [](const SourceUrls& at) { return "https://" + at.hostPort; }, false},
+    {Source::kTls, kHostSetting, [](const SourceUrls& at) { return at.tls; },
+     false},
+    {Source::kListingHostValue, kHostSetting,
+     [](const SourceUrls& at) { return at.value; }, false},
+    {Source::kDirectoryValue, kDirectorySetting,
+     [](const SourceUrls& at) { return at.value; }, true},
+};
+
+const SourceRow& sourceRow(Source source) {
+  for (const SourceRow& row : kSourceRows) {
+    if (row.source == source) return row;
+  }
+  throw std::logic_error("no row for the source");
+}
+
 void runOnce(const Case& c, const std::optional<std::string>& outputBefore) {
   HttpTestServer server;
   std::unique_ptr<HttpTestServer> tls;
@@ -180,41 +226,19 @@ void runOnce(const Case& c, const std::optional<std::string>& outputBefore) {
   serve(server, c.answers);
   if (tls) serve(*tls, c.tlsAnswers);
 
-  // The setting and how the help text shows the source.
-  const std::string hostPort = "127.0.0.1:" + std::to_string(server.port());
-  std::string setting = "SYMLIST_LISTING_HOST", value = server.url(),
-              shown = value;
-  switch (c.source) {
-    case Source::kListingHost:
-      break;
-    case Source::kDirectory:
-      setting = "SYMLIST_SYMBOL_DIRECTORY";
-      value = server.url() + "/SymDir";
-      shown = hostPort;
-      break;
-    case Source::kUnresolvable:
-      value = shown = "http://listings.symlist-test.invalid";
-      break;
-    case Source::kTlsOnPlainPort:
-      value = shown = "https://" + hostPort;
-      break;
-    case Source::kTls:
-      value = shown = tls->url();
-      break;
-    case Source::kListingHostValue:
-      value = shown = urls(c.sourceValue);
-      break;
-    case Source::kDirectoryValue:
-      setting = "SYMLIST_SYMBOL_DIRECTORY";
-      value = urls(c.sourceValue);
-      shown = hostPort;
-      break;
-  }
+  // The setting, its value and how the help text shows the source.
+  const SourceUrls at{.url = server.url(),
+                      .tls = tls ? tls->url() : "",
+                      .hostPort = "127.0.0.1:" + std::to_string(server.port()),
+                      .value = urls(c.sourceValue)};
+  const SourceRow& row = sourceRow(c.source);
+  const std::string value = row.value(at);
+  std::string shown = row.shownAsHostPort ? at.hostPort : value;
   if (!c.shownSource.empty()) shown = c.shownSource;
   TempDir dir, caDir;
   RunOptions options = c.options;
   if (c.trustTestCa) options.env["CURL_CA_BUNDLE"] = testCaFile(caDir);
-  options.env.emplace(setting, value);
+  options.env.emplace(row.setting, value);
   for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);
   if (outputBefore) writeFile(dir.file("out.txt"), *outputBefore);
   if (c.setup) c.setup(dir);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "fifo_peer.h"
 #include "listings.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST(InputFilesTest, Failures) {
 TEST(InputFilesTest, FifosAndStandardInputAreReadAtTheirTurn) {
   const std::string text = "F1 F2\nA1\n";
   for (const std::string name : {"fifo", "/dev/stdin"}) {
-    std::thread writer;
+    std::optional<FifoPeer> writer;
     Case c{.name = name,
            .args = {"-q", "-o", "out.txt", "a.txt", name, "b.txt"},
            .files = {{"a.txt", "A1 MSFT\n"}, {"b.txt", "B1\n"}},
@@ -113,24 +114,12 @@ TEST(InputFilesTest, FifosAndStandardInputAreReadAtTheirTurn) {
     if (name == "fifo") {
       c.setup = [&writer, &text](const TempDir& dir) {
         ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
-        // The writer waits for a reader, and gives up after 30 s.
-        writer = std::thread([path = dir.file("fifo"), &text] {
-          for (int tries = 0; tries < 3000; ++tries) {
-            const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-              [[maybe_unused]] ssize_t n = write(fd, text.data(), text.size());
-              close(fd);
-              return;
-            }
-            usleep(10'000);
-          }
-        });
+        writer.emplace(dir.file("fifo"), FifoPeer::Writer{.text = text});
       };
     } else {
       c.options.stdinText = text;
     }
     runCase(c);
-    if (writer.joinable()) writer.join();
   }
 }
 

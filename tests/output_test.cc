@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "fifo_peer.h"
 #include "listings.h"
 #include "output/first_occurrences.h"
 
@@ -124,32 +125,26 @@ TEST(OutputFileTest, ANameOfAlmostPathMaxBytes) {
   close(fd);
 }
 
+// An existing file keeps its permission bits, the set-user-ID, set-group-ID
+// and sticky bits among them.
 TEST(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
-  // Only root may give a file away; then the owner and group stay too.
-  const bool root = geteuid() == 0;
-  runCase({.name = "an existing file keeps its mode, owner and group",
-           .args = {"-o", "kept.txt", "in.txt"},
-           .files = {{"in.txt", "A"}, {"kept.txt", "old"}},
-           .setup =
-               [root](const TempDir& dir) {
-                 chmod(dir.file("kept.txt").c_str(), 0640);
-                 if (root) {
-                   ASSERT_EQ(chown(dir.file("kept.txt").c_str(), 1234, 5678),
-                             0);
-                 }
-               },
-           .check =
-               [root](const TempDir& dir) {
-                 struct stat info;
-                 ASSERT_EQ(stat(dir.file("kept.txt").c_str(), &info), 0);
-                 EXPECT_EQ(info.st_mode & 07777, 0640u);
-                 if (root) {
-                   EXPECT_EQ(info.st_uid, 1234u);
-                   EXPECT_EQ(info.st_gid, 5678u);
-                 }
-               },
-           .wantOut = created("kept.txt"),
-           .wantFiles = {{"kept.txt", "A "}}});
+  for (const mode_t mode : {0640, 04755, 02750, 01644}) {
+    runCase({.name = "an existing file keeps its mode " + std::to_string(mode),
+             .args = {"-o", "kept.txt", "in.txt"},
+             .files = {{"in.txt", "A"}, {"kept.txt", "old"}},
+             .setup =
+                 [mode](const TempDir& dir) {
+                   ASSERT_EQ(chmod(dir.file("kept.txt").c_str(), mode), 0);
+                 },
+             .check =
+                 [mode](const TempDir& dir) {
+                   struct stat info;
+                   ASSERT_EQ(stat(dir.file("kept.txt").c_str(), &info), 0);
+                   EXPECT_EQ(info.st_mode & 07777, mode);
+                 },
+             .wantOut = created("kept.txt"),
+             .wantFiles = {{"kept.txt", "A "}}});
+  }
   runCase({.name = "a new file follows the umask",
            .args = {"-o", "new.txt", "in.txt"},
            .files = {{"in.txt", "A"}},
@@ -162,6 +157,28 @@ TEST(OutputFileTest, ModeIsKeptAndANewFileFollowsTheUmask) {
                },
            .wantOut = created("new.txt"),
            .wantFiles = {{"new.txt", "A "}}});
+}
+
+// Only root may give a file away: its owner and group stay too.
+TEST(OutputFileTest, OwnerAndGroupAreKept) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  runCase({.name = "an existing file keeps its owner and group",
+           .args = {"-o", "kept.txt", "in.txt"},
+           .files = {{"in.txt", "A"}, {"kept.txt", "old"}},
+           .setup =
+               [](const TempDir& dir) {
+                 ASSERT_EQ(chown(dir.file("kept.txt").c_str(), 1234, 5678),
+                           0);
+               },
+           .check =
+               [](const TempDir& dir) {
+                 struct stat info;
+                 ASSERT_EQ(stat(dir.file("kept.txt").c_str(), &info), 0);
+                 EXPECT_EQ(info.st_uid, 1234u);
+                 EXPECT_EQ(info.st_gid, 5678u);
+               },
+           .wantOut = created("kept.txt"),
+           .wantFiles = {{"kept.txt", "A "}}});
 }
 
 // A name that reaches one of symlist's own open descriptors is written to
@@ -223,22 +240,18 @@ TEST(OutputFileTest, ANameThatReachesAnOpenDescriptorIsWrittenToIt) {
 }
 
 TEST(OutputFileTest, AFifoIsWrittenAsTheListComes) {
-  std::string received;
-  std::thread reader;
+  std::optional<FifoPeer> reader;
   runCase({.name = "a FIFO",
            .args = {"-o", "pipe", "in.txt"},
            .files = {{"in.txt", "X Y"}},
            .setup =
-               [&](const TempDir& dir) {
+               [&reader](const TempDir& dir) {
                  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
-                 reader = std::thread([&received, path = dir.file("pipe")] {
-                   received = readFile(path);
-                 });
+                 reader.emplace(dir.file("pipe"), FifoPeer::Reader{});
                },
            .wantOut = created("pipe"),
            .wantOutput = "<absent>"});
-  reader.join();
-  EXPECT_EQ(received, "X Y ");
+  EXPECT_EQ(reader->received(), "X Y ");
 }
 
 // What the promise of a whole file rests on, seen in the system calls: the
@@ -355,7 +368,7 @@ TEST(OutputFileTest, Failures) {
 // A reader that goes away from a FIFO is an output error with its reason,
 // not an end by SIGPIPE without a word.
 TEST(OutputFileTest, AFifoWhoseReaderGoesAway) {
-  std::thread reader;
+  std::optional<FifoPeer> reader;
   runCase(outputFails(
       {.name = "a FIFO whose reader goes away",
        .args = {"-o", "pipe", "many.txt"},
@@ -364,16 +377,10 @@ TEST(OutputFileTest, AFifoWhoseReaderGoesAway) {
            [&reader](const TempDir& dir) {
              writeSymbols(dir, "many.txt", 200'000);
              ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
-             reader = std::thread([path = dir.file("pipe")] {
-               const int fd = open(path.c_str(), O_RDONLY);
-               char some[16];
-               [[maybe_unused]] const ssize_t n = read(fd, some, sizeof some);
-               close(fd);
-             });
+             reader.emplace(dir.file("pipe"), FifoPeer::Reader{.atMost = 16});
            },
        .wantOutput = "<absent>"},
       "pipe", "Broken pipe"));
-  reader.join();
 }
 
 // The write step runs on two threads, each with a table sized up front for

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "fifo_peer.h"
 
 namespace {
 
@@ -71,32 +72,6 @@ void makeFifo(const TempDir& dir) {
 }
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
-
-// What a writer puts into the FIFO `path`, read until the writer closes it
-// or 20 seconds pass: a run that ends without opening the FIFO leaves the
-// read empty instead of waiting for ever.
-std::string readFifo(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return {};
-  std::string text;
-  char buffer[4096];
-  // Until a writer comes, the FIFO reports nothing: no data, no hang-up.
-  for (int waited = 0; waited < 200;) {
-    pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
-    if (poll(&ready, 1, 100) == 0) {
-      ++waited;
-      continue;
-    }
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      text.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EAGAIN) {
-      break;
-    }
-  }
-  close(fd);
-  return text;
-}
 
 // The signal comes while the hidden file exists, or as soon as the console
 // has announced the output (before the hidden file, or while it exists).
@@ -205,8 +180,7 @@ TEST(SignalsTest, ASignalDuringAnInPlaceWriteTakesEffectAfterIt) {
 // and ends well.
 TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
   const TempDir* running = nullptr;
-  std::thread reader;
-  std::string changes;
+  std::optional<FifoPeer> reader;
   runCase({.name = "SIGHUP under nohup",
            .args = kHeld,
            .options = {.ignoredSignals = {SIGHUP},
@@ -219,10 +193,8 @@ TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
                            },
                        .afterSignal =
                            [&] {
-                             reader = std::thread(
-                                 [&changes, fifo = running->file("fifo")] {
-                                   changes = readFifo(fifo);
-                                 });
+                             reader.emplace(running->file("fifo"),
+                                            FifoPeer::Reader{});
                            }},
            .setup =
                [&running](const TempDir& dir) {
@@ -234,8 +206,8 @@ TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
                       "Symbols file generation complete\n",
            .outputBefore = "OLD ",
            .wantOutput = "AAA BBB "});
-  if (reader.joinable()) reader.join();
-  EXPECT_EQ(changes, "+AAA\n+BBB\n-OLD\n");
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->received(), "+AAA\n+BBB\n-OLD\n");
 }
 
 // SIGTERM that arrives between the renames of the output and of the changes

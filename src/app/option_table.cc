@@ -25,8 +25,7 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
   for (const Exchange* row : byHelpRank) {
     rows.push_back({row->option, row->shortOption, nullptr,
                     "optional, if present will download " +
-                        std::string(row->name) + " symbols from " +
-                        shownSource,
+                        std::string(row->name) + " symbols from " + shownSource,
                     OptionKind::kSwitch});
   }
   const std::vector<OptionRow> more = {

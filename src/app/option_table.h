@@ -19,8 +19,8 @@ enum class OptionKind : std::uint8_t {
 };
 
 struct OptionRow {
-  std::string name;  // the long name, "output"
-  char shortName;    // its one-letter form, or 0 for none
+  std::string name;       // the long name, "output"
+  char shortName;         // its one-letter form, or 0 for none
   const char* valueName;  // in the help text, "FILE"; null for "arg"
   std::string help;
   OptionKind kind;

@@ -48,9 +48,8 @@ Next after(const std::string& word, Next now,
   if (word.size() >= 3 && word[0] == '-' && word[1] == '-') {
     // --name=value holds its value (an empty one is refused at once).
     if (word.find('=') != std::string::npos) return Next::kFresh;
-    return waitsForValue(lookUp(options, word.substr(2), true))
-               ? Next::kValue
-               : Next::kFresh;
+    return waitsForValue(lookUp(options, word.substr(2), true)) ? Next::kValue
+                                                                : Next::kFresh;
   }
   if (word.size() >= 2 && word[0] == '-' && word[1] != '-') {
     // -abc: switches in a row; the first option that takes a value takes

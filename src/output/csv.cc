@@ -109,4 +109,3 @@ void CsvSymbolReader::endRow() {
   lastPlainCr_ = false;
   symbol_.clear();
 }
-

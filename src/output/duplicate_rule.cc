@@ -8,12 +8,14 @@
 // closed or filing ahead stopped: then it holds no list, and the tables
 // are not to be touched. Gone, it marks its list filed, however the filing
 // ended, so that close() never waits for ever.
-class SCOPED_CAPABILITY DuplicateRule::Ticket {
+class SYMLIST_SCOPED_CAPABILITY DuplicateRule::Ticket {
  public:
-  Ticket(DuplicateRule& rule, Wait wait) ACQUIRE(rule.turn_) : rule_(rule) {
+  Ticket(DuplicateRule& rule, Wait wait) SYMLIST_ACQUIRE(rule.turn_)
+      : rule_(rule) {
     const vorlan::LockAbstr lock(rule.mutex_);
     if (wait == Wait::kYes) {
-      while (!rule.stopped() && !rule.nextDone()) rule.changed_.wait(rule.mutex_);
+      while (!rule.stopped() && !rule.nextDone())
+        rule.changed_.wait(rule.mutex_);
     }
     holds_ = !rule.stopped() && rule.nextDone();
     if (holds_) {
@@ -22,7 +24,7 @@ class SCOPED_CAPABILITY DuplicateRule::Ticket {
     }
   }
 
-  ~Ticket() RELEASE() {
+  ~Ticket() SYMLIST_RELEASE() {
     if (!holds_) return;
     const vorlan::LockAbstr lock(rule_.mutex_);
     rule_.filing_ = false;

@@ -52,64 +52,67 @@ class DuplicateRule {
 
   // List `index` is complete. The lists may be done in any order; they are
   // filed in theirs.
-  void done(std::size_t index) EXCLUDES(mutex_);
+  void done(std::size_t index) SYMLIST_EXCLUDES(mutex_);
 
   // Files each done list, in order, until closed; returns once closed.
-  void fileWhileDownloading() EXCLUDES(mutex_, turn_);
+  void fileWhileDownloading() SYMLIST_EXCLUDES(mutex_, turn_);
 
   // Files the next list in order and returns true where it is done and
   // nothing closed the rule or stopped filing ahead; else returns false at
   // once. For the tests, which drive the order by hand.
-  bool fileIfDone() EXCLUDES(mutex_, turn_);
+  bool fileIfDone() SYMLIST_EXCLUDES(mutex_, turn_);
 
   // No more lists come: fileWhileDownloading() stops. Returns once no list
   // is being filed. May be called more than once.
-  void close() EXCLUDES(mutex_);
+  void close() SYMLIST_EXCLUDES(mutex_);
 
   // Closes, files the lists not filed yet (all of them where filing ahead
   // failed), then looks up `fromFiles`, on the calling thread and another
   // at once, and returns the flags. Throws std::bad_alloc, and
   // TooManySymbols for 2^32 symbols in all. Call once.
-  WriteFlags finish(const DistinctSymbols& fromFiles) EXCLUDES(mutex_, turn_);
+  WriteFlags finish(const DistinctSymbols& fromFiles)
+      SYMLIST_EXCLUDES(mutex_, turn_);
 
   // Whether filing ahead failed and forgot what it filed. For the tests.
-  bool gaveUp() EXCLUDES(mutex_);
+  bool gaveUp() SYMLIST_EXCLUDES(mutex_);
 
   // How many lists are filed. For the tests. REQUIRES: closed.
-  std::size_t filed() EXCLUDES(mutex_, turn_);
+  std::size_t filed() SYMLIST_EXCLUDES(mutex_, turn_);
 
  private:
   // Who may touch the tables: no lock, a turn that passes under mutex_.
-  class CAPABILITY("filing turn") Turn {};
+  class SYMLIST_CAPABILITY("filing turn") Turn {};
   class Ticket;
   enum class Wait { kYes, kNo };
 
   // Files the next list under a Ticket made with `wait`; returns whether
   // it filed one.
-  bool fileOne(Wait wait) EXCLUDES(mutex_, turn_);
+  bool fileOne(Wait wait) SYMLIST_EXCLUDES(mutex_, turn_);
 
   // Whether no more lists are to be filed ahead.
-  bool stopped() const REQUIRES(mutex_) { return closed_ || gaveUp_; }
+  bool stopped() const SYMLIST_REQUIRES(mutex_) { return closed_ || gaveUp_; }
   // Whether the next list to file is done.
-  bool nextDone() const REQUIRES(mutex_) { return (done_ >> taken_ & 1) != 0; }
+  bool nextDone() const SYMLIST_REQUIRES(mutex_) {
+    return (done_ >> taken_ & 1) != 0;
+  }
 
   // A turn on the tables for the write step, once closed.
-  class SCOPED_CAPABILITY AfterClose {
+  class SYMLIST_SCOPED_CAPABILITY AfterClose {
    public:
-    explicit AfterClose(DuplicateRule& rule) ACQUIRE(rule.turn_);
-    ~AfterClose() RELEASE() {}
+    explicit AfterClose(DuplicateRule& rule) SYMLIST_ACQUIRE(rule.turn_);
+    ~AfterClose() SYMLIST_RELEASE() {}
   };
 
   vorlan::MutexAbstr mutex_;
   vorlan::CondVarAbstr changed_;
-  std::uint32_t done_ GUARDED_BY(mutex_) = 0;  // a bit a list
-  std::size_t taken_ GUARDED_BY(mutex_) = 0;   // lists taken to file
-  bool filing_ GUARDED_BY(mutex_) = false;     // a Ticket is out
-  bool closed_ GUARDED_BY(mutex_) = false;
-  bool gaveUp_ GUARDED_BY(mutex_) = false;  // filing ahead failed
+  std::uint32_t done_ SYMLIST_GUARDED_BY(mutex_) = 0;  // a bit a list
+  std::size_t taken_ SYMLIST_GUARDED_BY(mutex_) = 0;   // lists taken to file
+  bool filing_ SYMLIST_GUARDED_BY(mutex_) = false;     // a Ticket is out
+  bool closed_ SYMLIST_GUARDED_BY(mutex_) = false;
+  bool gaveUp_ SYMLIST_GUARDED_BY(mutex_) = false;  // filing ahead failed
 
   Turn turn_;
-  FirstOccurrences tables_ GUARDED_BY(turn_);
+  FirstOccurrences tables_ SYMLIST_GUARDED_BY(turn_);
 };
 
 #endif  // SYMLIST_OUTPUT_DUPLICATE_RULE_H_

@@ -24,16 +24,19 @@ std::string formatHelp() {
     if (showsDetails(row.id)) {
       ++showing;
     } else if (showing > 0) {
-      throw std::logic_error("a format that shows no details follows one that does");
+      throw std::logic_error(
+          "a format that shows no details follows one that does");
     }
   }
   static constexpr const char* kCounts[] = {"none", "one", "two", "three",
                                             "four"};
   std::array<const ColumnRow*, kColumns.size() - 1> details;
-  for (std::size_t i = 1; i < kColumns.size(); ++i) details[i - 1] = &kColumns[i];
+  for (std::size_t i = 1; i < kColumns.size(); ++i)
+    details[i - 1] = &kColumns[i];
   return "optional, the layout of the output file: " + formatNames(true) +
          ", the last " + kCounts[showing] + " with each symbol's " +
-         joinNames(details, [](const ColumnRow* c) { return c->name; }, "and");
+         joinNames(
+             details, [](const ColumnRow* c) { return c->name; }, "and");
 }
 
 std::optional<Format> formatOfOutput(std::string_view start, bool whole) {

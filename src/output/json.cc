@@ -49,7 +49,8 @@ void appendJsonObject(const SymbolRow& row, std::string& out) {
 }
 
 Signature jsonSignature(std::string_view start) {
-  return signatureOf(start, {std::string(kJsonStart) + std::string(kJsonPrefix)});
+  return signatureOf(start,
+                     {std::string(kJsonStart) + std::string(kJsonPrefix)});
 }
 
 void JsonSymbolReader::feed(std::string_view piece) {

@@ -17,4 +17,3 @@ void PlainListReader::finish() {
   carry_.clear();
   seen_ = 0;
 }
-

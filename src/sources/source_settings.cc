@@ -35,4 +35,3 @@ std::unique_ptr<ListingSource> makeListingSource(
   }
   return std::make_unique<SymbolDirectory>(settings.symbolDirectory);
 }
-

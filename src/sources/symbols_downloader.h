@@ -7,10 +7,10 @@
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
 #include "market/exchanges.h"
+#include "net/http_request.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "sources/listing_source.h"
-#include "net/http_request.h"
 
 class SymbolsDownloader {
  public:

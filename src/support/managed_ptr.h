@@ -37,7 +37,7 @@ class CountBlock {
 
  private:
   std::unique_ptr<MutexAbstr> mutex_;
-  std::int32_t count_ GUARDED_BY(*mutex_);
+  std::int32_t count_ SYMLIST_GUARDED_BY(*mutex_);
 };
 
 template <typename T>

@@ -16,7 +16,7 @@
 
 namespace vorlan {
 
-class CAPABILITY("mutex") MutexAbstr {
+class SYMLIST_CAPABILITY("mutex") MutexAbstr {
  public:
   MutexAbstr();
   virtual ~MutexAbstr();
@@ -30,8 +30,8 @@ class CAPABILITY("mutex") MutexAbstr {
   MutexAbstr(const MutexAbstr&) = delete;
   MutexAbstr& operator=(const MutexAbstr&) = delete;
 
-  void lock() ACQUIRE() { mutex_.lock(); }
-  void unlock() RELEASE() { mutex_.unlock(); }
+  void lock() SYMLIST_ACQUIRE() { mutex_.lock(); }
+  void unlock() SYMLIST_RELEASE() { mutex_.unlock(); }
 
  private:
   friend class CondVarAbstr;
@@ -41,13 +41,13 @@ class CAPABILITY("mutex") MutexAbstr {
 };
 
 // Holds a mutex from its making until it goes.
-class SCOPED_CAPABILITY LockAbstr {
+class SYMLIST_SCOPED_CAPABILITY LockAbstr {
  public:
-  explicit LockAbstr(MutexAbstr& mutex) ACQUIRE(mutex) : mutex_(mutex) {
+  explicit LockAbstr(MutexAbstr& mutex) SYMLIST_ACQUIRE(mutex) : mutex_(mutex) {
     mutex_.lock();
   }
   // Unlocks the mutex.
-  virtual ~LockAbstr() RELEASE() { mutex_.unlock(); }
+  virtual ~LockAbstr() SYMLIST_RELEASE() { mutex_.unlock(); }
 
   // Returns a new lock that holds `mutex` from now until the lock is deleted;
   // the caller owns it. REQUIRES: `mutex` outlives the lock.
@@ -71,7 +71,7 @@ class CondVarAbstr {
 
   // Releases `mutex` until a signal (or a spurious wake-up) and takes it
   // again: the caller checks its condition in a loop.
-  void wait(MutexAbstr& mutex) REQUIRES(mutex) {
+  void wait(MutexAbstr& mutex) SYMLIST_REQUIRES(mutex) {
     std::unique_lock<std::mutex> lock(mutex.mutex_, std::adopt_lock);
     changed_.wait(lock);
     lock.release();

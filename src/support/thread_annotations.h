@@ -12,21 +12,22 @@
 #endif
 
 // A type whose objects are locks (or other capabilities a thread holds).
-#define CAPABILITY(x) SYMLIST_THREAD_ANNOTATION(capability(x))
+#define SYMLIST_CAPABILITY(x) SYMLIST_THREAD_ANNOTATION(capability(x))
 // A type whose objects hold a capability from construction to destruction.
-#define SCOPED_CAPABILITY SYMLIST_THREAD_ANNOTATION(scoped_lockable)
+#define SYMLIST_SCOPED_CAPABILITY SYMLIST_THREAD_ANNOTATION(scoped_lockable)
 // A field that may be touched only while `x` is held.
-#define GUARDED_BY(x) SYMLIST_THREAD_ANNOTATION(guarded_by(x))
+#define SYMLIST_GUARDED_BY(x) SYMLIST_THREAD_ANNOTATION(guarded_by(x))
 // A function that may be called only while holding the capabilities.
-#define REQUIRES(...) \
+#define SYMLIST_REQUIRES(...) \
   SYMLIST_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
 // A function that may be called only while not holding them.
-#define EXCLUDES(...) SYMLIST_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
+#define SYMLIST_EXCLUDES(...) \
+  SYMLIST_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 // A function that takes the capabilities and holds them on return.
-#define ACQUIRE(...) \
+#define SYMLIST_ACQUIRE(...) \
   SYMLIST_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
 // A function that gives them up.
-#define RELEASE(...) \
+#define SYMLIST_RELEASE(...) \
   SYMLIST_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 
 #endif  // SYMLIST_SUPPORT_THREAD_ANNOTATIONS_H_

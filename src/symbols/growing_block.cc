@@ -24,9 +24,9 @@ void GrowingBlock::grow(std::size_t bytes) {
     if (block == nullptr) throw std::bad_alloc();
     data_ = static_cast<char*>(block);
   } else if (!mapped_) {
-    void* block = mmap(nullptr, roundedToHugePages(bytes),
-                       PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                       -1, 0);
+    void* block =
+        mmap(nullptr, roundedToHugePages(bytes), PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED) throw std::bad_alloc();
     madvise(block, roundedToHugePages(bytes), MADV_HUGEPAGE);
     if (size_ > 0) std::memcpy(block, data_, size_);
