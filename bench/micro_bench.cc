@@ -19,7 +19,7 @@
 
 #include "app/cmd_line.h"
 #include "output/first_occurrences.h"
-#include "output/symbols_file_writer.h"
+#include "output/write_step.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_scanner.h"
 #include "sources/symbols_file_tokens.h"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "output/symbols_file_writer.h"
+#include "output/write_step.h"
 #include "run_binary.h"
 #include "sources/file_symbols_parser.h"
 #include "symbols/unique_rule.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/gathering.h"
-#include "output/symbols_file_writer.h"
+#include "output/write_step.h"
 #include "sources/symbols_downloader.h"
 #include "net/http_request.h"
 

@@ -3,6 +3,7 @@
 #include <boost/program_options/positional_options.hpp>
 #include <exception>
 #include <iterator>
+#include <optional>
 
 namespace po = boost::program_options;
 
@@ -39,6 +40,48 @@ bool positional(const std::string& word) {
   return word != "--";
 }
 
+// True iff the long option `name` (a word without its "--" and its value)
+// names `filesOption`, as the parser looks it up.
+bool namesFiles(const po::options_description& options,
+                const std::string& filesOption, const std::string& name) {
+  const po::option_description* option = lookUp(options, name, true);
+  return option != nullptr && option->long_name() == filesOption;
+}
+
+// True iff words[i], met afresh, gives the parser a file of `filesOption`
+// and nothing else: a positional word, --symbolsfile=FILE (a name that
+// the parser shortens to it, a file that is not empty), or the pair
+// --symbolsfile FILE of a positional word; `taken` is then the number of
+// words that give it.
+bool givesFile(const std::vector<std::string>& words, std::size_t i,
+               const po::options_description& options,
+               const std::string& filesOption, std::size_t& taken) {
+  const std::string& word = words[i];
+  taken = 1;
+  if (positional(word)) return true;
+  if (word.size() < 3 || word[0] != '-' || word[1] != '-') return false;
+  const std::size_t equal = word.find('=');
+  if (equal != std::string::npos) {
+    return equal + 1 < word.size() &&
+           namesFiles(options, filesOption, word.substr(2, equal - 2));
+  }
+  if (i + 1 < words.size() && positional(words[i + 1]) &&
+      namesFiles(options, filesOption, word.substr(2))) {
+    taken = 2;
+    return true;
+  }
+  return false;
+}
+
+// The file that a word of a run of files gives (givesFile): none from the
+// option of a pair.
+std::optional<std::string> fileOf(std::string&& word) {
+  if (positional(word)) return std::move(word);
+  const std::size_t equal = word.find('=');
+  if (equal == std::string::npos) return std::nullopt;
+  return word.substr(equal + 1);
+}
+
 // What the word after `word` is, where `word` is `now`, as the parser's
 // long, short and terminator forms read it.
 Next after(const std::string& word, Next now,
@@ -71,17 +114,21 @@ Next after(const std::string& word, Next now,
 
 std::vector<WordRun> wordRuns(const std::vector<std::string>& words,
                               const po::options_description& options,
+                              const std::string& filesOption,
                               std::size_t length) {
   std::vector<WordRun> runs;
   Next next = Next::kFresh;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const bool file = next == Next::kFresh && positional(words[i]);
+  for (std::size_t i = 0; i < words.size();) {
     const bool fresh = next == Next::kFresh;
+    std::size_t taken = 1;
+    const bool file = fresh && givesFile(words, i, options, filesOption, taken);
     if (runs.empty() || runs.back().files != file ||
         (!file && fresh && i - runs.back().start >= length)) {
       runs.push_back({i, file});
     }
-    next = after(words[i], next, options);
+    for (const std::size_t end = i + taken; i < end; ++i) {
+      next = after(words[i], next, options);
+    }
   }
   return runs;
 }
@@ -107,7 +154,8 @@ po::parsed_options parseInRuns(std::vector<std::string>&& words,
                        std::make_move_iterator(values.begin()),
                        std::make_move_iterator(values.end()));
   };
-  const std::vector<WordRun> runs = wordRuns(words, options, length);
+  const std::vector<WordRun> runs =
+      wordRuns(words, options, filesOption, length);
   for (std::size_t run = 0; run < runs.size(); ++run) {
     const auto begin =
         words.begin() + static_cast<std::ptrdiff_t>(runs[run].start);
@@ -118,7 +166,13 @@ po::parsed_options parseInRuns(std::vector<std::string>&& words,
     std::vector<std::string> part(std::make_move_iterator(begin),
                                   std::make_move_iterator(end));
     if (runs[run].files) {
-      addFiles(std::move(part));
+      std::vector<std::string> files;
+      for (std::string& word : part) {
+        if (std::optional<std::string> file = fileOf(std::move(word))) {
+          files.push_back(std::move(*file));
+        }
+      }
+      addFiles(std::move(files));
       continue;
     }
     po::parsed_options got = po::command_line_parser(std::move(part))

@@ -13,11 +13,11 @@
 // waits for one (-o, --output, --ou, -qo, --types): that option takes it,
 // or refuses it when it names an option. After a "--" that ends the
 // options, every word is a file: the rest is one run, which the parser
-// takes at once. A word that starts afresh and is no option ("a.txt", "-")
-// is a positional file, which the parser would give to the files' option
-// as it is: such words go there without it, in one option a row, which
-// stores as they would one by one (a shell glob of 100,000 files costs one
-// lookup, not 100,000).
+// takes at once. A word that starts afresh and gives the parser a file
+// and nothing else (a positional word, "a.txt" or "-", --symbolsfile=FILE,
+// the pair --symbolsfile FILE) goes to the files' option without it, in
+// one option a row of such words, which stores as they would one by one (a
+// shell glob of 100,000 files costs one lookup, not 100,000).
 #ifndef SYMLIST_APP_WORD_RUNS_H_
 #define SYMLIST_APP_WORD_RUNS_H_
 
@@ -30,16 +30,17 @@
 // A run of words: [start, the next run's start), or to the end.
 struct WordRun {
   std::size_t start;
-  bool files;  // positional files, each taken as it is
+  bool files;  // words that give files, and nothing else
   bool operator==(const WordRun&) const = default;
 };
 
-// The runs of `words`, in order. A run for the parser holds at least
-// `length` words, but the last before a run of files or the end.
+// The runs of `words`, in order, the files being those of the option
+// `filesOption`. A run for the parser holds at least `length` words, but
+// the last before a run of files or the end.
 std::vector<WordRun> wordRuns(
     const std::vector<std::string>& words,
     const boost::program_options::options_description& options,
-    std::size_t length = 32);
+    const std::string& filesOption, std::size_t length = 32);
 
 // What Boost's command-line parser makes of `words` with `options`, in its
 // default style, every positional word a value of `filesOption`: the same

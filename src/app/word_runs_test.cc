@@ -11,6 +11,12 @@
 
 namespace po = boost::program_options;
 
+namespace {}  // namespace
+
+void PrintTo(const WordRun& run, std::ostream* out) {
+  *out << "{" << run.start << (run.files ? ", files}" : ", parser}");
+}
+
 namespace {
 
 const po::options_description& options() { return commandLineOptions(); }
@@ -84,17 +90,21 @@ TEST(WordRunsTest, WhereRunsStart) {
       {{"-qo", "x", "-qox", "b"}, {{0, kParser}, {2, kParser}, {3, kFiles}}},
       {{"-q", "--", "-o", "x", "--"}, {{0, kParser}, {1, kParser}}},
       {{"-o", "--", "a", "b"}, {{0, kParser}, {2, kFiles}}},
-      {{"--symbolsfile", "a", "b", "--s", "c", "d"},
-       {{0, kParser}, {2, kFiles}, {3, kParser}, {5, kFiles}}},
+      // --symbolsfile=FILE and the pair --symbolsfile FILE give files; an
+      // empty one, or an option after the name, is the parser's.
+      {{"--symbolsfile", "a", "b", "--s", "c", "--sym=d", "-"}, {{0, kFiles}}},
+      {{"--symbolsfile=", "a", "--symbolsfile", "-q", "--s", "--"},
+       {{0, kParser}, {1, kFiles}, {2, kParser}, {4, kParser}}},
       {{"--a", "x", "-x", "y"},
        {{0, kParser}, {1, kFiles}, {2, kParser}, {3, kFiles}}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(wordRuns(c.words, options(), 1), c.want)
+    EXPECT_EQ(wordRuns(c.words, options(), "symbolsfile", 1), c.want)
         << testing::PrintToString(c.words);
   }
-  EXPECT_EQ(wordRuns({"-q", "-a", "-n", "-d", "-t"}, options(), 2),
-            (std::vector<WordRun>{{0, kParser}, {2, kParser}, {4, kParser}}));
+  EXPECT_EQ(
+      wordRuns({"-q", "-a", "-n", "-d", "-t"}, options(), "symbolsfile", 2),
+      (std::vector<WordRun>{{0, kParser}, {2, kParser}, {4, kParser}}));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "output/symbols_file_writer.h"
+#include "output/write_step.h"
 
 #include <new>
 #include <stdexcept>
