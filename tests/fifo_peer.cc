@@ -21,7 +21,7 @@ FifoPeer::FifoPeer(std::string path, Writer writer)
     : thread_([path = std::move(path), writer = std::move(writer)] {
         // A writer's open fails at once (ENXIO) until a reader comes.
         for (const auto end = deadline(); Clock::now() < end;) {
-          const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+          const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
           if (fd < 0) {
             usleep(10'000);
             continue;
@@ -46,11 +46,11 @@ FifoPeer::FifoPeer(std::string path, Writer writer)
 
 FifoPeer::FifoPeer(std::string path, Reader reader)
     : thread_([this, path = std::move(path), reader] {
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        // Closed on exec: a run started meanwhile must not hold the FIFO
+        // open for reading too.
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return;
         char buffer[4096];
-        // Until a writer comes, the FIFO reports nothing: no data, no
-        // hang-up.
         for (const auto end = deadline();
              Clock::now() < end && received_.size() < reader.atMost;) {
           pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
@@ -58,6 +58,9 @@ FifoPeer::FifoPeer(std::string path, Reader reader)
           const ssize_t got = read(fd, buffer, sizeof buffer);
           if (got > 0) {
             received_.append(buffer, static_cast<std::size_t>(got));
+          } else if (got == 0 && received_.empty()) {
+            // No writer yet (a FIFO without one may report a hang-up).
+            usleep(10'000);
           } else if (got == 0 || errno != EAGAIN) {
             break;
           }
