@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   // A run allocates and frees tables and lists of tens of megabytes one
   // after another. Kept in the heap instead of going back to the system,
   // freed memory serves the next table without a page fault for every 4 KiB
-  // (paired runs of the big workload: CPU time 4 to 10% lower, peak memory
-  // 12 MB higher).
+  // (bench/e2e.sh's faults column).
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   // The second thread shares that heap instead of growing one of its own:

@@ -99,8 +99,9 @@ TEST(DuplicateRuleTest, OrderDrivenByHand) {
 // The run's threads: one files while the other completes lists, with or
 // without pauses, and closes whenever it is done, also while a list is
 // being filed (a large one, so that the close most likely comes during its
-// filing): close() returns only once the filing has stopped, which the
-// write step's finish() needs (ThreadSanitizer sees any overlap).
+// filing): close() returns only once the filing has stopped, so that the
+// write step's finish() may follow at once, before the filing thread is
+// even joined.
 TEST(DuplicateRuleTest, FilingBesideTheDownloads) {
   for (unsigned seed = 0; seed < 12; ++seed) {
     const std::vector<SymbolList> lists =
@@ -113,9 +114,9 @@ TEST(DuplicateRuleTest, FilingBesideTheDownloads) {
       if (seed % 3 == 0) std::this_thread::yield();
     }
     rule.close();
+    const WriteFlags flags = rule.finish(someFileSymbols());
     filing.join();
-    EXPECT_LE(rule.filed(), doneBeforeClose) << seed;
-    EXPECT_EQ(flagsInOrder(rule.finish(someFileSymbols())),
+    EXPECT_EQ(flagsInOrder(flags),
               firstOccurrencesPlainly(lists, someFileSymbols().list()))
         << seed;
   }

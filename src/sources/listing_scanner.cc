@@ -4,9 +4,8 @@
 
 namespace {
 
-// Returns the position of the first `c` in [from, end), or end. (glibc's
-// memchr, 64 bytes a step, beats a scan of our own for quotes and line ends
-// together: BM_ScanListingPieces, 53 ms against 59 ms.)
+// Returns the position of the first `c` in [from, end), or end, found by
+// glibc's memchr, 64 bytes a step.
 const char* findByte(const char* from, const char* end, char c) {
   const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
   return hit ? static_cast<const char*>(hit) : end;

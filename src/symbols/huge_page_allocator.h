@@ -4,10 +4,10 @@
 // MADV_HUGEPAGE, so that a table of millions of slots, touched at random,
 // takes one TLB entry and one page fault per 2 MiB instead of per 4 KiB.
 // The hash tables ask for it; the symbol lists, written in order, do not.
-// The write step's table alone files and finds in 124 ms with the advice
-// and 126 ms without (BM_WriteStepTable_HandWritten/1 and /0 in
-// bench/micro_bench.cc, medians of 9, 2026-12-16, on a machine that gives
-// huge pages on advice), but the seen sets of the duplicate rules, which
+// The write step's two tables, sized up front, file and find some 6% faster
+// with the advice (BM_WriteStepTable_HandWritten/1 against /0 in
+// bench/micro_bench.cc, medians of 5, 2026-12-17, on a machine that gives
+// huge pages on advice), and the seen sets of the duplicate rules, which
 // grow through every size, fault far less with it: a run of the big
 // workload takes 10,700 minor page faults instead of 18,300 (bench/e2e.sh's
 // faults column, 2026-12-16).

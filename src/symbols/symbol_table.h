@@ -17,14 +17,14 @@
 // handles, against an absl::flat_hash_set of 32-bit indexes into the same
 // arena of symbols, with a transparent hash and equality (no allocation per
 // key), the same SipHash computed once per key and the same prefetching
-// (bench/micro_bench.cc, medians of 5 on the big workload, 2026-12-16):
+// (bench/micro_bench.cc, medians of 5 on the big workload, 2026-12-17):
 //  - the unique rule, 5 million lower-cased file tokens filed from an empty
-//    set: 132 ms against 419 ms (BM_UniqueRuleSet_HandWritten and
+//    set: 137 ms against 443 ms (BM_UniqueRuleSet_HandWritten and
 //    BM_UniqueRuleSet_Abseil), 3.2 times as fast;
 //  - the write step, 3 million downloaded symbols filed and 1.4 million
-//    file symbols looked up: 102 ms against 224 ms
-//    (BM_WriteStepTable_HandWritten/1 and BM_WriteStepTable_Abseil), 2.2
-//    times as fast.
+//    file symbols looked up, in its two tables, each sized up front for
+//    its half: 190 ms against 288 ms (BM_WriteStepTable_HandWritten/1 and
+//    BM_WriteStepTable_Abseil), 1.5 times as fast.
 // Most of the difference is that a short symbol is compared in its slot,
 // where absl's set must follow an index into the arena.
 #ifndef SYMLIST_SYMBOLS_SYMBOL_TABLE_H_
