@@ -210,25 +210,50 @@ TEST(SignalsTest, ASignalIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(reader->received(), "+AAA\n+BBB\n-OLD\n");
 }
 
-// SIGTERM that arrives between the renames of the output and of the changes
-// file waits until both are in place: both files are new, never one new and
-// one old, and the run ends by the signal. strace delivers the signal at the
-// first rename.
-TEST(SignalsTest, ASignalBetweenTheTwoRenamesWaitsForBoth) {
+// SIGTERM that arrives while the files are put in place waits until they
+// are: the output's rename and its folder's sync, and with --diff the
+// changes file's too. Both files are new, never one new and one old, the
+// folder is synced after the last rename, and the run ends by the signal.
+// strace delivers the signal at the first rename.
+TEST(SignalsTest, ASignalWhileTheFilesArePutInPlaceWaitsForThem) {
   if (const char* why = straceUnavailable()) GTEST_SKIP() << why;
-  runCase({.name = "SIGTERM at the first rename",
-           .args = {"-f", "-o", "/dev/null", "-e",
-                    "trace=rename,renameat,renameat2", "-e",
-                    "inject=rename,renameat,renameat2:signal=SIGTERM:when=1",
-                    SYMLIST_BINARY, "-o", "out.txt", "--diff", "changes.txt",
-                    "in.txt"},
-           .files = {{"in.txt", "AAA BBB\n"}, {"changes.txt", "+OLD\n"}},
-           .options = {.program = "/usr/bin/strace"},
-           .wantOut = "Creating output symbols file: out.txt\n",
-           .wantStatus = 128 + SIGTERM,
-           .outputBefore = "OLD ",
-           .wantOutput = "AAA BBB ",
-           .wantFiles = {{"changes.txt", "+AAA\n+BBB\n-OLD\n"}}});
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> wantFiles;
+  } kRows[] = {
+      {"the output alone", {"-o", "out.txt", "in.txt"}, {}},
+      {"the output and the changes",
+       {"-o", "out.txt", "--diff", "changes.txt", "in.txt"},
+       {{"changes.txt", "+AAA\n+BBB\n-OLD\n"}}},
+  };
+  for (const auto& row : kRows) {
+    const TempDir traced;
+    const std::string trace = traced.file("trace.txt");
+    std::vector<std::string> args = {
+        "-f", "-o", trace, "-e", "trace=rename,renameat,renameat2,fsync",
+        "-e", "inject=rename,renameat,renameat2:signal=SIGTERM:when=1",
+        SYMLIST_BINARY};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    runCase({.name = row.name,
+             .args = args,
+             .files = {{"in.txt", "AAA BBB\n"}, {"changes.txt", "+OLD\n"}},
+             .options = {.program = "/usr/bin/strace"},
+             .check =
+                 [&trace](const TempDir&) {
+                   const std::string calls = readFile(trace);
+                   const std::size_t rename = calls.rfind("rename");
+                   ASSERT_NE(rename, std::string::npos) << calls;
+                   EXPECT_NE(calls.find("fsync", rename), std::string::npos)
+                       << "no sync after the last rename:\n"
+                       << calls;
+                 },
+             .wantOut = "Creating output symbols file: out.txt\n",
+             .wantStatus = 128 + SIGTERM,
+             .outputBefore = "OLD ",
+             .wantOutput = "AAA BBB ",
+             .wantFiles = row.wantFiles});
+  }
 }
 
 }  // namespace

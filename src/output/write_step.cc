@@ -116,6 +116,10 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                  });
   layout.end(output);
   if (diffFile.empty()) {
+    // The file is whole before it is put in place, and a signal waits
+    // until it is: through the rename and the folder's sync.
+    output.prepare();
+    const EndSignalsHeld held;
     output.commit();
     return std::nullopt;
   }
