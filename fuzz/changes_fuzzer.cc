@@ -1,13 +1,14 @@
 // Fuzzes the reading of the old output for --diff, fed in pieces cut where
 // the input's first byte says:
 //  - any text: the symbols of a plain whole-text reading (lines at LF, a CR
-//    before it dropped, then parts between blanks), unless it starts as csv
-//    or json does;
+//    before it dropped, then parts between blanks), unless the whole text
+//    is csv or json as symlist writes them;
 //  - what a symbol written with a blank or an LF after it reads back as;
 //  - the text cut at '|' into symbols, written as csv and as json rows and
 //    read back: each symbol as its format promises.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,25 @@
 
 namespace {
 
+// The format of `text`, and its symbols read in that format, as the old
+// output is read: twice, in pieces of `step` bytes.
+Format formatInPieces(const std::string& text, std::size_t step) {
+  OutputFormatCheck check;
+  for (std::size_t at = 0; at < text.size(); at += step) {
+    check.feed(std::string_view(text).substr(at, step));
+  }
+  return check.finish();
+}
+
 std::vector<std::string> readInPieces(const std::string& text,
                                       std::size_t step) {
   SymbolList symbols;
-  OldOutputReader reader(symbols);
+  const std::unique_ptr<OutputReader> reader =
+      readerOf(formatInPieces(text, step), symbols);
   for (std::size_t at = 0; at < text.size(); at += step) {
-    reader.feed(std::string_view(text).substr(at, step));
+    reader->feed(std::string_view(text).substr(at, step));
   }
-  reader.finish();
+  reader->finish();
   return symbols.toVector();
 }
 
@@ -47,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (size == 0) return 0;
   const std::size_t step = 1 + data[0] % 16;
   const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (formatOfOutput(text, true) == Format::kSpaces &&
+  if (formatInPieces(text, step) == Format::kSpaces &&
       readInPieces(text, step) != readListPlainly(text)) {
     std::abort();
   }
@@ -73,7 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     appendJsonReadBack(symbol, jsonWant.back());
   }
   json += kJsonEnd;
-  if (readInPieces(csv, step) != symbols) std::abort();
+  // Each reads back as itself, a byte that is no UTF-8 as its Latin-1
+  // character in both.
+  if (formatInPieces(csv, step) != Format::kCsv) std::abort();
+  if (readInPieces(csv, step) != jsonWant) std::abort();
+  if (formatInPieces(json, step) != Format::kJson) std::abort();
   if (readInPieces(json, step) != jsonWant) std::abort();
   return 0;
 }

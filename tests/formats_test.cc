@@ -33,6 +33,21 @@ std::string parsedByPython(const TempDir& dir, const std::string& path) {
   return run.out;
 }
 
+// One line a row of the csv file `path`, as Python's csv module reads it
+// in strict UTF-8 (each row's fields as a JSON list); or why it refused.
+std::string csvParsedByPython(const TempDir& dir, const std::string& path) {
+  static const char kScript[] =
+      "import csv, json, sys\n"
+      "with open(sys.argv[1], encoding='utf-8', errors='strict',\n"
+      "          newline='') as f:\n"
+      "    for row in csv.reader(f, strict=True):\n"
+      "        print(json.dumps(row))\n";
+  const RunResult run = runSymlist({"-c", kScript, path}, dir.path(),
+                                   {.program = "/usr/bin/python3"});
+  if (run.status != 0) return "refused: " + run.err;
+  return run.out;
+}
+
 // A check that out.txt is json that Python reads as `want`.
 std::function<void(const TempDir&)> pythonReads(std::string want) {
   return [want](const TempDir& dir) {
@@ -106,8 +121,31 @@ const std::string kCsvDirectory =
     "XYZ-R,\"XYZ Acquisition Corp, Rights\",AMEX,right,\n"
     "AETF,American Listed Fund ETF,AMEX,etf,\n"
     "NA,,,,mine.txt\n"
-    "\x80X,,,,mine.txt\n"
+    "\xc2\x80X,,,,mine.txt\n"
     "TRUE,,,,\"b, c.txt\"\n";
+
+// Python's csv module opens symlist's csv in strict UTF-8, whatever bytes
+// the symbols hold.
+TEST(FormatsTest, CsvThatEveryCsvReaderOpens) {
+  runCase({.name = "bytes that are no UTF-8, quotes and line ends",
+           .args = {"-d", "--format", "csv", "-o", "out.txt", "mine.txt"},
+           .files = {{"mine.txt", "\x80X \xe9\"\xff\" caf\xc3\xa9\n"}},
+           .check =
+               [](const TempDir& dir) {
+                 EXPECT_EQ(csvParsedByPython(dir, dir.file("out.txt")),
+                           "[\"symbol\", \"name\", \"exchange\", \"type\", "
+                           "\"source\"]\n"
+                           "[\"\\u0080X\", \"\", \"\", \"\", \"mine.txt\"]\n"
+                           "[\"\\u00e9\\\"\\u00ff\\\"\", \"\", \"\", \"\", "
+                           "\"mine.txt\"]\n"
+                           "[\"caf\\u00e9\", \"\", \"\", \"\", \"mine.txt\"]\n");
+               },
+           .wantOut = created(),
+           .wantOutput = "symbol,name,exchange,type,source\n"
+                         "\xc2\x80X,,,,mine.txt\n"
+                         "\"\xc3\xa9\"\"\xc3\xbf\"\"\",,,,mine.txt\n"
+                         "caf\xc3\xa9,,,,mine.txt\n"});
+}
 
 TEST(FormatsTest, CsvRows) {
   const std::map<std::string, std::string> files = {
@@ -131,7 +169,7 @@ TEST(FormatsTest, CsvRows) {
        .answers = kBothFiles,
        .wantOut = "Downoading NASDAQ symbols...\n" + created(),
        .wantOutput = kCsvDirectory.substr(0, kCsvDirectory.find("AA-P")) +
-                     "NA,,,,mine.txt\n\x80X,,,,mine.txt\nAAPL,,,,mine.txt\n"
+                     "NA,,,,mine.txt\n\xc2\x80X,,,,mine.txt\nAAPL,,,,mine.txt\n"
                      "TRUE,,,,\"b, c.txt\"\nNA,,,,\"b, c.txt\"\n"},
       {.name = "types and a notation",
        .args = {"-qa", "--types", "warrant,right", "--rewrite", "cqs",
@@ -264,7 +302,7 @@ TEST(FormatsTest, JsonRows) {
 TEST(FormatsTest, ChangesAcrossFormats) {
   const std::string csv =
       "symbol,name,exchange,type,source\nAAA,AAA Inc.,NASDAQ,,\n"
-      "B B,B B Inc.,NASDAQ,,\n\xe9,,,,in.txt\n";
+      "B B,B B Inc.,NASDAQ,,\n\xc3\xa9,,,,in.txt\n";
   const std::string json =
       "[\n{\"symbol\":\"AAA\",\"name\":\"AAA Inc.\",\"exchange\":\"NASDAQ\","
       "\"type\":null,\"source\":null},\n{\"symbol\":\"B B\",\"name\":\"B B "
@@ -299,14 +337,25 @@ TEST(FormatsTest, ChangesAcrossFormats) {
   const Case kCases[] = {
       row("csv, the same list again", "csv", csv, csv, 0, 0, ""),
       row("json, the same list again", "json", json, json, 0, 0, ""),
-      row("csv after json: the byte that json wrote as UTF-8", "csv", json,
-          csv, 1, 1, "+\xe9\n-\xc3\xa9\n"),
-      row("spaces after csv: the blank splits", "spaces", csv, spaces, 1, 1,
-          "+B\n-B B\n"),
-      row("csv after spaces", "csv", spaces, csv, 1, 1, "+B B\n-B\n"),
+      row("csv after json: both write the byte as UTF-8", "csv", json, csv,
+          0, 0, ""),
+      row("spaces after csv: the blank splits, the byte is no UTF-8",
+          "spaces", csv, spaces, 2, 2, "+B\n+\xe9\n-B B\n-\xc3\xa9\n"),
+      row("csv after spaces", "csv", spaces, csv, 2, 2,
+          "+B B\n+\xc3\xa9\n-B\n-\xe9\n"),
       row("csv in CR LF lines, quoted", "csv",
-          "symbol,name,exchange,type,source\r\n\"AAA\",x\r\nB B\r\n\xe9\r\n",
+          "symbol,name,exchange,type,source\r\n\"AAA\",x,,,\r\nB B,,,,\r\n"
+          "\xc3\xa9,,,,\r\n",
           csv, 0, 0, ""),
+      row("json in CR LF lines", "json",
+          replaceAll(json, "\n", "\r\n"), json, 0, 0, ""),
+      row("csv, the header alone without its line end", "csv",
+          "symbol,name,exchange,type,source", csv, 3, 0,
+          "+AAA\n+B B\n+\xc3\xa9\n"),
+      // Lists that start as csv or json do are read as lists.
+      row("lines whose first symbol is the csv header's text", "lines",
+          "symbol,name,exchange,type,source\nAAA\n", "AAA\nB B\n\xe9\n", 2,
+          1, "+B\n+\xe9\n-symbol,name,exchange,type,source\n"),
   };
   for (const Case& c : kCases) runCase(c);
 }

@@ -24,25 +24,10 @@
 #include "symbols/symbol_list.h"
 #include "symbols/symbol_set.h"
 
-// Reads the old output in whichever format it is.
-class OldOutputReader final : public OutputReader {
- public:
-  using OutputReader::OutputReader;
-
-  void feed(std::string_view piece) override;
-  void finish() override;
-
- private:
-  // Chooses the reader once the start tells the format, and hands it the
-  // start.
-  void choose(bool whole);
-
-  std::string start_;  // what came before the format was known
-  std::unique_ptr<OutputReader> reader_;  // none before then
-};
-
 // Appends the symbols of the old output, read from `fd` to its end, to
-// `symbols`. Returns 0, or the errno value of a failed read.
+// `symbols`: read once to tell its format (OutputFormatCheck), then from
+// its start in that format. Returns 0, or the errno value of a failed read
+// or seek. REQUIRES: `fd` is open on a regular file, at its start.
 int readOldSymbols(int fd, SymbolList& symbols);
 
 // How many symbols came and went.

@@ -1,111 +1,179 @@
 #include "output/csv.h"
 
+#include <algorithm>
+
+#include "output/utf8.h"
+
 namespace {
 
 bool needsQuotes(std::string_view field) {
   return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
+// The longest column name a header may hold.
+constexpr std::size_t kLongestName = 32;
+
 }  // namespace
 
-void appendCsvHeader(std::string& out) {
+void writeCsvHeader(RowSink& out) {
   for (const ColumnRow& column : kColumns) {
-    if (column.id != Column::kSymbol) out += ',';
-    out += column.name;
+    if (column.id != Column::kSymbol) out.put(',');
+    out.put(column.name);
   }
-  out += '\n';
+  out.put('\n');
+}
+
+void writeCsvRow(const SymbolRow& row, RowSink& out) {
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if (i > 0) out.put(',');
+    if (!row[i]) continue;
+    const std::string_view field = *row[i];
+    const bool quoted = needsQuotes(field);
+    if (quoted) out.put('"');
+    writeUtf8(field, out, [](char c, RowSink& to) {
+      if (c == '"') to.put('"');
+      to.put(c);
+    });
+    if (quoted) out.put('"');
+  }
+  out.put('\n');
+}
+
+void appendCsvHeader(std::string& out) {
+  StringRowSink sink(out);
+  writeCsvHeader(sink);
 }
 
 void appendCsvRow(const SymbolRow& row, std::string& out) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    if (i > 0) out += ',';
-    if (!row[i]) continue;
-    const std::string_view field = *row[i];
-    if (!needsQuotes(field)) {
-      out.append(field);
-      continue;
-    }
-    out += '"';
-    for (char c : field) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    out += '"';
-  }
-  out += '\n';
-}
-
-Signature csvSignature(std::string_view start) {
-  std::string header;
-  appendCsvHeader(header);
-  std::string crLf = header;
-  crLf.insert(crLf.size() - 1, 1, '\r');
-  return signatureOf(start, {header, crLf});
+  StringRowSink sink(out);
+  writeCsvRow(row, sink);
 }
 
 void CsvSymbolReader::feed(std::string_view piece) {
-  for (const char c : piece) {
-    if (c == '\n' && state_ != State::kQuoted) {
-      endRow();
-      continue;
-    }
-    ++rowBytes_;
-    lastPlainCr_ = false;
-    switch (state_) {
-      case State::kFieldStart:
-        if (c == '"') {
-          state_ = State::kQuoted;
-          continue;
-        }
-        plain(c);
-        continue;
-      case State::kPlain:
-        plain(c);
-        continue;
-      case State::kQuoted:
-        if (c == '"') {
-          state_ = State::kQuoteInQuoted;
-        } else if (mine()) {
-          symbol_ += c;
-        }
-        continue;
-      case State::kQuoteInQuoted:
-        if (c == '"') {  // a doubled quote
-          state_ = State::kQuoted;
-          if (mine()) symbol_ += c;
-          continue;
-        }
-        plain(c);
-        continue;
-    }
+  for (const char c : piece) take(c);
+}
+
+void CsvSymbolReader::take(char c) {
+  if (state_ != State::kCr) ++rowBytes_;
+  switch (state_) {
+    case State::kFieldStart:
+      if (c == '"') {
+        state_ = State::kQuoted;
+        return;
+      }
+      plain(c);
+      return;
+    case State::kPlain:
+      if (c == '"') valid_ = false;
+      plain(c);
+      return;
+    case State::kQuoted:
+      if (c == '"') {
+        state_ = State::kQuoteInQuoted;
+      } else if (mine() || !headerDone_) {
+        field_ += c;
+      }
+      return;
+    case State::kQuoteInQuoted:
+      if (c == '"') {  // a doubled quote
+        state_ = State::kQuoted;
+        if (mine() || !headerDone_) field_ += c;
+        return;
+      }
+      if (c != ',' && c != '\n' && c != '\r') valid_ = false;
+      plain(c);
+      return;
+    case State::kCr:
+      if (c == '\n') {
+        endRow();
+        return;
+      }
+      // A CR that ends no line is a byte of the field.
+      valid_ = false;
+      state_ = State::kPlain;
+      ++rowBytes_;
+      if (mine() || !headerDone_) field_ += '\r';
+      take(c);
+      return;
   }
 }
 
 void CsvSymbolReader::plain(char c) {
   if (c == ',') {
-    ++column_;
+    endField();
     state_ = State::kFieldStart;
     return;
   }
+  if (c == '\n') {
+    endRow();
+    return;
+  }
+  if (c == '\r') {
+    state_ = State::kCr;
+    return;
+  }
   state_ = State::kPlain;
-  lastPlainCr_ = c == '\r';
-  if (mine()) symbol_ += c;
+  if (mine() || !headerDone_) field_ += c;
 }
 
 void CsvSymbolReader::finish() {
+  if (state_ == State::kQuoted) valid_ = false;  // closes here
+  if (state_ == State::kCr) valid_ = false;      // a CR without its LF
   if (rowBytes_ > 0) endRow();
+  rowBytes_ = 0;
+}
+
+void CsvSymbolReader::endField() {
+  if (!headerDone_) {
+    if (field_.size() > kLongestName) valid_ = false;
+    names_.push_back(std::move(field_));
+  } else if (mine()) {
+    emit(field_);
+    given_ = true;
+  }
+  field_.clear();
+  ++column_;
 }
 
 void CsvSymbolReader::endRow() {
-  const bool blank = rowBytes_ == 0 || (rowBytes_ == 1 && lastPlainCr_);
-  if (!blank) {
-    if (lastPlainCr_ && mine()) symbol_.pop_back();
-    if (!header_) symbols_.push_back(symbol_);
-    header_ = false;
-  }
+  const bool blank = rowBytes_ <= 1;
   state_ = State::kFieldStart;
-  column_ = 0;
   rowBytes_ = 0;
-  lastPlainCr_ = false;
-  symbol_.clear();
+  if (blank) {
+    field_.clear();
+    return;  // an empty line is no row
+  }
+  endField();
+  if (!headerDone_) {
+    endHeader();
+  } else {
+    if (column_ != columns_) valid_ = false;
+    // A row too short for the symbol column gives an empty symbol.
+    if (!given_) emit("");
+  }
+  column_ = 0;
+  given_ = false;
+}
+
+void CsvSymbolReader::endHeader() {
+  headerDone_ = true;
+  columns_ = names_.size();
+  std::vector<bool> seen(kColumns.size(), false);
+  bool symbol = false;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const auto found =
+        std::find_if(kColumns.begin(), kColumns.end(),
+                     [&](const ColumnRow& row) { return names_[i] == row.name; });
+    if (found == kColumns.end() || seen[found - kColumns.begin()]) {
+      valid_ = false;
+      continue;
+    }
+    seen[found - kColumns.begin()] = true;
+    if (found->id == Column::kSymbol) {
+      symbol = true;
+      symbolColumn_ = i;
+    }
+  }
+  if (!symbol) valid_ = false;
+  names_ = std::vector<std::string>();
 }

@@ -39,20 +39,23 @@ std::string formatHelp() {
              details, [](const ColumnRow* c) { return c->name; }, "and");
 }
 
-std::optional<Format> formatOfOutput(std::string_view start, bool whole) {
-  bool tooShort = false;
+OutputFormatCheck::OutputFormatCheck() {
   for (const FormatRow& row : kFormats) {
-    if (row.signature == nullptr) continue;
-    switch (row.signature(start)) {
-      case Signature::kYes:
-        return row.id;
-      case Signature::kTooShort:
-        tooShort = true;
-        break;
-      case Signature::kNo:
-        break;
-    }
+    if (row.claims) candidates_.push_back({row.id, row.reader(nullptr)});
   }
-  if (tooShort && !whole) return std::nullopt;
+}
+
+void OutputFormatCheck::feed(std::string_view piece) {
+  for (Candidate& candidate : candidates_) {
+    if (!candidate.check->refused()) candidate.check->feed(piece);
+  }
+}
+
+Format OutputFormatCheck::finish() {
+  for (Candidate& candidate : candidates_) {
+    if (candidate.check->refused()) continue;
+    candidate.check->finish();
+    if (candidate.check->valid()) return candidate.format;
+  }
   return Format::kSpaces;
 }

@@ -5,7 +5,8 @@
 // format is one row here and its layout (layouts.h).
 //
 //  - spaces: each symbol followed by one blank; lines: by one LF
-//    (plain_list.h).
+//    (plain_list.h); an old output that no other format claims is read as
+//    one of them.
 //  - csv: a header line, then one row a symbol with its details (csv.h).
 //  - json: an array of objects, one a line, with the same details
 //    (json.h).
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/csv.h"
 #include "output/json.h"
@@ -38,11 +40,13 @@ struct FormatRow {
   const char* help;  // as the help text shows it
   // Its layout; whether it shows each symbol's details is the layout's.
   Layout (*layout)();
-  // A reader of an old output in it.
-  std::unique_ptr<OutputReader> (*reader)(SymbolList& symbols);
-  // Whether an old output is one, by its start; none for the plain
-  // layouts, which read every output that no other format claims.
-  Signature (*signature)(std::string_view start);
+  // A reader of an old output in it (and a check of the format, without
+  // symbols).
+  std::unique_ptr<OutputReader> (*reader)(SymbolList* symbols);
+  // Whether an old output that its reader finds valid is one; the plain
+  // layouts claim none: they read every output that no other format
+  // claims.
+  bool claims;
 };
 
 Layout spacesLayout();
@@ -51,19 +55,19 @@ Layout csvLayout();
 Layout jsonLayout();
 
 template <typename Reader>
-std::unique_ptr<OutputReader> makeReader(SymbolList& symbols) {
+std::unique_ptr<OutputReader> makeReader(SymbolList* symbols) {
   return std::make_unique<Reader>(symbols);
 }
 
 inline constexpr std::array<FormatRow, 4> kFormats = {{
     {Format::kSpaces, "spaces", "spaces (the default)", spacesLayout,
-     makeReader<PlainListReader>, nullptr},
+     makeReader<PlainListReader>, false},
     {Format::kLines, "lines", "lines (as --lines)", linesLayout,
-     makeReader<PlainListReader>, nullptr},
+     makeReader<PlainListReader>, false},
     {Format::kCsv, "csv", "csv", csvLayout, makeReader<CsvSymbolReader>,
-     csvSignature},
+     true},
     {Format::kJson, "json", "json", jsonLayout, makeReader<JsonSymbolReader>,
-     jsonSignature},
+     true},
 }};
 
 static_assert(rowsInIdOrder(kFormats),
@@ -91,15 +95,29 @@ bool showsDetails(Format id);
 // each symbol's details.
 std::string formatHelp();
 
-// The format of an old output that starts with `start`: the first whose
-// signature claims it, else kSpaces, which stands for spaces and lines
-// alike. None while `start` is too short to tell, unless it is the `whole`
-// output.
-std::optional<Format> formatOfOutput(std::string_view start, bool whole);
-
 // A reader of an old output in `id`, appending to `symbols`.
 inline std::unique_ptr<OutputReader> readerOf(Format id, SymbolList& symbols) {
-  return format(id).reader(symbols);
+  return format(id).reader(&symbols);
 }
+
+// The format of an old output, told by reading it whole: the first format
+// that claims old outputs whose reader finds the whole text in its shape,
+// else kSpaces, which stands for spaces and lines alike.
+class OutputFormatCheck {
+ public:
+  OutputFormatCheck();
+
+  // Takes the next piece of the text.
+  void feed(std::string_view piece);
+  // Ends the text and returns its format.
+  Format finish();
+
+ private:
+  struct Candidate {
+    Format format;
+    std::unique_ptr<OutputReader> check;  // a reader without symbols
+  };
+  std::vector<Candidate> candidates_;
+};
 
 #endif  // SYMLIST_OUTPUT_FORMATS_H_

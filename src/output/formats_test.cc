@@ -3,9 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+std::string replaceAllOf(std::string text, const std::string& from,
+                         const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos;
+       at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
 
 TEST(FormatTest, NamesAndWhichDescribe) {
   EXPECT_EQ(formatNamed("csv"), Format::kCsv);
@@ -41,7 +51,10 @@ TEST(CsvTest, HeaderAndQuoting) {
       {row("NA", std::nullopt, "mine.txt"), "NA,,,,mine.txt\n"},
       {row("", ""), ",,,,\n"},
       {row("A\rB", "line\nend"), "\"A\rB\",\"line\nend\",,,\n"},
-      {row("\xe9", " lead"), "\xe9, lead,,,\n"},
+      // Valid UTF-8, as json is: a byte that is no part of it is its
+      // Latin-1 character.
+      {row("\xe9", " lead"), "\xc3\xa9, lead,,,\n"},
+      {row("caf\xc3\xa9", "\xff\"\xfe"), "caf\xc3\xa9,\"\xc3\xbf\"\"\xc3\xbe\",,,\n"},
   };
   for (const auto& c : kCases) {
     out.clear();
@@ -87,27 +100,85 @@ TEST(JsonTest, StringsAreValidUtf8) {
             "\"type\":null,\"source\":\"a.txt\"}");
 }
 
-TEST(FormatOfOutputTest, TheStartTellsTheFormat) {
-  static const struct {
-    const char* start;
-    bool whole;
-    std::optional<Format> want;
+// The format of an old output is told by the whole text: csv and json only
+// where every line is in their shape, so that every list symlist can write
+// reads back as itself.
+TEST(OutputFormatCheckTest, TheWholeTextTellsTheFormat) {
+  const std::string header = "symbol,name,exchange,type,source";
+  const std::string object =
+      "{\"symbol\":\"A\",\"name\":\"x\",\"exchange\":null,\"type\":null,"
+      "\"source\":\"a.txt\"}";
+  static const auto crLf = [](std::string text) {
+    return replaceAllOf(text, "\n", "\r\n");
+  };
+  const struct {
+    const char* name;
+    std::string text;
+    Format want;
   } kCases[] = {
-      {"symbol,name,exchange,type,source\nA,,,,\n", false, Format::kCsv},
-      {"symbol,name,exchange,type,source\r\n", false, Format::kCsv},
-      {"[\n{\"symbol\":\"A\"", false, Format::kJson},
-      {"AAA BBB ", false, Format::kSpaces},
-      {"symbol,name", false, std::nullopt},
-      {"symbol,name", true, Format::kSpaces},
-      {"[", false, std::nullopt},
-      {"[\n", true, Format::kSpaces},
-      {"", false, std::nullopt},
-      {"", true, Format::kSpaces},
-      {"symbol,name,exchange,type,source,more\n", false, Format::kSpaces},
-      {"[\n{\"name\":", false, Format::kSpaces},
+      // symlist's own csv and json, also with CR LF line ends.
+      {"csv", header + "\nA,x,NYSE,common,\n\"B,C\",,,,\n", Format::kCsv},
+      {"csv, CR LF", crLf(header + "\nA,x,NYSE,common,\n"), Format::kCsv},
+      {"csv, the header alone", header + "\n", Format::kCsv},
+      {"csv, the header alone without its line end", header, Format::kCsv},
+      {"csv, the columns in another order", "name,symbol\nx,A\n",
+       Format::kCsv},
+      {"json", "[\n" + object + ",\n" + object + "\n]\n", Format::kJson},
+      {"json, CR LF", crLf("[\n" + object + "\n]\n"), Format::kJson},
+      {"json without objects", "[\n\n]\n", Format::kJson},
+      {"json without its last line end", "[\n" + object + "\n]",
+       Format::kJson},
+      {"json, other members and values",
+       "[\n{\"name\":null,\"symbol\":\"\\u0041\\\"\",\"type\":\"x\"}\n]\n",
+       Format::kJson},
+      // Lists of spaces or lines that start as csv or json do.
+      {"lines: the header's text, then a symbol", header + "\nAAPL\n",
+       Format::kSpaces},
+      {"spaces: the header's text, then a symbol", header + " AAPL ",
+       Format::kSpaces},
+      {"lines: [ and an object", "[\n{\"symbol\":\"X\"}\n", Format::kSpaces},
+      {"spaces: [ and an object", "[ {\"symbol\":\"X\"} ", Format::kSpaces},
+      {"empty", "", Format::kSpaces},
+      // csv that is not symlist's.
+      {"a row short of the header's fields", header + "\nA,x\n",
+       Format::kSpaces},
+      {"a row with a field too many", header + "\nA,x,,,,\n", Format::kSpaces},
+      {"an unknown column", "symbol,price\nA,1\n", Format::kSpaces},
+      {"a column twice", "symbol,symbol\nA,B\n", Format::kSpaces},
+      {"no symbol column", "name,type\nx,common\n", Format::kSpaces},
+      {"a quote inside a field", header + "\nA\"B,,,,\n", Format::kSpaces},
+      {"a quote still open", header + "\n\"A,,,,\n", Format::kSpaces},
+      {"a CR that ends no line", header + "\nA\rB,,,,\n", Format::kSpaces},
+      // json that is not symlist's.
+      {"an object without the symbol", "[\n{\"name\":\"x\"}\n]\n",
+       Format::kSpaces},
+      {"an unknown member", "[\n{\"symbol\":\"A\",\"price\":1}\n]\n",
+       Format::kSpaces},
+      {"a member twice", "[\n{\"symbol\":\"A\",\"symbol\":\"B\"}\n]\n",
+       Format::kSpaces},
+      {"a symbol that is null", "[\n{\"symbol\":null}\n]\n", Format::kSpaces},
+      {"a comma after the last object", "[\n" + object + ",\n]\n",
+       Format::kSpaces},
+      {"no comma between objects", "[\n" + object + "\n" + object + "\n]\n",
+       Format::kSpaces},
+      {"a blank in an object", "[\n{\"symbol\": \"A\"}\n]\n",
+       Format::kSpaces},
+      {"no closing bracket", "[\n" + object + "\n", Format::kSpaces},
+      {"a line after the closing bracket", "[\n" + object + "\n]\nX\n",
+       Format::kSpaces},
+      {"an escape JSON has not", "[\n{\"symbol\":\"\\q\"}\n]\n",
+       Format::kSpaces},
+      {"a control character in a string", "[\n{\"symbol\":\"\t\"}\n]\n",
+       Format::kSpaces},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(formatOfOutput(c.start, c.whole), c.want) << c.start;
+    for (std::size_t step : {std::size_t{1}, std::size_t{3}, c.text.size()}) {
+      OutputFormatCheck check;
+      for (std::size_t at = 0; at < c.text.size(); at += step) {
+        check.feed(std::string_view(c.text).substr(at, step));
+      }
+      EXPECT_EQ(check.finish(), c.want) << c.name << ", step " << step;
+    }
   }
 }
 
@@ -126,7 +197,7 @@ void expectReads(const std::vector<ReadCase>& cases) {
   for (const ReadCase& c : cases) {
     for (std::size_t step : {std::size_t{1}, std::size_t{3}, c.text.size()}) {
       SymbolList symbols;
-      Reader reader(symbols);
+      Reader reader(&symbols);
       for (std::size_t at = 0; at < c.text.size(); at += step) {
         reader.feed(std::string_view(c.text).substr(at, step));
       }
@@ -161,22 +232,25 @@ TEST(JsonSymbolReaderTest, TheSymbolOfEachObjectLine) {
        "[\n{\"symbol\":\"A\",\"name\":null},\n{\"symbol\":\"B\",\"name\":\"x\"}"
        "\n]\n",
        {"A", "B"}},
+      {"the symbol after other members",
+       "[\n{\"name\":\"x\",\"symbol\":\"A\"},\n{\"type\":null,\"symbol\":\"B\"}"
+       "\r\n]\r\n",
+       {"A", "B"}},
       {"escapes",
-       "{\"symbol\":\"a\\\"b\\\\c\\/\\n\\u0041\\u00e9\"}\n",
+       "[\n{\"symbol\":\"a\\\"b\\\\c\\/\\n\\u0041\\u00e9\"}\n]\n",
        {"a\"b\\c/\nA\xc3\xa9"}},
       {"a surrogate pair and lone halves",
-       "{\"symbol\":\"\\ud83d\\udcc8\"}\n{\"symbol\":\"\\ud83dx\\udcc8\"}\n",
+       "[\n{\"symbol\":\"\\ud83d\\udcc8\"},\n{\"symbol\":\"\\ud83dx\\udcc8\"}\n]"
+       "\n",
        {"\xf0\x9f\x93\x88", "\xef\xbf\xbdx\xef\xbf\xbd"}},
-      {"no escape: as it stands",
-       "{\"symbol\":\"\\q\\u12g\"}\n",
-       {"\\q\\u12g"}},
+      {"an empty symbol", "[\n{\"symbol\":\"\"}\n]\n", {""}},
+      // Not symlist's json: read on, a line that cannot be read skipped.
       {"other lines skipped",
-       " {\"symbol\":\"A\"}\n{\"name\":\"B\"}\n{\"symbol\": \"C\"}\n",
-       {}},
+       "[\n {\"symbol\":\"A\"}\n{\"symbol\":\"B\"}\n{\"symbol\": \"C\"}\n]\n",
+       {"B"}},
       {"cut short by a line end or the end",
-       "{\"symbol\":\"A\n{\"symbol\":\"B\\\n{\"symbol\":\"C",
+       "[\n{\"symbol\":\"A\n{\"symbol\":\"B\\\n{\"symbol\":\"C",
        {}},
-      {"an empty symbol", "{\"symbol\":\"\"}", {""}},
   });
 }
 

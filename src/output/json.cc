@@ -1,88 +1,211 @@
 #include "output/json.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "output/utf8.h"
 
 namespace {
 
-constexpr std::string_view kJsonPrefix = "{\"symbol\":\"";
+// The longest column name a key may hold.
+constexpr std::size_t kLongestKey = 32;
 
 }  // namespace
 
-void appendJsonString(std::string_view bytes, std::string& out) {
+void writeJsonString(std::string_view bytes, RowSink& out) {
   static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  appendUtf8(bytes, out, [](char c, std::string& to) {
+  out.put('"');
+  writeUtf8(bytes, out, [](char c, RowSink& to) {
     if (c == '"' || c == '\\') {
-      to += '\\';
-      to += c;
+      to.put('\\');
+      to.put(c);
     } else if (static_cast<unsigned char>(c) < 0x20) {
-      to += "\\u00";
-      to += kHex[c >> 4];
-      to += kHex[c & 0xF];
+      to.put("\\u00");
+      to.put(kHex[c >> 4]);
+      to.put(kHex[c & 0xF]);
     } else {
-      to += c;
+      to.put(c);
     }
   });
-  out += '"';
+  out.put('"');
 }
 
-void appendJsonReadBack(std::string_view bytes, std::string& out) {
-  appendUtf8(bytes, out, [](char c, std::string& to) { to += c; });
-}
-
-void appendJsonObject(const SymbolRow& row, std::string& out) {
-  out += '{';
+void writeJsonObject(const SymbolRow& row, RowSink& out) {
+  out.put('{');
   for (const ColumnRow& column : kColumns) {
-    if (column.id != Column::kSymbol) out += ',';
-    out += '"';
-    out += column.name;
-    out += "\":";
+    if (column.id != Column::kSymbol) out.put(',');
+    out.put('"');
+    out.put(column.name);
+    out.put("\":");
     const std::optional<std::string_view>& field =
         row[static_cast<std::size_t>(column.id)];
     if (field) {
-      appendJsonString(*field, out);
+      writeJsonString(*field, out);
     } else {
-      out += "null";
+      out.put("null");
     }
   }
-  out += '}';
+  out.put('}');
 }
 
-Signature jsonSignature(std::string_view start) {
-  return signatureOf(start,
-                     {std::string(kJsonStart) + std::string(kJsonPrefix)});
+void appendJsonString(std::string_view bytes, std::string& out) {
+  StringRowSink sink(out);
+  writeJsonString(bytes, sink);
+}
+
+void appendJsonObject(const SymbolRow& row, std::string& out) {
+  StringRowSink sink(out);
+  writeJsonObject(row, sink);
+}
+
+void appendJsonReadBack(std::string_view bytes, std::string& out) {
+  appendUtf8ReadBack(bytes, out);
 }
 
 void JsonSymbolReader::feed(std::string_view piece) {
-  for (const char c : piece) take(c);
+  const char* at = piece.data();
+  const char* const end = at + piece.size();
+  while (at < end) {
+    // The bytes of a string that need no care go at once.
+    if (state_ == State::kString) {
+      const char* run = at;
+      while (run < end && *run != '"' && *run != '\\' &&
+             static_cast<unsigned char>(*run) >= 0x20) {
+        ++run;
+      }
+      if (run > at) {
+        if (symbolMember_) {
+          flushSurrogate();
+          symbol_.append(at, static_cast<std::size_t>(run - at));
+        }
+        at = run;
+        continue;
+      }
+    }
+    take(*at++);
+  }
 }
 
 void JsonSymbolReader::finish() {
-  state_ = State::kPrefix;
-  matched_ = 0;
-  symbol_.clear();
-  escape_.clear();
-  highSurrogate_ = 0;
+  if (state_ == State::kCr) {
+    valid_ = false;  // a CR without its LF
+  } else if (state_ != State::kClosed && state_ != State::kLineStart) {
+    endLine();
+  }
+  if (!closed_) valid_ = false;
+  state_ = State::kClosed;
+}
+
+void JsonSymbolReader::refuse() {
+  valid_ = false;
+  state_ = State::kSkip;
+}
+
+void JsonSymbolReader::endLine() {
+  switch (state_) {
+    case State::kLineEnd:
+    case State::kSkip:
+      break;
+    case State::kAfterObject:
+      lastComma_ = false;
+      break;
+    case State::kLineStart:
+      // An empty line: the one of an array without objects.
+      if (objects_ > 0 || closed_ || emptyLine_) valid_ = false;
+      emptyLine_ = true;
+      break;
+    default:  // a line cut short
+      valid_ = false;
+      break;
+  }
+  state_ = closed_ && valid_ ? State::kClosed : State::kLineStart;
+}
+
+void JsonSymbolReader::endKey() {
+  const auto found =
+      std::find_if(kColumns.begin(), kColumns.end(),
+                   [this](const ColumnRow& row) { return key_ == row.name; });
+  if (found == kColumns.end() || members_[found - kColumns.begin()]) {
+    refuse();
+    return;
+  }
+  members_[found - kColumns.begin()] = true;
+  symbolMember_ = found->id == Column::kSymbol;
+  state_ = State::kColon;
 }
 
 void JsonSymbolReader::take(char c) {
+  if (c == '\n' && state_ != State::kCr) {
+    endLine();
+    return;
+  }
   switch (state_) {
-    case State::kPrefix:
-      if (c == '\n') {
-        matched_ = 0;
-      } else if (c == kJsonPrefix[matched_]) {
-        if (++matched_ == kJsonPrefix.size()) {
-          state_ = State::kString;
-          symbol_.clear();
-        }
+    case State::kFirst:
+      if (c == '[') {
+        state_ = State::kLineEnd;
       } else {
-        state_ = State::kSkip;
+        refuse();
       }
       return;
-    case State::kSkip:
-      if (c == '\n') {
-        state_ = State::kPrefix;
-        matched_ = 0;
+    case State::kLineStart:
+      if (c == '{') {
+        if (closed_ || emptyLine_ || (objects_ > 0 && !lastComma_)) {
+          valid_ = false;
+        }
+        members_.reset();
+        state_ = State::kMemberStart;
+      } else if (c == ']') {
+        if (closed_ || (objects_ > 0 && lastComma_)) valid_ = false;
+        closed_ = true;
+        state_ = State::kLineEnd;
+      } else if (c == '\r') {
+        beforeCr_ = state_;
+        state_ = State::kCr;
+      } else {
+        refuse();
+      }
+      return;
+    case State::kMemberStart:
+      if (c == '"') {
+        key_.clear();
+        state_ = State::kKey;
+      } else {
+        refuse();
+      }
+      return;
+    case State::kKey:
+      if (c == '"') {
+        endKey();
+      } else if (c == '\\' || key_.size() >= kLongestKey) {
+        refuse();  // no column's name
+      } else {
+        key_ += c;
+      }
+      return;
+    case State::kColon:
+      if (c == ':') {
+        state_ = State::kValue;
+      } else {
+        refuse();
+      }
+      return;
+    case State::kValue:
+      if (c == '"') {
+        if (symbolMember_) symbol_.clear();
+        state_ = State::kString;
+        return;
+      }
+      if (symbolMember_) {  // the symbol is a string
+        refuse();
+        return;
+      }
+      if (c == 'n' || c == 't' || c == 'f') {
+        literal_ = c == 'n' ? "ull" : c == 't' ? "rue" : "alse";
+        state_ = State::kLiteral;
+      } else if (c == '-' || (c >= '0' && c <= '9')) {
+        state_ = State::kNumber;
+      } else {
+        refuse();
       }
       return;
     case State::kString:
@@ -91,14 +214,18 @@ void JsonSymbolReader::take(char c) {
         escape_.assign(1, c);
         return;
       }
-      flushSurrogate();
       if (c == '"') {
-        symbols_.push_back(symbol_);
-        state_ = State::kSkip;
-      } else if (c == '\n') {  // no JSON string holds one: no symbol
-        state_ = State::kPrefix;
-        matched_ = 0;
-      } else {
+        if (symbolMember_) {
+          flushSurrogate();
+          emit(symbol_);
+        }
+        state_ = State::kAfterValue;
+        return;
+      }
+      // A control character is escaped in JSON.
+      valid_ = false;
+      if (symbolMember_) {
+        flushSurrogate();
         symbol_ += c;
       }
       return;
@@ -111,15 +238,12 @@ void JsonSymbolReader::take(char c) {
         unit_ = 0;
         return;
       }
-      flushSurrogate();
       state_ = State::kString;
       const std::size_t at = kFrom.find(c);
+      if (at == std::string_view::npos) valid_ = false;
+      if (!symbolMember_) return;
+      flushSurrogate();
       if (at == std::string_view::npos) {  // no escape: taken as it stands
-        if (c == '\n') {
-          state_ = State::kPrefix;
-          matched_ = 0;
-          return;
-        }
         symbol_ += escape_;
       } else {
         symbol_ += kTo[at];
@@ -135,22 +259,87 @@ void JsonSymbolReader::take(char c) {
       } else if (c >= 'A' && c <= 'F') {
         digit = static_cast<unsigned>(c - 'A' + 10);
       } else {  // no escape: taken as it stands, and c read again
-        flushSurrogate();
-        symbol_ += escape_;
+        valid_ = false;
+        if (symbolMember_) {
+          flushSurrogate();
+          symbol_ += escape_;
+        }
         state_ = State::kString;
         take(c);
         return;
       }
       escape_ += c;
       unit_ = unit_ << 4 | digit;
-      if (escape_.size() == 6) unicodeDone();
+      if (escape_.size() == 6) {
+        state_ = State::kString;
+        if (symbolMember_) unicodeDone();
+      }
       return;
     }
+    case State::kLiteral:
+      if (*literal_ != c) {
+        refuse();
+      } else if (*++literal_ == '\0') {
+        state_ = State::kAfterValue;
+      }
+      return;
+    case State::kNumber:
+      if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
+          c == '+' || c == '-') {
+        return;
+      }
+      state_ = State::kAfterValue;
+      take(c);
+      return;
+    case State::kAfterValue:
+      if (c == ',') {
+        state_ = State::kMemberStart;
+      } else if (c == '}') {
+        if (!members_[static_cast<std::size_t>(Column::kSymbol)]) {
+          valid_ = false;
+        }
+        ++objects_;
+        state_ = State::kAfterObject;
+      } else {
+        refuse();
+      }
+      return;
+    case State::kAfterObject:
+      if (c == ',') {
+        lastComma_ = true;
+        state_ = State::kLineEnd;
+      } else if (c == '\r') {
+        beforeCr_ = state_;
+        state_ = State::kCr;
+      } else {
+        refuse();
+      }
+      return;
+    case State::kLineEnd:
+      if (c == '\r') {
+        beforeCr_ = state_;
+        state_ = State::kCr;
+      } else {
+        refuse();
+      }
+      return;
+    case State::kCr:
+      if (c == '\n') {
+        state_ = beforeCr_;  // the line ends as it would have at the LF
+        endLine();
+      } else {
+        refuse();
+      }
+      return;
+    case State::kClosed:
+      valid_ = false;
+      return;
+    case State::kSkip:
+      return;
   }
 }
 
 void JsonSymbolReader::unicodeDone() {
-  state_ = State::kString;
   if (unit_ >= 0xDC00 && unit_ <= 0xDFFF && highSurrogate_ != 0) {
     const std::uint32_t code =
         0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit_ - 0xDC00);

@@ -16,6 +16,7 @@
 #include "output/json.h"
 #include "output/plain_list.h"
 #include "output/symbols_file_writer.h"
+#include "output/utf8.h"
 
 // spaces and lines: each symbol, then `end`.
 class PlainLayout {
@@ -40,20 +41,22 @@ class PlainLayout {
 class CsvLayout {
  public:
   void begin(SymbolsFileWriter& out) {
-    appendCsvHeader(text_);
-    out.write(text_);
+    FileRowSink sink(out);
+    writeCsvHeader(sink);
   }
   void row(SymbolsFileWriter& out, const SymbolRow& row) {
-    text_.clear();
-    appendCsvRow(row, text_);
-    out.write(text_);
+    FileRowSink sink(out);
+    writeCsvRow(row, sink);
   }
   void end(SymbolsFileWriter&) {}
 
-  // Quoting keeps every byte.
+  // Quoting keeps every byte; a byte that is no part of valid UTF-8 reads
+  // back as its Latin-1 character.
   template <typename Visit>
   void readBack(std::string_view symbol, Visit visit) {
-    visit(symbol);
+    text_.clear();
+    appendUtf8ReadBack(symbol, text_);
+    visit(text_);
   }
 
  private:
@@ -64,11 +67,10 @@ class JsonLayout {
  public:
   void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
   void row(SymbolsFileWriter& out, const SymbolRow& row) {
-    text_.clear();
-    if (!first_) text_ += kJsonBetween;
+    if (!first_) out.write(kJsonBetween);
     first_ = false;
-    appendJsonObject(row, text_);
-    out.write(text_);
+    FileRowSink sink(out);
+    writeJsonObject(row, sink);
   }
   void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
 

@@ -1,38 +1,18 @@
-// Reading an old output: what its start says of its format, and a reader
-// that appends the symbols of a text that arrives in pieces cut anywhere to
-// one list. Each format has its own (formats.h).
+// A reader of an old output: it appends the symbols of a text that arrives
+// in pieces cut anywhere to one list, and tells whether the whole text is
+// in its format. Each format has its own (formats.h).
 #ifndef SYMLIST_OUTPUT_OUTPUT_READER_H_
 #define SYMLIST_OUTPUT_OUTPUT_READER_H_
 
-#include <cstdint>
-#include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "symbols/symbol_list.h"
 
-// Whether an old output is in a format, by its start.
-enum class Signature : std::uint8_t {
-  kNo,
-  kYes,
-  kTooShort,  // the start is a part of the format's start: more may tell
-};
-
-// The signature of an output that starts with `start` for a format whose
-// outputs start with one of `starts`.
-inline Signature signatureOf(std::string_view start,
-                             std::initializer_list<std::string> starts) {
-  Signature found = Signature::kNo;
-  for (const std::string& sign : starts) {
-    if (start.starts_with(sign)) return Signature::kYes;
-    if (std::string_view(sign).starts_with(start)) found = Signature::kTooShort;
-  }
-  return found;
-}
-
 class OutputReader {
  public:
-  explicit OutputReader(SymbolList& symbols) : symbols_(symbols) {}
+  // A reader that appends to `symbols`, or, when that is null, only tells
+  // whether the text is in its format.
+  explicit OutputReader(SymbolList* symbols) : symbols_(symbols) {}
   virtual ~OutputReader() = default;
 
   OutputReader(const OutputReader&) = delete;
@@ -43,8 +23,19 @@ class OutputReader {
   // Ends the text.
   virtual void finish() = 0;
 
+  // Whether the whole text, once finished, is in the reader's format as
+  // symlist writes it.
+  virtual bool valid() const { return true; }
+  // Whether the text so far rules the format out, whatever follows.
+  virtual bool refused() const { return false; }
+
  protected:
-  SymbolList& symbols_;
+  void emit(std::string_view symbol) {
+    if (symbols_ != nullptr) symbols_->push_back(symbol);
+  }
+
+ private:
+  SymbolList* symbols_;
 };
 
 #endif  // SYMLIST_OUTPUT_OUTPUT_READER_H_

@@ -5,7 +5,7 @@ void PlainListReader::feed(std::string_view piece) {
     // A symbol carried from the last piece holds no separator: the search
     // goes on where it stopped (a CR there may belong to a line end).
     const std::size_t done = visitEndedSymbols(
-        text, [this](std::string_view symbol) { symbols_.push_back(symbol); },
+        text, [this](std::string_view symbol) { emit(symbol); },
         seen_ > 0 ? seen_ - 1 : 0);
     seen_ = text.size() - done;
     return done;
@@ -13,7 +13,7 @@ void PlainListReader::feed(std::string_view piece) {
 }
 
 void PlainListReader::finish() {
-  if (!carry_.rest().empty()) symbols_.push_back(carry_.rest());
+  if (!carry_.rest().empty()) emit(carry_.rest());
   carry_.clear();
   seen_ = 0;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/replace_file.h"
+#include "output/row_sink.h"
 #include "support/error.h"
 
 // The output file or the changes file could not be created, written, read
@@ -42,6 +43,11 @@ class SymbolsFileWriter {
   // Writes `bytes`. Throws ReplaceFileError.
   void write(std::string_view bytes) { file_.write(bytes); }
 
+  // Room for `n` more bytes at least, and the claim of what was written
+  // there: ReplaceFile::room and wrote.
+  char* room(std::size_t n) { return file_.room(n); }
+  void wrote(std::size_t n) { file_.wrote(n); }
+
   // ReplaceFile::prepare, commit and openCurrent.
   void prepare() { file_.prepare(); }
   void commit() { file_.commit(); }
@@ -49,6 +55,31 @@ class SymbolsFileWriter {
 
  private:
   ReplaceFile file_;
+};
+
+// A RowSink into a writer's buffer, for one row: nothing else may be
+// written to the writer while it lives. Throws ReplaceFileError.
+class FileRowSink final : public RowSink {
+ public:
+  explicit FileRowSink(SymbolsFileWriter& out) : out_(out) {}
+  // Claims what was written.
+  ~FileRowSink() { claim(); }
+
+ private:
+  static constexpr std::size_t kWindow = 4096;
+
+  void claim() {
+    if (at_ != nullptr) out_.wrote(static_cast<std::size_t>(at_ - start_));
+    at_ = end_ = nullptr;
+  }
+  void refill() override {
+    claim();
+    start_ = at_ = out_.room(kWindow);
+    end_ = at_ + kWindow;
+  }
+
+  SymbolsFileWriter& out_;
+  char* start_ = nullptr;  // where the window starts
 };
 
 #endif  // SYMLIST_OUTPUT_SYMBOLS_FILE_WRITER_H_

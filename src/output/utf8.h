@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/row_sink.h"
+
 // The length of the valid UTF-8 sequence that starts `bytes`, or 0 when
 // its first byte starts none: no overlong form, no surrogate, nothing past
 // U+10FFFF.
@@ -39,24 +41,32 @@ inline std::size_t utf8Length(std::string_view bytes) {
   return length;
 }
 
-// Appends `bytes` as UTF-8, each byte that is no part of valid UTF-8 as its
-// Latin-1 character, and calls escape(c, out) for each ASCII byte instead
-// of appending it.
+// Writes `bytes` to `out` as UTF-8, each byte that is no part of valid
+// UTF-8 as its Latin-1 character, and calls escape(c, out) for each ASCII
+// byte instead of writing it.
 template <typename Escape>
-void appendUtf8(std::string_view bytes, std::string& out, Escape escape) {
+void writeUtf8(std::string_view bytes, RowSink& out, Escape escape) {
   while (!bytes.empty()) {
     const std::size_t length = utf8Length(bytes);
     if (length == 1) {
       escape(bytes[0], out);
     } else if (length > 1) {
-      out.append(bytes.substr(0, length));
+      out.put(bytes.substr(0, length));
     } else {
       const auto byte = static_cast<unsigned char>(bytes[0]);
-      out += static_cast<char>(0xC0 | byte >> 6);
-      out += static_cast<char>(0x80 | (byte & 0x3F));
+      out.put(static_cast<char>(0xC0 | byte >> 6));
+      out.put(static_cast<char>(0x80 | (byte & 0x3F)));
     }
     bytes.remove_prefix(length == 0 ? 1 : length);
   }
+}
+
+// Appends what a reader of UTF-8 text reads back from `bytes` written by
+// writeUtf8 without escapes: the bytes, each that is no part of valid
+// UTF-8 as its Latin-1 character.
+inline void appendUtf8ReadBack(std::string_view bytes, std::string& out) {
+  StringRowSink sink(out);
+  writeUtf8(bytes, sink, [](char c, RowSink& to) { to.put(c); });
 }
 
 #endif  // SYMLIST_OUTPUT_UTF8_H_
