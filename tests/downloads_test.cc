@@ -179,3 +179,26 @@ TEST(DownloadsTest, SlowDownloads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Out of memory while a listing downloads: a download error that says so
+// and names the listing, the old output kept. Ten million one-byte symbols
+// need some 90 MB of address space; symlist starts within 35 MB.
+TEST(DownloadsTest, OutOfMemoryWhileDownloading) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  std::string many = "\"h\",\"1\"\n\"h\",\"2\"\n";
+  many.reserve(80'000'100);
+  for (int i = 0; i < 10'000'000; ++i) many += "\"x\",\"A\"\n";
+  runCase(downloadFails(
+      {.name = "ten million symbols in 60 MB",
+       .args = {"-q", "-o", "out.txt"},
+       .answers = {{kNasdaqPath, Answer(200, many)}},
+       .options = {.memoryLimitKb = 60'000},
+       .outputBefore = kEarlierOutput},
+      kFirstFails, "out of memory while downloading the NASDAQ listing"));
+}
+
+}  // namespace

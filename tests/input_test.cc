@@ -140,8 +140,8 @@ TEST(InputFilesTest, OneHugeLineRunsInLittleMemory) {
            .wantOutput = "A "});
 }
 
-// Out of memory while the files are read: no part of symlist's own, so the
-// run reports it as it is. symlist starts within 35 MB of address space, and
+// Out of memory while the files are read: an input error that says so and
+// names the file. symlist starts within 35 MB of address space, and
 // reading the million symbols needs 80 MB: 60 MB leaves 20 MB or more on
 // both sides.
 TEST(InputFilesTest, OutOfMemoryWhileReading) {
@@ -154,9 +154,27 @@ TEST(InputFilesTest, OutOfMemoryWhileReading) {
        .options = {.memoryLimitKb = 60'000},
        .setup =
            [](const TempDir& dir) { writeSymbols(dir, "many.txt", 1'000'000); },
-       .wantOut = "Unexpected error: std::bad_alloc\n",
-       .wantErr = "symlist: std::bad_alloc\n",
+       .wantOut = "Input symbols file error\n",
+       .wantErr = "symlist: out of memory while reading many.txt\n",
        .wantStatus = 1});
+}
+
+// Out of memory while a list of symbols grows by remapping its block (with
+// -d the reader keeps every symbol of the 3 million, 26 MB, in one list,
+// and runs out from 65 MB of address space down): an input error, never a
+// crash.
+TEST(InputFilesTest, OutOfMemoryWhileAListGrows) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  runCase({.name = "3 million symbols kept in 55 MB",
+           .args = {"-d", "-o", "out.txt", "many.txt"},
+           .options = {.memoryLimitKb = 55'000},
+           .setup = [](const TempDir& dir) { writeSymbols(dir, "many.txt"); },
+           .wantOut = "Input symbols file error\n",
+           .wantErr = "symlist: out of memory while reading many.txt\n",
+           .wantStatus = 1,
+           .outputBefore = kEarlierOutput});
 }
 
 }  // namespace

@@ -442,10 +442,36 @@ TEST(OutputFileTest, OutOfMemoryInTheWriteStep) {
              .wantOut = std::string("Downoading NASDAQ symbols...\n") +
                         (c.later ? "Downloading AMEX symbols...\n" : "") +
                         outputError(),
-             .wantErr = "symlist: out.txt: out of memory\n",
+             .wantErr = "symlist: out of memory while writing out.txt\n",
              .wantStatus = 1,
              .outputBefore = kEarlierOutput});
   }
+}
+
+// A row is written into the output's buffer as it is made, never built
+// whole: an 8 MiB security name of control bytes, 48 MiB escaped in json,
+// is written within 140 MB of address space (the download itself needs
+// some 100 MB; a row built whole and then copied needed more than 150 MB).
+TEST(OutputFileTest, ALongRowIsWrittenAsItIsMade) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  const std::string name(8 << 20, '\x01');
+  std::string escaped;
+  escaped.reserve(name.size() * 6);
+  for (std::size_t i = 0; i < name.size(); ++i) escaped += "\\u0001";
+  runCase({.name = "an 8 MiB name of control bytes in json",
+           .args = {"-q", "--format", "json", "-o", "out.txt"},
+           .source = Source::kDirectory,
+           .answers = {{kNasdaqListedPath,
+                        {200, directoryFile(kNasdaqListedHeader,
+                                            {"AAA|" + name + "|Q|N|N|100|N|N"},
+                                            "\n")}}},
+           .options = {.memoryLimitKb = 140'000},
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput = "[\n{\"symbol\":\"AAA\",\"name\":\"" + escaped +
+                         "\",\"exchange\":\"NASDAQ\",\"type\":\"common\","
+                         "\"source\":null}\n]\n"});
 }
 
 }  // namespace

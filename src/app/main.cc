@@ -5,6 +5,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
         makeListingSource(sourceSettingsFromEnvironment());
     CmdLine cmdLine(console.out(), source->shownHost());
     return run(console, cmdLine, *source, std::move(words));
+  } catch (const std::bad_alloc&) {
+    console.unexpectedError("out of memory");
   } catch (const std::exception& e) {
     console.unexpectedError(e.what());
   } catch (...) {

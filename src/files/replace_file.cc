@@ -228,6 +228,13 @@ void ReplaceFile::fail(const std::string& why) {
 }
 
 void ReplaceFile::write(std::string_view bytes) {
+  // What fills the buffer goes straight to the file, never copied into a
+  // buffer of its size; in place, the buffer holds the whole content.
+  if (way_ != Way::kInPlace && bytes.size() >= kBufferSize) {
+    flush();
+    writeAll(bytes);
+    return;
+  }
   std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
   wrote(bytes.size());
 }

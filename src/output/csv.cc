@@ -161,9 +161,9 @@ void CsvSymbolReader::endHeader() {
   std::vector<bool> seen(kColumns.size(), false);
   bool symbol = false;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    const auto found =
-        std::find_if(kColumns.begin(), kColumns.end(),
-                     [&](const ColumnRow& row) { return names_[i] == row.name; });
+    const auto found = std::find_if(
+        kColumns.begin(), kColumns.end(),
+        [&](const ColumnRow& row) { return names_[i] == row.name; });
     if (found == kColumns.end() || seen[found - kColumns.begin()]) {
       valid_ = false;
       continue;

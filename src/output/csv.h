@@ -70,10 +70,10 @@ class CsvSymbolReader final : public OutputReader {
   State state_ = State::kFieldStart;
   bool valid_ = true;
   bool headerDone_ = false;
-  std::size_t column_ = 0;         // of the field being read
-  std::size_t rowBytes_ = 0;       // since the last line end
-  std::size_t columns_ = 0;        // that the header names
-  std::size_t symbolColumn_ = 0;   // where the header puts the symbol
+  std::size_t column_ = 0;          // of the field being read
+  std::size_t rowBytes_ = 0;        // since the last line end
+  std::size_t columns_ = 0;         // that the header names
+  std::size_t symbolColumn_ = 0;    // where the header puts the symbol
   bool given_ = false;              // the row's symbol was given
   std::vector<std::string> names_;  // the header's fields so far
   std::string field_;               // the field being read, where kept

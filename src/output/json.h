@@ -90,17 +90,17 @@ class JsonSymbolReader final : public OutputReader {
   State state_ = State::kFirst;
   State beforeCr_ = State::kLineEnd;  // the state a CR came in
   bool valid_ = true;
-  bool closed_ = false;       // the "]" line came
-  bool emptyLine_ = false;    // the empty line of an array without objects
-  std::size_t objects_ = 0;   // objects ended so far
-  bool lastComma_ = false;    // the last object was followed by a comma
+  bool closed_ = false;      // the "]" line came
+  bool emptyLine_ = false;   // the empty line of an array without objects
+  std::size_t objects_ = 0;  // objects ended so far
+  bool lastComma_ = false;   // the last object was followed by a comma
   std::bitset<kColumns.size()> members_;  // of the object being read
   std::string key_;
   bool symbolMember_ = false;  // the value being read is the symbol's
   std::string symbol_;
-  const char* literal_ = nullptr;  // the rest of null, true or false
-  std::string escape_;             // the escape so far, backslash included
-  std::uint32_t unit_ = 0;         // the value of the \u digits so far
+  const char* literal_ = nullptr;    // the rest of null, true or false
+  std::string escape_;               // the escape so far, backslash included
+  std::uint32_t unit_ = 0;           // the value of the \u digits so far
   std::uint32_t highSurrogate_ = 0;  // a high surrogate waiting for its pair
 };
 

@@ -34,6 +34,11 @@ class SymbolsFileWriter {
   // REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
   // symbol of a SymbolList; a short symbol is copied as one word.
   void writeSymbol(std::string_view symbol, char end) {
+    if (symbol.size() >= kLarge) {
+      file_.write(symbol);
+      file_.write(std::string_view(&end, 1));
+      return;
+    }
     char* to = file_.room(symbol.size() + 8);
     std::memcpy(to, symbol.data(), symbol.size() <= 8 ? 8 : symbol.size());
     to[symbol.size()] = end;
@@ -54,6 +59,10 @@ class SymbolsFileWriter {
   UniqueFd openCurrent() const { return file_.openCurrent(); }
 
  private:
+  // A symbol this long goes to the file by ReplaceFile::write, which needs
+  // no room of its size.
+  static constexpr std::size_t kLarge = std::size_t{1} << 16;
+
   ReplaceFile file_;
 };
 

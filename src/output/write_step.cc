@@ -181,6 +181,7 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
   } catch (const TooManySymbols& e) {
     throw SymbolsFileWriterException(outputFile + ": " + e.what());
   } catch (const std::bad_alloc&) {
-    throw SymbolsFileWriterException(outputFile + ": out of memory");
+    throw SymbolsFileWriterException("out of memory while writing " +
+                                     outputFile);
   }
 }

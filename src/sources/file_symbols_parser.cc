@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 #include <stdexcept>
 
 #include "files/read_to_end.h"
@@ -31,6 +32,15 @@ FileSymbolsParser::FileSymbolsParser(const std::vector<std::string>& fileNames,
 }
 
 bool FileSymbolsParser::parseFile(const std::string& name) {
+  try {
+    return readFile(name);
+  } catch (const std::bad_alloc&) {
+    throw vorlan::FileSymbolsParserException("out of memory while reading " +
+                                             name);
+  }
+}
+
+bool FileSymbolsParser::readFile(const std::string& name) {
   if (name.empty()) return false;
   const UniqueFd fd(open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) throw vorlan::FileSymbolsParserException(systemReason(name, errno));

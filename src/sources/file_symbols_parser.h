@@ -65,7 +65,7 @@ class FileSymbolsParser {
   FileSymbolsParser& operator=(const FileSymbolsParser&) = delete;
 
   // Returns false for an empty name (nothing is read), true for a file read.
-  // Throws vorlan::FileSymbolsParserException.
+  // Throws vorlan::FileSymbolsParserException, also for lack of memory.
   bool parseFile(const std::string& name);
 
   // Takes the next piece of a file's text; endOfFile() ends the file, whose
@@ -92,6 +92,8 @@ class FileSymbolsParser {
   FileSymbols takeFileSymbols();
 
  private:
+  // parseFile, but for lack of memory, which throws std::bad_alloc.
+  bool readFile(const std::string& name);
   // Takes the symbols of `text`, which starts where the last scan stopped,
   // and returns how many of its bytes are done with; the rest (an unfinished
   // symbol, or a "/" that may start a comment) is to come again with what

@@ -1,10 +1,26 @@
 #include "sources/symbols_downloader.h"
 
+#include <new>
+#include <string>
+
 SymbolsDownloader::SymbolsDownloader(const ListingSource& source,
                                      CHTTPRequest& request,
                                      const ExchangeSet& choice,
                                      const ListingRules& rules,
                                      const Announce& announce, Downloaded& into,
                                      const Done& done) {
-  source.fetch(request, choice, rules, announce, done, into);
+  const Exchange* current = nullptr;
+  try {
+    source.fetch(
+        request, choice, rules,
+        [&announce, &current](const Exchange& exchange) {
+          current = &exchange;
+          announce(exchange);
+        },
+        done, into);
+  } catch (const std::bad_alloc&) {
+    throw InternetException(
+        std::string("out of memory while downloading the ") +
+        (current != nullptr ? current->name : "first") + " listing");
+  }
 }

@@ -9,7 +9,8 @@ const SymbolList& listOf(const FileSymbols& symbols) {
   return *std::get<vorlan::ManagedPtr<SymbolList>>(symbols);
 }
 
-UniqueRule::UniqueRule() : symbols_(std::make_unique<SymbolList>()) {}
+UniqueRule::UniqueRule()
+    : seen_(std::in_place), symbols_(std::make_unique<SymbolList>()) {}
 
 void UniqueRule::keepNew(std::string_view text,
                          std::vector<std::string_view>& tokens) {
@@ -19,7 +20,7 @@ void UniqueRule::keepNew(std::string_view text,
   lowered_.append(8, '\0');
   const std::string_view lowered(lowered_);
   std::size_t kept = 0;
-  seen_.insertEach<true>(
+  seen_->insertEach<true>(
       tokens.size(),
       [&](std::size_t i) {
         return lowered.substr(
@@ -38,7 +39,7 @@ void UniqueRule::append(std::string_view text,
 }
 
 DistinctSymbols UniqueRule::takeSymbols() {
-  seen_ = SymbolSet();  // no more tokens: the seen set is done with
+  seen_.reset();  // no more tokens: the seen set is done with
   return DistinctSymbols(vorlan::ManagedPtr<SymbolList>(
       symbols_.release(), deleteSymbolList));
 }

@@ -7,6 +7,7 @@
 #define SYMLIST_SYMBOLS_UNIQUE_RULE_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -48,7 +49,8 @@ class UniqueRule {
   UniqueRule(const UniqueRule&) = delete;
   UniqueRule& operator=(const UniqueRule&) = delete;
 
-  // Drops from `tokens`, views into `text`, those already taken (by this
+  // REQUIRES: forgetSeen() was not called. Drops from `tokens`, views into
+  // `text`, those already taken (by this
   // call or an earlier one), keeping the others in order, and takes them.
   void keepNew(std::string_view text, std::vector<std::string_view>& tokens);
 
@@ -61,16 +63,17 @@ class UniqueRule {
 
   // No more tokens come: frees what keepNew() needs, and keeps what
   // append() kept for takeSymbols().
-  void forgetSeen() { seen_ = SymbolSet(); }
+  void forgetSeen() { seen_.reset(); }
 
   // Makes room for `tokens` more distinct tokens without growing.
-  void expect(std::size_t tokens) { seen_.reserve(seen_.size() + tokens); }
+  // REQUIRES: forgetSeen() was not called.
+  void expect(std::size_t tokens) { seen_->reserve(seen_->size() + tokens); }
 
   // How many symbols append() kept so far.
   std::size_t size() const { return symbols_ ? symbols_->size() : 0; }
 
  private:
-  SymbolSet seen_;
+  std::optional<SymbolSet> seen_;  // none once forgotten
   std::string lowered_;  // the text lower-cased, and 8 bytes of slack
   std::unique_ptr<SymbolList> symbols_;
 };
