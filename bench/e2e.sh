@@ -27,7 +27,7 @@ baseline=${SYMLIST_BENCH_BASELINE:-}
 scales=("$@")
 [ ${#scales[@]} -gt 0 ] || scales=(0.25 0.5 1)
 
-"$root/scripts/install-deps"
+"$root/scripts/install-deps" --all
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DSYMLIST_BENCHMARKS=ON -DSYMLIST_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null

@@ -21,6 +21,7 @@ TEST(InputFilesTest, SymbolsFiles) {
       {"a.txt", "# watch list\r\nMSFT, ibm;T\r\n\r\n  // not a comment\r\n"},
       {"b.txt", "msft\tIBM GE\nT"},
       {"empty.txt", "# nothing here\n\n"},
+      {"excel.txt", "\xEF\xBB\xBF# saved by Excel\r\nAAPL,MSFT\r\n"},
   };
   const Case kCases[] = {
       {.name = "normal run",
@@ -50,6 +51,12 @@ TEST(InputFilesTest, SymbolsFiles) {
        .files = files,
        .wantOut = created(),
        .wantOutput = "MSFT ibm T // not a comment GE "},
+      // A byte-order mark at the start of a file is no part of it.
+      {.name = "a file saved with a byte-order mark",
+       .args = {"-o", "out.txt", "excel.txt", "b.txt"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "AAPL MSFT IBM GE T "},
       {.name = "an empty input name is skipped",
        .args = {"-o", "out.txt", "", "b.txt", ""},
        .files = files,

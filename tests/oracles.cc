@@ -38,7 +38,8 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
                                             bool unique) {
   std::vector<std::string> symbols;
   std::set<std::string> seen;
-  std::size_t pos = 0;
+  // A byte-order mark at the start is no part of the text.
+  std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
   while (pos < text.size()) {
     const std::size_t lf = text.find('\n', pos);
     std::string line = text.substr(

@@ -16,7 +16,7 @@
 std::vector<std::string> scanListingWithRegex(const std::string& text);
 
 // The symbols of a symbols file read line by line, with the unique rule when
-// `unique` is true.
+// `unique` is true; a UTF-8 byte-order mark at its start is skipped.
 std::vector<std::string> readSymbolsPlainly(const std::string& text,
                                             bool unique);
 

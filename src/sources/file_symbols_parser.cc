@@ -69,15 +69,37 @@ bool FileSymbolsParser::readFile(const std::string& name) {
 }
 
 void FileSymbolsParser::feed(std::string_view piece) {
+  if (fileStart_) {
+    // A byte-order mark at the start of a file is an encoding mark (an
+    // editor's "UTF-8 with BOM"), never a part of a symbol.
+    while (!piece.empty() && bomSeen_ < kBom.size() &&
+           piece.front() == kBom[bomSeen_]) {
+      ++bomSeen_;
+      piece.remove_prefix(1);
+    }
+    if (piece.empty() && bomSeen_ < kBom.size()) return;  // more may tell
+    fileStart_ = false;
+    // What looked like the start of a mark and was none is text.
+    if (bomSeen_ < kBom.size()) scanPiece(kBom.substr(0, bomSeen_));
+  }
+  scanPiece(piece);
+}
+
+void FileSymbolsParser::scanPiece(std::string_view piece) {
   carry_.feed(piece, [this](std::string_view text) {
     return scan(text, /*atEnd=*/false);
   });
 }
 
 void FileSymbolsParser::endOfFile() {
+  if (fileStart_ && bomSeen_ < kBom.size()) {
+    scanPiece(kBom.substr(0, bomSeen_));
+  }
   scan(carry_.rest(), /*atEnd=*/true);
   carry_.clear();
   scan_ = TokenScan();
+  fileStart_ = true;
+  bomSeen_ = 0;
 }
 
 std::size_t FileSymbolsParser::scan(std::string_view text, bool atEnd) {

@@ -69,7 +69,8 @@ class FileSymbolsParser {
   bool parseFile(const std::string& name);
 
   // Takes the next piece of a file's text; endOfFile() ends the file, whose
-  // last line needs no LF. Pieces may be cut anywhere.
+  // last line needs no LF. Pieces may be cut anywhere. A UTF-8 byte-order
+  // mark at the start of a file is skipped.
   void feed(std::string_view piece);
   void endOfFile();
 
@@ -94,6 +95,8 @@ class FileSymbolsParser {
  private:
   // parseFile, but for lack of memory, which throws std::bad_alloc.
   bool readFile(const std::string& name);
+  // feed() past the start of the file.
+  void scanPiece(std::string_view piece);
   // Takes the symbols of `text`, which starts where the last scan stopped,
   // and returns how many of its bytes are done with; the rest (an unfinished
   // symbol, or a "/" that may start a comment) is to come again with what
@@ -107,6 +110,12 @@ class FileSymbolsParser {
   // The symbols, where the unique rule does not keep them: without it, or
   // with a transformer.
   std::unique_ptr<SymbolList> symbols_;
+
+  // The UTF-8 byte-order mark, and how much of one the file started with
+  // while fileStart_ (no byte of text has come yet).
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  bool fileStart_ = true;
+  std::size_t bomSeen_ = 0;
 
   // Where the scan of a file stands between pieces.
   PieceCarry carry_;

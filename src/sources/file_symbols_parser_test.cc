@@ -59,11 +59,19 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
       {"", {}},
       {"\n\n", {}},
       // Every other byte belongs to the symbol.
+      {"AAA \"Q\" \xE9\xFF\xEF\xBB\xBF", {"AAA", "\"Q\"", "\xE9\xFF\xEF\xBB\xBF"}},
+      // A UTF-8 byte-order mark at the start of the file is none of its
+      // text: the first line is a comment all the same.
+      {"\xEF\xBB\xBF# saved by Excel\nA,B", {"A", "B"}},
       {"\xEF\xBB\xBF"
-       "AAA \"Q\" \xE9\xFF",
-       {"\xEF\xBB\xBF"
-        "AAA",
-        "\"Q\"", "\xE9\xFF"}},
+       "AAA",
+       {"AAA"}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF"}},
+      {"A\n\xEF\xBB\xBF# x", {"A", "\xEF\xBB\xBF#", "x"}},
+      // The start of a mark that is none is text.
+      {"\xEF\xBBX", {"\xEF\xBBX"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF # x", {"\xEF", "#", "x"}},
       {std::string("A\0B C\n", 6), {std::string("A\0B", 3), "C"}},
   };
   for (const auto& c : kCases) {
@@ -80,6 +88,9 @@ TEST(FileSymbolsParserTest, PiecesCutAnywhereGiveTheSymbolsOfTheWholeText) {
       "A\r\n\r\nb a B\rc\r",
       // An empty line right at a cut must not glue its LF to the next token.
       "AB\n\nCD",
+      // A byte-order mark cut anywhere, and the start of one that is none.
+      "\xEF\xBB\xBF# saved\r\nA B",
+      "\xEF\xBBX Y\n",
   };
   for (const char* text : kTexts) {
     const std::string whole(text);

@@ -49,9 +49,9 @@ class UniqueRule {
   UniqueRule(const UniqueRule&) = delete;
   UniqueRule& operator=(const UniqueRule&) = delete;
 
-  // REQUIRES: forgetSeen() was not called. Drops from `tokens`, views into
-  // `text`, those already taken (by this
+  // Drops from `tokens`, views into `text`, those already taken (by this
   // call or an earlier one), keeping the others in order, and takes them.
+  // REQUIRES: forgetSeen() was not called.
   void keepNew(std::string_view text, std::vector<std::string_view>& tokens);
 
   // keepNew, and appends the tokens kept to the rule's own list.
