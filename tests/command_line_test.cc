@@ -26,6 +26,62 @@ TEST(CommandLineTest, Help) {
   for (const Case& c : kCases) runCase(c);
 }
 
+// --quiet: nothing on standard output but what was asked for (the help
+// text), the reasons of failures on standard error as always, the same
+// statuses; not where the word is a value or a file.
+TEST(CommandLineTest, Quiet) {
+  const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"}};
+  const Case kCases[] = {
+      {.name = "a run",
+       .args = {"--quiet", "-q", "-o", "out.txt", "good.txt"},
+       .files = good,
+       .answers = {{kNasdaqPath, {200, listing({"AAPL"})}}},
+       .quiet = true,
+       .wantOutput = "AAPL AAA BBB "},
+      {.name = "shortened, after the files",
+       .args = {"-o", "out.txt", "good.txt", "--qu"},
+       .files = good,
+       .quiet = true,
+       .wantOutput = "AAA BBB "},
+      {.name = "nothing to do",
+       .args = {"--quiet", "-o", "out.txt"},
+       .quiet = true},
+      {.name = "the list to standard output, alone",
+       .args = {"--quiet", "-o", "/dev/stdout", "good.txt"},
+       .files = good,
+       .quiet = true,
+       .wantOut = "AAA BBB "},
+      {.name = "a failed download",
+       .args = {"--quiet", "-q", "-o", "out.txt", "good.txt"},
+       .files = good,
+       .answers = {{kNasdaqPath, {404, ""}}},
+       .quiet = true,
+       .wantErr = "symlist: <host>" + kNasdaqPath + ": HTTP status 404\n",
+       .wantStatus = 1},
+      {.name = "a command-line error",
+       .args = {"--quiet", "-x", "-o", "out.txt"},
+       .quiet = true,
+       .wantErr = "symlist: unrecognised option '-x'\n",
+       .wantStatus = 2},
+      {.name = "the help text, asked for",
+       .args = {"-?", "--quiet"},
+       .quiet = true,
+       .wantOut = "<help>"},
+      // The word as a value, or as a file after "--": no --quiet.
+      {.name = "an output named --quiet",
+       .args = {"-o", "--quiet", "good.txt"},
+       .files = good,
+       .wantOut = created("--quiet"),
+       .wantFiles = {{"--quiet", "AAA BBB "}}},
+      {.name = "a file named --quiet",
+       .args = {"-o", "out.txt", "--", "--quiet"},
+       .files = {{"--quiet", "QQQ\n"}},
+       .wantOut = created(),
+       .wantOutput = "QQQ "},
+  };
+  for (const Case& c : kCases) runCase(c);
+}
+
 // --version prints one line and nothing else happens, whatever else the
 // command line holds before a "--".
 TEST(CommandLineTest, VersionIsOneLineAndNothingElse) {

@@ -100,6 +100,8 @@ struct Case {
   // permissions bind. The row is skipped where that cannot be.
   bool inPlace = false;
 
+  // With --quiet among the args: no banner before wantOut.
+  bool quiet = false;
   std::string wantOut = "";  // after the banner
   std::string wantErr = "";
   int wantStatus = 0;

@@ -256,6 +256,12 @@ void CmdLine::checkDiffFile() const {
   }
 }
 
+bool CmdLine::asksForQuiet(std::vector<std::string> words,
+                           const std::string& title) const {
+  removeOwnName(words, title);
+  return namesAfresh(words, options_, "quiet");
+}
+
 void CmdLine::printHelp() const { out_ << helpText() << std::endl; }
 
 std::string CmdLine::helpText() const {

@@ -45,6 +45,12 @@ class CmdLine {
   // CmdLineException on any error. Call once.
   void parse(std::vector<std::string> words, const std::string& title);
 
+  // True iff `words`, the command line as parse() takes it, give --quiet
+  // (the parse may still fail): the console lines are to be left out from
+  // the start, the banner too.
+  bool asksForQuiet(std::vector<std::string> words,
+                    const std::string& title) const;
+
   // Writes the options description and an end of line to the output.
   void printHelp() const;
   // The options description, the help text.

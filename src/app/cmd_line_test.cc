@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e_harness.h"
+
 namespace {
 
 using Words = std::vector<std::string>;
@@ -441,46 +443,7 @@ TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
   std::ostringstream out;
   CmdLine cmdLine(out, "http://127.0.0.1:9");
   cmdLine.parse({"symlist", "-?"}, "symlist");
-  EXPECT_EQ(out.str(),
-      "Command line options:\n"
-      "  -? [ --help ]         shows this help message\n"
-      "  --symbolsfile arg     input file(s) containing symbols\n"
-      "  -o [ --output ] arg   specifies the output file that will contain the \n"
-      "                        resulting symbols\n"
-      "  -n [ --nyse ]         optional, if present will download NYSE symbols from \n"
-      "                        http://127.0.0.1:9\n"
-      "  -q [ --nasdaq ]       optional, if present will download NASDAQ symbols from \n"
-      "                        http://127.0.0.1:9\n"
-      "  -a [ --amex ]         optional, if present will download AMEX symbols from \n"
-      "                        http://127.0.0.1:9\n"
-      "  --arca                optional, if present will download NYSE Arca symbols \n"
-      "                        from http://127.0.0.1:9\n"
-      "  --cboe                optional, if present will download Cboe BZX symbols \n"
-      "                        from http://127.0.0.1:9\n"
-      "  --iex                 optional, if present will download IEX symbols from \n"
-      "                        http://127.0.0.1:9\n"
-      "  -d [ --allowdupes ]   optional, if present duplicate symbols will be kept in \n"
-      "                        the final symbols list\n"
-      "  -t [ --notransform ]  optionsl, if present will prevent downloaded symbols \n"
-      "                        from being transformed\n"
-      "  --excludeetfs         optional, if present will leave exchange traded funds \n"
-      "                        out of the downloaded symbols\n"
-      "  --types TYPES         optional, if present will keep only the downloaded \n"
-      "                        symbols of these security types, separated by commas: \n"
-      "                        common, preferred, warrant, right, unit, note, etf or \n"
-      "                        other\n"
-      "  --rewrite NOTATION    optional, the notation of downloaded symbols: dash \n"
-      "                        (BRK-B, the default), none (BRK/B, as -t), cqs (BRK.B, \n"
-      "                        ABRpD), nasdaq (BRK.B, ABR-D) or yahoo (BRK-B, ACHR-WT)\n"
-      "  --lines               optional, if present each symbol will be followed by a \n"
-      "                        line end instead of a space\n"
-      "  --diff FILE           optional, if present will write the symbols added to \n"
-      "                        and removed from the output file to this file\n"
-      "  --format FORMAT       optional, the layout of the output file: spaces (the \n"
-      "                        default), lines (as --lines), csv or json, the last two\n"
-      "                        with each symbol's name, exchange, type and source\n"
-      "  --version             shows the version of symlist\n"
-      "\n");
+  EXPECT_EQ(out.str(), helpFor("http://127.0.0.1:9"));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ static_assert(sizeof(kFrame) == 57 && sizeof(kTitle) == 57 &&
 Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::banner() const {
-  out_ << std::endl
+  lines() << std::endl
        << kFrame << std::endl
        << kTitle << std::endl
        << kNotice << std::endl
@@ -30,28 +30,28 @@ void Console::version(const std::string& line) const {
 }
 
 void Console::progress(const Exchange& exchange) const {
-  out_ << exchange.progress << std::endl;
+  lines() << exchange.progress << std::endl;
 }
 
 void Console::nothingToDo() const {
-  out_ << "No input symbols, nothing to do" << std::endl;
+  lines() << "No input symbols, nothing to do" << std::endl;
 }
 
 void Console::creatingOutput(const std::string& name) const {
-  out_ << "Creating output symbols file: " << name << std::endl;
+  lines() << "Creating output symbols file: " << name << std::endl;
 }
 
 void Console::changesWritten(std::size_t added, std::size_t removed) const {
-  out_ << "Changes written: " << added << " added, " << removed << " removed"
+  lines() << "Changes written: " << added << " added, " << removed << " removed"
        << std::endl;
 }
 
 void Console::outputComplete() const {
-  out_ << "Symbols file generation complete" << std::endl;
+  lines() << "Symbols file generation complete" << std::endl;
 }
 
 void Console::failed(const char* line, const std::string& reason) const {
-  out_ << line << std::endl;
+  lines() << line << std::endl;
   err_ << "symlist: " << reason << std::endl;
 }
 
@@ -73,6 +73,6 @@ void Console::unexpectedError(const std::string& what) const {
 
 void Console::commandLineError(const std::string& message,
                                const std::string& help) const {
-  out_ << message << std::endl << help << std::endl;
+  lines() << message << std::endl << help << std::endl;
   err_ << "symlist: " << message << std::endl;
 }

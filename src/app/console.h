@@ -19,7 +19,12 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
+  // Standard output, for what was asked for: the help text.
   std::ostream& out() const { return out_; }
+
+  // Leaves every line of standard output out from now on (--quiet); the
+  // reasons of failures still go to standard error.
+  void beQuiet() { quiet_ = true; }
 
   void banner() const;
   // The one line of --version, alone on standard output.
@@ -48,9 +53,13 @@ class Console {
 
  private:
   void failed(const char* line, const std::string& reason) const;
+  // Where the console lines of standard output go.
+  std::ostream& lines() const { return quiet_ ? none_ : out_; }
 
   std::ostream& out_;
   std::ostream& err_;
+  bool quiet_ = false;
+  mutable std::ostream none_{nullptr};  // takes everything, writes nothing
 };
 
 #endif  // SYMLIST_APP_CONSOLE_H_

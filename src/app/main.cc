@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   // write step's tables (paired runs of the big workload, 2026-12-16: CPU
   // time 5% lower, peak memory 15 MB lower).
   mallopt(M_ARENA_MAX, 1);
-  const Console console(std::cout, std::cerr);
+  Console console(std::cout, std::cerr);
   try {
     std::vector<std::string> words(argv, argv + argc);
     const std::unique_ptr<ListingSource> source =

@@ -59,6 +59,11 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
        "from the output file to this file",
        OptionKind::kValue},
       {"format", 0, "FORMAT", formatHelp(), OptionKind::kValue},
+      {"quiet", 0, nullptr,
+       "optional, if present nothing is printed on standard output but the "
+       "help text or the version when asked for; a failure still says why "
+       "on standard error",
+       OptionKind::kSwitch},
       {"version", 0, nullptr, "shows the version of symlist",
        OptionKind::kSwitch},
   };

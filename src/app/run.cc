@@ -50,13 +50,14 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
 
 }  // namespace
 
-int run(const Console& console, CmdLine& cmdLine, const ListingSource& source,
+int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
         std::vector<std::string> words) {
   const std::string title = programTitle(words.empty() ? "" : words[0]);
   if (asksForVersion(words, title)) {
     console.version(versionLine());
     return kExitOk;
   }
+  if (cmdLine.asksForQuiet(words, title)) console.beQuiet();
   try {
     console.banner();
     cmdLine.parse(std::move(words), title);

@@ -22,7 +22,7 @@ enum ExitStatus {
 // as invoked) with `cmdLine`, not yet parsed, and the listings of `source`,
 // printing on `console`, and returns the exit status. Exceptions other than
 // symlist's own pass through.
-int run(const Console& console, CmdLine& cmdLine, const ListingSource& source,
+int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
         std::vector<std::string> words);
 
 #endif  // SYMLIST_APP_RUN_H_

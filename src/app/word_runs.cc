@@ -133,6 +133,23 @@ std::vector<WordRun> wordRuns(const std::vector<std::string>& words,
   return runs;
 }
 
+bool namesAfresh(const std::vector<std::string>& words,
+                 const po::options_description& options,
+                 const std::string& name) {
+  Next next = Next::kFresh;
+  for (const std::string& word : words) {
+    if (next == Next::kFiles) return false;
+    if (next == Next::kFresh && word.size() >= 3 && word[0] == '-' &&
+        word[1] == '-' && word.find('=') == std::string::npos) {
+      const po::option_description* option =
+          lookUp(options, word.substr(2), true);
+      if (option != nullptr && option->long_name() == name) return true;
+    }
+    next = after(word, next, options);
+  }
+  return false;
+}
+
 po::parsed_options parseInRuns(std::vector<std::string>&& words,
                                const po::options_description& options,
                                const std::string& filesOption,

@@ -42,6 +42,14 @@ std::vector<WordRun> wordRuns(
     const boost::program_options::options_description& options,
     const std::string& filesOption, std::size_t length = 32);
 
+// True iff a word of `words` that the parser meets afresh, before a "--"
+// that ends the options, names the long option `name` (in full or
+// shortened, without a value): the option is given, whatever else the
+// words hold.
+bool namesAfresh(const std::vector<std::string>& words,
+                 const boost::program_options::options_description& options,
+                 const std::string& name);
+
 // What Boost's command-line parser makes of `words` with `options`, in its
 // default style, every positional word a value of `filesOption`: the same
 // options, values and order, but the positional files in a row as one
