@@ -131,8 +131,14 @@ TEST(CommandLineTest, Errors) {
       refused("an unknown security type",
               {"-q", "--types", "common,stock", "-o", "out.txt"},
               "the argument ('common,stock') for option '--types' is "
-              "invalid: each type is one of common, preferred, warrant, "
-              "right, unit, note, etf or other"),
+              "invalid: 'stock' is no type; each type is one of common, "
+              "preferred, warrant, right, unit, note, etf or other"),
+      refused("a blank after a comma of --types",
+              {"-q", "--types", "common,", "preferred", "-o", "out.txt"},
+              "the argument ('common,') for option '--types' is invalid: an "
+              "empty type: a list of types holds no blanks (--types "
+              "common,preferred); each type is one of common, preferred, "
+              "warrant, right, unit, note, etf or other"),
       refused("-t with another notation",
               {"-q", "-t", "--rewrite", "dash", "-o", "out.txt"},
               "option '--notransform' cannot be given with '--rewrite "

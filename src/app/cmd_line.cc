@@ -107,17 +107,26 @@ Id chosenRow(const Rows& rows, const RowOption& option,
   return *wanted;
 }
 
-// A value of --types: names of security types, separated by commas.
+// A value of --types: names of security types, separated by commas. The
+// error names the word that is no type, or says that the list holds an
+// empty one (a blank after a comma makes the shell cut the list in two).
 TypeSet parseTypes(const std::string& value) {
+  const std::string each = "each type is one of " + securityTypeNames();
   TypeSet types;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = value.find(',', start);
     const std::string name = value.substr(start, comma - start);
     const std::optional<SecurityType> type = securityTypeNamed(name);
+    if (!type && name.empty()) {
+      throw invalidValue("--types", value,
+                         "an empty type: a list of types holds no blanks "
+                         "(--types common,preferred); " +
+                             each);
+    }
     if (!type) {
       throw invalidValue("--types", value,
-                         "each type is one of " + securityTypeNames());
+                         "'" + name + "' is no type; " + each);
     }
     types.add(*type);
     if (comma == std::string::npos) return types;

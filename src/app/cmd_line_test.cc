@@ -198,11 +198,16 @@ TEST(CmdLineTest, HelpWinsOverEverythingButAnError) {
   }
 }
 
-// The error of a --types value that names no type.
-std::string typesRefused(const std::string& value) {
+// The error of a --types value whose word `word` is no type, or that
+// holds an empty one.
+std::string typesRefused(const std::string& value, const std::string& word) {
   return "error: the argument ('" + value +
-         "') for option '--types' is invalid: each type is one of common, "
-         "preferred, warrant, right, unit, note, etf or other";
+         "') for option '--types' is invalid: " +
+         (word.empty() ? "an empty type: a list of types holds no blanks "
+                         "(--types common,preferred)"
+                       : "'" + word + "' is no type") +
+         "; each type is one of common, preferred, warrant, right, unit, "
+         "note, etf or other";
 }
 
 TEST(CmdLineTest, RejectedCommandLines) {
@@ -246,11 +251,19 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "error: option '--diff' cannot be specified more than once"},
       {{"symlist", "-o", "x", "--types"},
        "error: the required argument for option '--types' is missing"},
-      {{"symlist", "--types", "commons", "-o", "x"}, typesRefused("commons")},
+      {{"symlist", "--types", "commons", "-o", "x"},
+       typesRefused("commons", "commons")},
+      {{"symlist", "--types", "common,etfs", "-o", "x"},
+       typesRefused("common,etfs", "etfs")},
       {{"symlist", "--types", "common,,etf", "-o", "x"},
-       typesRefused("common,,etf")},
-      {{"symlist", "--types", "", "-o", "x"}, typesRefused("")},
-      {{"symlist", "--types", "Common", "-o", "x"}, typesRefused("Common")},
+       typesRefused("common,,etf", "")},
+      {{"symlist", "--types", "", "-o", "x"}, typesRefused("", "")},
+      {{"symlist", "--types", "Common", "-o", "x"},
+       typesRefused("Common", "Common")},
+      // A blank after the comma: the shell gives two words.
+      {{"symlist", "--types", "common,", "preferred", "-o", "x"},
+       typesRefused("common,", "")},
+      {{"symlist", "--types", "%s", "-o", "x"}, typesRefused("%s", "%s")},
       {{"symlist", "--rewrite", "dot", "-o", "x"},
        "error: the argument ('dot') for option '--rewrite' is invalid: the "
        "notation is one of dash, none, cqs, nasdaq or yahoo"},

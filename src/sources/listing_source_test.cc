@@ -337,6 +337,8 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
        "http://u:pw@127.0.0.1:8080/dir/otherlisted.txt", "127.0.0.1:8080"},
       {Kind::kSymbolDirectory, "mirror.example/SymDir",
        "https://mirror.example/SymDir/otherlisted.txt", "mirror.example"},
+      {Kind::kListingHost, "[::1]:8443",
+       "https://[::1]:8443//asp/symbols.asp?exchange=Q&start=0", "[::1]:8443"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(firstUrl(c.kind, c.value), c.wantUrl) << c.value;
@@ -351,6 +353,10 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
 
 // A fragment or query would change what every request asks for; blanks and
 // control characters have no place in a URL.
+const char kNoHost[] =
+    ": the value is no URL prefix (http://, https://) and starts with no host "
+    "name (a ':' only before a port)";
+
 TEST(ListingSourceTest, UnusableValuesAreDownloadErrorsNamingTheSetting) {
   static const struct {
     Kind kind;
@@ -369,13 +375,28 @@ TEST(ListingSourceTest, UnusableValuesAreDownloadErrorsNamingTheSetting) {
       {Kind::kSymbolDirectory, "https://h/dir\r\nX-Evil: 1",
        "SYMLIST_SYMBOL_DIRECTORY: blanks and control characters are not "
        "allowed in the value"},
+      // Without a scheme, the value starts with a host name.
+      {Kind::kSymbolDirectory, "htp://host/dir", kNoHost},
+      {Kind::kListingHost, "htp://host", kNoHost},
+      {Kind::kListingHost, "host:http", kNoHost},
+      {Kind::kListingHost, "user:pw@host:", kNoHost},
+      {Kind::kSymbolDirectory, "/dynamic/SymDir", kNoHost},
+      {Kind::kListingHost, "[::1", kNoHost},
+      {Kind::kListingHost, "[::1]x", kNoHost},
   };
   for (const auto& c : kCases) {
     try {
       firstUrl(c.kind, c.value);
       ADD_FAILURE() << c.value << " was accepted";
     } catch (const InternetException& e) {
-      EXPECT_EQ(e.reason(), c.want);
+      std::string want = c.want;
+      if (want == kNoHost) {
+        want = std::string(c.kind == Kind::kListingHost
+                               ? "SYMLIST_LISTING_HOST"
+                               : "SYMLIST_SYMBOL_DIRECTORY") +
+               kNoHost;
+      }
+      EXPECT_EQ(e.reason(), want) << c.value;
     }
   }
 }
