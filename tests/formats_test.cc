@@ -358,6 +358,23 @@ TEST(FormatsTest, ChangesAcrossFormats) {
           1, "+B\n+\xe9\n-symbol,name,exchange,type,source\n"),
   };
   for (const Case& c : kCases) runCase(c);
+  // An empty symbol (a listing's) reads back as itself: the same list
+  // again gives no changes.
+  const std::string withEmpty =
+      "[\n{\"symbol\":\"AAA\",\"name\":\"AAA Inc.\",\"exchange\":\"NASDAQ\","
+      "\"type\":null,\"source\":null},\n{\"symbol\":\"\",\"name\":\" Inc.\","
+      "\"exchange\":\"NASDAQ\",\"type\":null,\"source\":null}\n]\n";
+  runCase({.name = "json with an empty symbol, the same list again",
+           .args = {"-q", "--format", "json", "-o", "out.txt", "--diff",
+                    "c.txt"},
+           .answers = {{kNasdaqPath, {200, listing({"AAA", ""})}}},
+           .wantOut = "Downoading NASDAQ symbols...\n"
+                      "Creating output symbols file: out.txt\n"
+                      "Changes written: 0 added, 0 removed\n"
+                      "Symbols file generation complete\n",
+           .outputBefore = withEmpty,
+           .wantOutput = withEmpty,
+           .wantFiles = {{"c.txt", ""}}});
 }
 
 // A failed run leaves the old file, whatever the format; --lines with

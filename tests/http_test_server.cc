@@ -276,6 +276,11 @@ bool HttpTestServer::answerOne(Conn& conn) {
                  "\r\n\r\n");
   };
   switch (answer.fault) {
+    case Fault::kEarlyHints:
+      conn.sendAll(
+          "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n"
+          "\r\n");
+      [[fallthrough]];
     case Fault::kNone:
     case Fault::kFakeGzip:
       if (answer.fault == Fault::kFakeGzip) {
@@ -355,6 +360,7 @@ bool HttpTestServer::answerOne(Conn& conn) {
     case Fault::kTransferBrotli:
     case Fault::kTransferIdentity:
     case Fault::kTransferGzipGzip:
+    case Fault::kTransferGzipTwoLines:
     case Fault::kTransferGzipOverGzip: {
       std::string sent(body);
       std::string coding = "br";
@@ -374,7 +380,12 @@ bool HttpTestServer::answerOne(Conn& conn) {
           sent.resize(sent.size() / 2);
         }
       }
-      response += "Transfer-Encoding: " + coding + ", chunked\r\n\r\n";
+      if (answer.fault == Fault::kTransferGzipTwoLines) {
+        response += "Transfer-Encoding: " + coding +
+                    "\r\nTransfer-Encoding: chunked\r\n\r\n";
+      } else {
+        response += "Transfer-Encoding: " + coding + ", chunked\r\n\r\n";
+      }
       conn.sendAll(response);
       for (std::size_t at = 0; at < sent.size(); at += 4096) {
         const std::string_view chunk = std::string_view(sent).substr(at, 4096);

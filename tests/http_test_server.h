@@ -44,6 +44,11 @@ enum class Fault {
   // The body again and again in chunks, 1 MiB past 1 GiB in all, then the
   // last chunk: a whole answer of more than 1 GiB.
   kPastOneGibibyte,
+  // "103 Early Hints" with a Link header, then the answer as with kNone.
+  kEarlyHints,
+  // gzip, chunked, as kTransferGzip, but named on two header lines:
+  // "Transfer-Encoding: gzip" and "Transfer-Encoding: chunked".
+  kTransferGzipTwoLines,
 };
 
 struct Answer {

@@ -102,6 +102,28 @@ TEST(InPlaceTest, AStickyFolderAndAnotherUsersFile) {
       });
 }
 
+// A new file in another user's sticky folder (the system's temporary
+// folder) is made and replaced as any new file is: no file is there whose
+// rename would be refused.
+TEST(InPlaceTest, ANewFileInAnotherUsersStickyFolder) {
+  if (geteuid() != 0 || !canDropPrivileges()) {
+    GTEST_SKIP() << "needs root, and a user that folder permissions bind";
+  }
+  runCase({.name = "a new file in a sticky folder of root's",
+           .args = {"-o", "shared/new.txt", "in.txt"},
+           .files = {{"in.txt", "A B C"}},
+           .options = {.unprivileged = true},
+           .setup =
+               [](const TempDir& dir) {
+                 std::filesystem::create_directory(dir.file("shared"));
+                 chmod(dir.path().c_str(), 0755);
+                 chmod(dir.file("in.txt").c_str(), 0644);
+                 chmod(dir.file("shared").c_str(), 01777);
+               },
+           .wantOut = created("shared/new.txt"),
+           .wantFiles = {{"shared/new.txt", "A B C "}}});
+}
+
 // An append-only folder: a hidden file made there could never go.
 TEST(InPlaceTest, AnAppendOnlyFolder) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may make a folder append-only";

@@ -57,6 +57,13 @@ TEST(InputFilesTest, SymbolsFiles) {
        .files = files,
        .wantOut = created(),
        .wantOutput = "AAPL MSFT IBM GE T "},
+      // Standard input closed: the files open at descriptor 0.
+      {.name = "standard input closed",
+       .args = {"-o", "out.txt", "b.txt"},
+       .files = files,
+       .options = {.redirect = "<&-"},
+       .wantOut = created(),
+       .wantOutput = "msft IBM GE T "},
       {.name = "an empty input name is skipped",
        .args = {"-o", "out.txt", "", "b.txt", ""},
        .files = files,

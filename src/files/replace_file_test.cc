@@ -96,6 +96,14 @@ TEST(ChooseWayTest, EachSightingHasItsWay) {
               s.folderOwner = 0;
             }),
        true, WayChoice::of(Way::kReplace)},
+      // No file yet: nothing whose rename would be refused.
+      {"a new file in another user's sticky folder",
+       with(newFile(),
+            [](Sighting& s) {
+              s.stickyFolder = true;
+              s.folderOwner = 0;
+            }),
+       true, WayChoice::of(Way::kReplace)},
       {"a sticky folder of one's own",
        with(regularFile(),
             [](Sighting& s) {

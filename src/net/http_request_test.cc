@@ -102,6 +102,9 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
   server.serve("/te-gzip", {200, body, Fault::kTransferGzip});
   server.serve("/te-deflate", {200, body, Fault::kTransferDeflate});
   server.serve("/te-identity", {200, body, Fault::kTransferIdentity});
+  // Codings named on two header lines are one list, in their order.
+  server.serve("/te-two-lines", {200, body, Fault::kTransferGzipTwoLines});
+  EXPECT_TRUE(fetch(server.url() + "/te-two-lines") == body);
   EXPECT_TRUE(fetch(server.url() + "/te-gzip") == body);
   EXPECT_TRUE(fetch(server.url() + "/te-deflate") == body);
   EXPECT_TRUE(fetch(server.url() + "/te-identity") == body);
@@ -110,6 +113,14 @@ TEST(HttpRequestTest, DecodesACompressedBody) {
       server.lastRequestHeaders().find("Accept-Encoding: gzip, deflate\r\n"),
       std::string::npos)
       << server.lastRequestHeaders();
+}
+
+// An interim answer (1xx) before the real one is no answer of the
+// request's: the document that follows it is.
+TEST(HttpRequestTest, AnInterimAnswerIsPassedOver) {
+  HttpTestServer server;
+  server.serve("/hints", {200, "the listing", Fault::kEarlyHints});
+  EXPECT_EQ(fetch(server.url() + "/hints"), "the listing");
 }
 
 // The rate floor counts what arrived over every hop: a listing that comes at
@@ -253,6 +264,42 @@ TEST(HttpRequestTest, ARedirectBodyPastTheCapFails) {
   EXPECT_EQ(failureOf(server.url() + "/old", cappedAt(8 << 20)),
             server.url() + "/old: body larger than 8388608 bytes");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"/old"});
+}
+
+// The cap is a size that a body may have, and not one byte more: a
+// document, a redirect's body and what a transfer coding unpacks, each of
+// the cap less one, the cap, and the cap and one.
+TEST(HttpRequestTest, TheCapIsTheLargestBodyTaken) {
+  constexpr std::int64_t kCap = 64 << 10;
+  static const struct {
+    const char* name;
+    Fault fault;
+    bool redirect;
+  } kKinds[] = {
+      {"a document", Fault::kNone, false},
+      {"a redirect's body", Fault::kNone, true},
+      {"a transfer coding's stage", Fault::kTransferGzip, false},
+  };
+  for (const auto& kind : kKinds) {
+    for (const std::int64_t size : {kCap - 1, kCap, kCap + 1}) {
+      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(size));
+      HttpTestServer server;
+      const std::string body(static_cast<std::size_t>(size), 'C');
+      if (kind.redirect) {
+        server.serve("/a", {302, body, kind.fault, "/b"});
+        server.serve("/b", {200, "moved"});
+      } else {
+        server.serve("/a", {200, body, kind.fault});
+      }
+      const std::string url = server.url() + "/a";
+      if (size > kCap) {
+        EXPECT_EQ(failureOf(url, cappedAt(kCap)),
+                  url + ": body larger than 65536 bytes");
+      } else {
+        EXPECT_TRUE(fetch(url, cappedAt(kCap)) == (kind.redirect ? "moved" : body));
+      }
+    }
+  }
 }
 
 // Each decoding stage is capped, not only the body at the end: a transfer

@@ -98,6 +98,12 @@ TEST(JsonTest, StringsAreValidUtf8) {
   EXPECT_EQ(object,
             "{\"symbol\":\"AAPL\",\"name\":\"Apple\",\"exchange\":null,"
             "\"type\":null,\"source\":\"a.txt\"}");
+  // A field that is there but empty is "", never null.
+  object.clear();
+  appendJsonObject(row("", ""), object);
+  EXPECT_EQ(object,
+            "{\"symbol\":\"\",\"name\":\"\",\"exchange\":null,\"type\":null,"
+            "\"source\":null}");
 }
 
 // The format of an old output is told by the whole text: csv and json only
