@@ -101,7 +101,7 @@ TEST(ChooseWayTest, EachSightingHasItsWay) {
        with(newFile(),
             [](Sighting& s) {
               s.stickyFolder = true;
-              s.folderOwner = 0;
+              s.fileOwner = s.folderOwner = 0;  // a name of no file: 0
             }),
        true, WayChoice::of(Way::kReplace)},
       {"a sticky folder of one's own",
