@@ -132,13 +132,13 @@ TEST(CommandLineTest, Errors) {
               {"-q", "--types", "common,stock", "-o", "out.txt"},
               "the argument ('common,stock') for option '--types' is "
               "invalid: 'stock' is no type; each type is one of common, "
-              "preferred, warrant, right, unit, note, etf or other"),
+              "preferred, warrant, right, unit, note, etf, fund, money-market, uit or other"),
       refused("a blank after a comma of --types",
               {"-q", "--types", "common,", "preferred", "-o", "out.txt"},
               "the argument ('common,') for option '--types' is invalid: an "
               "empty type: a list of types holds no blanks (--types "
               "common,preferred); each type is one of common, preferred, "
-              "warrant, right, unit, note, etf or other"),
+              "warrant, right, unit, note, etf, fund, money-market, uit or other"),
       refused("-t with another notation",
               {"-q", "-t", "--rewrite", "dash", "-o", "out.txt"},
               "option '--notransform' cannot be given with '--rewrite "

@@ -55,6 +55,7 @@ inline const std::string kOtherListedHeader =
 // the tests set SYMLIST_SYMBOL_DIRECTORY to.
 inline const std::string kNasdaqListedPath = "/SymDir/nasdaqlisted.txt";
 inline const std::string kOtherListedPath = "/SymDir/otherlisted.txt";
+inline const std::string kFundsListPath = "/SymDir/mfundslist.txt";
 
 inline const std::string kDirectoryFooter =
     "File Creation Time: 1216202605:00|||||||";

@@ -185,7 +185,7 @@ std::string securityTypePlainly(const DirectoryRow& row, bool other) {
     if (symbol.find('^') != std::string::npos) return "right";
     if (symbol.find('=') != std::string::npos) return "unit";
     if (symbol.find_first_of("#*%$!@~") != std::string::npos) return "other";
-    if (holdsWord(name, "notes?|debentures?")) return "note";
+    if (holdsWord(name, "notes?|debentures?|etns?")) return "note";
     return "common";
   }
   const std::size_t dash = name.find(" - ");
@@ -194,7 +194,7 @@ std::string securityTypePlainly(const DirectoryRow& row, bool other) {
   if (holdsWord(description, "preferred|preference|pfd")) return "preferred";
   if (holdsWord(description, "warrants?")) return "warrant";
   if (holdsWord(description, "rights?")) return "right";
-  if (holdsWord(description, "notes?|debentures?")) return "note";
+  if (holdsWord(description, "notes?|debentures?|etns?")) return "note";
   const std::string& symbol = row.at("Symbol");
   if (symbol.size() == 5) {
     switch (symbol[4]) {

@@ -134,11 +134,53 @@ TypeSet parseTypes(const std::string& value) {
   }
 }
 
+// A value of --columns: names of columns, separated by commas, each once,
+// symbol among them.
+std::vector<Column> parseColumns(const std::string& value) {
+  const std::string each =
+      "each column is one of " +
+      joinNames(kColumns, [](const ColumnRow& row) { return row.name; });
+  std::vector<Column> columns;
+  ColumnSet given;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = value.find(',', start);
+    const std::string name = value.substr(start, comma - start);
+    const std::optional<Column> id = columnNamed(name);
+    if (!id && name.empty()) {
+      throw invalidValue("--columns", value,
+                         "an empty column: a list of columns holds no blanks "
+                         "(--columns symbol,name); " +
+                             each);
+    }
+    if (!id) {
+      throw invalidValue("--columns", value,
+                         "'" + name + "' is no column; " + each);
+    }
+    if (given.contains(*id)) {
+      throw invalidValue("--columns", value,
+                         "the column '" + name + "' is given twice");
+    }
+    given.add(*id);
+    columns.push_back(*id);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (!given.contains(Column::kSymbol)) {
+    throw invalidValue("--columns", value,
+                       "the columns hold no symbol, which a reader of the "
+                       "output (--diff) finds there");
+  }
+  return columns;
+}
+
 }  // namespace
 
 CmdLine::CmdLine(std::ostream& out, const std::string& shownSource)
     : options_("Command line options"), out_(out) {
-  describeOptions(optionRows(shownSource), options_);
+  const std::vector<OptionRow> rows = optionRows(shownSource);
+  describeOptions(rows, options_);
+  late_ = lateNames(rows);
 }
 
 std::string versionLine() { return "symlist " SYMLIST_VERSION; }
@@ -187,6 +229,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
                          const std::string& title) {
   removeOwnName(words, title);
   for (std::string& word : words) escapePercent(word);
+  yieldToOlder(words, options_, late_);
   po::variables_map vm;
   po::store(parseInRuns(std::move(words), options_, "symbolsfile"), vm);
   // Whether the option `name` was given; every name read is the table's.
@@ -235,6 +278,15 @@ void CmdLine::parseWords(std::vector<std::string> words,
     format_ = chosenRow(kFormats, {"--format", "format", "--lines"}, *value,
                         lines, Format::kLines);
   }
+  if (const std::optional<std::string> value = text("columns")) {
+    if (!showsDetails(format_)) {
+      throw CmdLineException(
+          "option '--columns' cannot be given with the format " +
+          std::string(::format(format_).name) +
+          ": only csv and json have columns");
+    }
+    columns_ = parseColumns(*value);
+  }
   if (const std::optional<std::string> diff = text("diff")) {
     diffFile_ = *diff;
     checkDiffFile();
@@ -268,6 +320,7 @@ void CmdLine::checkDiffFile() const {
 bool CmdLine::asksForQuiet(std::vector<std::string> words,
                            const std::string& title) const {
   removeOwnName(words, title);
+  yieldToOlder(words, options_, late_);
   return namesAfresh(words, options_, "quiet");
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "market/columns.h"
 #include "output/formats.h"
 #include "market/exchanges.h"
 #include "sources/notation.h"
@@ -80,6 +81,9 @@ class CmdLine {
   Format format() const { return format_; }
   // True when each symbol ends with an LF, not a blank (--lines).
   bool lines() const { return format_ == Format::kLines; }
+  // The columns of csv and json, in their order: --columns, or the
+  // default ones.
+  const std::vector<Column>& columns() const { return columns_; }
 
  private:
   void parseWords(std::vector<std::string> words, const std::string& title);
@@ -97,7 +101,9 @@ class CmdLine {
   Notation notation_ = Notation::kDash;
   std::string diffFile_;
   Format format_ = Format::kSpaces;
+  std::vector<Column> columns_{kDefaultColumns.begin(), kDefaultColumns.end()};
   boost::program_options::options_description options_;
+  std::vector<std::string> late_;  // the late options' names
   std::ostream& out_;
 };
 

@@ -207,7 +207,7 @@ std::string typesRefused(const std::string& value, const std::string& word) {
                          "(--types common,preferred)"
                        : "'" + word + "' is no type") +
          "; each type is one of common, preferred, warrant, right, unit, "
-         "note, etf or other";
+         "note, etf, fund, money-market, uit or other";
 }
 
 TEST(CmdLineTest, RejectedCommandLines) {

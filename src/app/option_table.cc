@@ -3,6 +3,7 @@
 #include <array>
 #include <boost/program_options/value_semantic.hpp>
 
+#include "market/columns.h"
 #include "market/security_types.h"
 #include "output/formats.h"
 #include "sources/notation.h"
@@ -26,7 +27,8 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
     rows.push_back({row->option, row->shortOption, nullptr,
                     "optional, if present will download " +
                         std::string(row->name) + " symbols from " + shownSource,
-                    OptionKind::kSwitch});
+                    OptionKind::kSwitch,
+                    /*late=*/row->id == ExchangeId::kFunds});
   }
   const std::vector<OptionRow> more = {
       {"allowdupes", 'd', nullptr,
@@ -59,6 +61,16 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
        "from the output file to this file",
        OptionKind::kValue},
       {"format", 0, "FORMAT", formatHelp(), OptionKind::kValue},
+      {"columns", 0, "COLUMNS",
+       "optional, the columns of csv and json, separated by commas, symbol "
+       "among them: " +
+           joinNames(kColumns, [](const ColumnRow& row) { return row.name; },
+                     "and") +
+           " (the default: " +
+           joinNames(kDefaultColumns,
+                     [](Column id) { return column(id).name; }, "and") +
+           ")",
+       OptionKind::kValue, /*late=*/true},
       {"quiet", 0, nullptr,
        "optional, if present nothing is printed on standard output but the "
        "help text or the version when asked for; a failure still says why "
@@ -69,6 +81,14 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
   };
   rows.insert(rows.end(), more.begin(), more.end());
   return rows;
+}
+
+std::vector<std::string> lateNames(const std::vector<OptionRow>& rows) {
+  std::vector<std::string> names;
+  for (const OptionRow& row : rows) {
+    if (row.late) names.push_back(row.name);
+  }
+  return names;
 }
 
 void describeOptions(const std::vector<OptionRow>& rows,

@@ -24,13 +24,20 @@ struct OptionRow {
   const char* valueName;  // in the help text, "FILE"; null for "arg"
   std::string help;
   OptionKind kind;
+  // Its shortened names yield to an older option's: it came after an
+  // option of its first letter, whose shortened names stay that option's
+  // (--c is --cboe, --co --columns).
+  bool late = false;
 };
 
 // The options in the order of the help text, the listings' source shown
-// as `shownSource`. From --types on, each starts with a letter that no
-// option above it starts with, so that adding one never makes a shortened
-// name of an older option ambiguous.
+// as `shownSource`. A new option starts with a letter that no option above
+// it starts with, or is late: adding one never makes a shortened name of
+// an older option ambiguous.
 std::vector<OptionRow> optionRows(const std::string& shownSource);
+
+// The names of the late options of `rows`.
+std::vector<std::string> lateNames(const std::vector<OptionRow>& rows);
 
 // The options of `rows` as Boost.Program_options describes them, under
 // the caption of the help text.

@@ -9,6 +9,17 @@
 
 namespace {
 
+// The columns of the downloaded symbols' details that the output shows:
+// none for a format without details.
+ColumnSet keptDetails(const CmdLine& cmdLine) {
+  ColumnSet kept;
+  if (!showsDetails(cmdLine.format())) return kept;
+  for (Column id : cmdLine.columns()) {
+    if (id != Column::kSymbol && id != Column::kSource) kept.add(id);
+  }
+  return kept;
+}
+
 int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
                    const ListingSource& source) {
   if (cmdLine.help()) return kExitOk;
@@ -16,7 +27,7 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   const ListingRules rules{.notation = cmdLine.notation(),
                            .excludeEtfs = cmdLine.excludeEtfs(),
                            .types = cmdLine.types(),
-                           .details = showsDetails(cmdLine.format())};
+                           .details = keptDetails(cmdLine)};
   // What the source cannot serve fails before any file is read.
   source.checkServable(choice, rules);
   Gathering gathering(cmdLine.symbolsFiles(), choice, rules,
@@ -39,7 +50,9 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   console.creatingOutput(cmdLine.outputFile());
   const std::optional<Changes> changes = writeSymbolsFile(
       cmdLine.outputFile(), downloaded.lists.span(), fileSymbols,
-      {.format = cmdLine.format(), .diffFile = cmdLine.diffFile()},
+      {.format = cmdLine.format(),
+       .columns = cmdLine.columns(),
+       .diffFile = cmdLine.diffFile()},
       {.downloaded = downloaded.details.span(),
        .files = &gathering.fileSpans()},
       gathering.rule());

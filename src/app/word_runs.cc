@@ -1,6 +1,7 @@
 #include "app/word_runs.h"
 
 #include <boost/program_options/positional_options.hpp>
+#include <algorithm>
 #include <exception>
 #include <iterator>
 #include <optional>
@@ -131,6 +132,38 @@ std::vector<WordRun> wordRuns(const std::vector<std::string>& words,
     }
   }
   return runs;
+}
+
+void yieldToOlder(std::vector<std::string>& words,
+                  const po::options_description& options,
+                  const std::vector<std::string>& late) {
+  if (late.empty()) return;
+  Next next = Next::kFresh;
+  for (std::string& word : words) {
+    if (next == Next::kFresh && word.size() >= 3 && word[0] == '-' &&
+        word[1] == '-') {
+      const std::size_t equal = word.find('=');
+      const std::string name = word.substr(2, equal - 2);
+      const po::option_description* older = nullptr;
+      bool whole = false, shortensLate = false, twoOlder = false;
+      for (const auto& option : options.options()) {
+        const std::string& candidate = option->long_name();
+        if (candidate.compare(0, name.size(), name) != 0) continue;
+        whole = whole || candidate == name;
+        if (std::find(late.begin(), late.end(), candidate) != late.end()) {
+          shortensLate = true;
+        } else {
+          twoOlder = twoOlder || older != nullptr;
+          older = option.get();
+        }
+      }
+      if (!name.empty() && !whole && shortensLate && older != nullptr &&
+          !twoOlder) {
+        word.replace(2, name.size(), older->long_name());
+      }
+    }
+    next = after(word, next, options);
+  }
 }
 
 bool namesAfresh(const std::vector<std::string>& words,

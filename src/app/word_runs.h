@@ -42,6 +42,16 @@ std::vector<WordRun> wordRuns(
     const boost::program_options::options_description& options,
     const std::string& filesOption, std::size_t length = 32);
 
+// Gives the shortened names that an older option shares with the `late`
+// ones to the older option: a word met afresh, --P or --P=VALUE, where P is
+// no option's whole name and shortens exactly one option that is not late
+// and some that are, is written with that option's whole name (--c is
+// --cboe, though --columns came). The parser then finds what it found
+// before the late options came.
+void yieldToOlder(std::vector<std::string>& words,
+                  const boost::program_options::options_description& options,
+                  const std::vector<std::string>& late);
+
 // True iff a word of `words` that the parser meets afresh, before a "--"
 // that ends the options, names the long option `name` (in full or
 // shortened, without a value): the option is given, whatever else the

@@ -1,8 +1,9 @@
-// The exchanges whose listings symlist downloads: one row each, read by the
-// command line (options and help text), the downloader (order of work,
-// progress lines, listing host paths), the symbol directory scanner (which
-// file, which code), the bash completion (through the help text) and the
-// tests. Adding an exchange is one row here.
+// The listings that symlist downloads, the exchanges' and then the mutual
+// fund list: one row each, read by the command line (options and help
+// text), the downloader (order of work, progress lines, listing host
+// paths), the symbol directory scanner (which file, which code), the bash
+// completion (through the help text) and the tests. Adding an exchange is
+// one row here.
 #ifndef SYMLIST_MARKET_EXCHANGES_H_
 #define SYMLIST_MARKET_EXCHANGES_H_
 
@@ -19,11 +20,12 @@ enum class ExchangeId : std::uint8_t {
   kNyse,
   kArca,
   kCboe,
-  kIex
+  kIex,
+  kFunds,  // the mutual fund list, after the exchanges
 };
 
-// The two files of NASDAQ's symbol directory.
-enum class DirectoryFile { kNasdaqListed, kOtherListed };
+// The files of NASDAQ's symbol directory.
+enum class DirectoryFile { kNasdaqListed, kOtherListed, kMutualFunds };
 
 struct Exchange {
   ExchangeId id;
@@ -35,24 +37,33 @@ struct Exchange {
   const char* listingCode;    // "exchange=" on a listing host, or null
   DirectoryFile file;         // the directory file that lists it
   const char* directoryCode;  // its "Exchange" code in otherlisted.txt
+  // The exchange column's value for its symbols, or null for none (the
+  // mutual funds, which no exchange lists).
+  const char* exchangeColumn;
+  // What a refusal calls it: "NYSE Arca is not served ...".
+  const char* called;
 };
 
 // "Downoading" is misspelt on purpose: scripts match these console bytes.
-inline constexpr std::array<Exchange, 6> kExchanges = {{
+inline constexpr std::array<Exchange, 7> kExchanges = {{
     {ExchangeId::kNasdaq, "nasdaq", 'q', 1, "NASDAQ",
-     "Downoading NASDAQ symbols...", "Q", DirectoryFile::kNasdaqListed, ""},
+     "Downoading NASDAQ symbols...", "Q", DirectoryFile::kNasdaqListed, "",
+     "NASDAQ", "NASDAQ"},
     {ExchangeId::kAmex, "amex", 'a', 2, "AMEX", "Downloading AMEX symbols...",
-     "1", DirectoryFile::kOtherListed, "A"},
+     "1", DirectoryFile::kOtherListed, "A", "AMEX", "AMEX"},
     {ExchangeId::kNyse, "nyse", 'n', 0, "NYSE", "Downloading NYSE symbols...",
-     "N", DirectoryFile::kOtherListed, "N"},
+     "N", DirectoryFile::kOtherListed, "N", "NYSE", "NYSE"},
     {ExchangeId::kArca, "arca", 0, 3, "NYSE Arca",
      "Downloading NYSE Arca symbols...", nullptr, DirectoryFile::kOtherListed,
-     "P"},
+     "P", "NYSE Arca", "NYSE Arca"},
     {ExchangeId::kCboe, "cboe", 0, 4, "Cboe BZX",
      "Downloading Cboe BZX symbols...", nullptr, DirectoryFile::kOtherListed,
-     "Z"},
+     "Z", "Cboe BZX", "Cboe BZX"},
     {ExchangeId::kIex, "iex", 0, 5, "IEX", "Downloading IEX symbols...",
-     nullptr, DirectoryFile::kOtherListed, "V"},
+     nullptr, DirectoryFile::kOtherListed, "V", "IEX", "IEX"},
+    {ExchangeId::kFunds, "funds", 0, 6, "mutual fund",
+     "Downloading mutual fund symbols...", nullptr,
+     DirectoryFile::kMutualFunds, "", nullptr, "the mutual fund list"},
 }};
 
 inline constexpr std::size_t kExchangeCount = kExchanges.size();

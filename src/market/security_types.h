@@ -21,6 +21,9 @@ enum class SecurityType : std::uint8_t {
   kUnit,
   kNote,
   kEtf,
+  kFund,         // a mutual fund
+  kMoneyMarket,  // a money market fund
+  kUit,          // a unit investment trust
   kOther,
 };
 
@@ -29,7 +32,7 @@ struct SecurityTypeRow {
   const char* name;  // as --types takes it
 };
 
-inline constexpr std::array<SecurityTypeRow, 8> kSecurityTypes = {{
+inline constexpr std::array<SecurityTypeRow, 11> kSecurityTypes = {{
     {SecurityType::kCommon, "common"},
     {SecurityType::kPreferred, "preferred"},
     {SecurityType::kWarrant, "warrant"},
@@ -37,6 +40,9 @@ inline constexpr std::array<SecurityTypeRow, 8> kSecurityTypes = {{
     {SecurityType::kUnit, "unit"},
     {SecurityType::kNote, "note"},
     {SecurityType::kEtf, "etf"},
+    {SecurityType::kFund, "fund"},
+    {SecurityType::kMoneyMarket, "money-market"},
+    {SecurityType::kUit, "uit"},
     {SecurityType::kOther, "other"},
 }};
 

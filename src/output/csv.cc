@@ -15,22 +15,24 @@ constexpr std::size_t kLongestName = 32;
 
 }  // namespace
 
-void writeCsvHeader(RowSink& out) {
-  for (const ColumnRow& column : kColumns) {
-    if (column.id != Column::kSymbol) out.put(',');
-    out.put(column.name);
+void writeCsvHeader(std::span<const Column> columns, RowSink& out) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out.put(',');
+    out.put(column(columns[i]).name);
   }
   out.put('\n');
 }
 
-void writeCsvRow(const SymbolRow& row, RowSink& out) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
+void writeCsvRow(const SymbolRow& row, std::span<const Column> columns,
+                 RowSink& out) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i > 0) out.put(',');
-    if (!row[i]) continue;
-    const std::string_view field = *row[i];
-    const bool quoted = needsQuotes(field);
+    const std::optional<Field>& field =
+        row[static_cast<std::size_t>(columns[i])];
+    if (!field) continue;
+    const bool quoted = needsQuotes(field->text);
     if (quoted) out.put('"');
-    writeUtf8(field, out, [](char c, RowSink& to) {
+    writeUtf8(field->text, out, [](char c, RowSink& to) {
       if (c == '"') to.put('"');
       to.put(c);
     });
@@ -39,14 +41,15 @@ void writeCsvRow(const SymbolRow& row, RowSink& out) {
   out.put('\n');
 }
 
-void appendCsvHeader(std::string& out) {
+void appendCsvHeader(std::string& out, std::span<const Column> columns) {
   StringRowSink sink(out);
-  writeCsvHeader(sink);
+  writeCsvHeader(columns, sink);
 }
 
-void appendCsvRow(const SymbolRow& row, std::string& out) {
+void appendCsvRow(const SymbolRow& row, std::string& out,
+                  std::span<const Column> columns) {
   StringRowSink sink(out);
-  writeCsvRow(row, sink);
+  writeCsvRow(row, columns, sink);
 }
 
 void CsvSymbolReader::feed(std::string_view piece) {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,15 +18,19 @@
 #include "output/output_reader.h"
 #include "output/row_sink.h"
 
-// Writes csv's header line.
-void writeCsvHeader(RowSink& out);
+// Writes csv's header line of `columns`.
+void writeCsvHeader(std::span<const Column> columns, RowSink& out);
 
-// Writes the csv line of `row`.
-void writeCsvRow(const SymbolRow& row, RowSink& out);
+// Writes the csv line of `row`'s `columns`.
+void writeCsvRow(const SymbolRow& row, std::span<const Column> columns,
+                 RowSink& out);
 
-// writeCsvHeader and writeCsvRow, appended to a string.
-void appendCsvHeader(std::string& out);
-void appendCsvRow(const SymbolRow& row, std::string& out);
+// writeCsvHeader and writeCsvRow, appended to a string, of the default
+// columns unless others are given.
+void appendCsvHeader(std::string& out,
+                     std::span<const Column> columns = kDefaultColumns);
+void appendCsvRow(const SymbolRow& row, std::string& out,
+                  std::span<const Column> columns = kDefaultColumns);
 
 // Reads the symbol column of a csv output as it arrives in pieces cut
 // anywhere: the header line names the columns, the symbol column among

@@ -35,7 +35,7 @@
 #include "symbols/unique_rule.h"
 
 static_assert(kExchangeCount <= FirstOccurrences::kMaxLists,
-              "the duplicate rule names a symbol of every exchange's list");
+              "the duplicate rule names a symbol of every listing's list");
 
 class DuplicateRule {
  public:

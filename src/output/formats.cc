@@ -4,17 +4,21 @@
 
 #include "output/layouts.h"
 
-Layout spacesLayout() { return {PlainLayout(' ')}; }
-Layout linesLayout() { return {PlainLayout('\n')}; }
-Layout csvLayout() { return {CsvLayout()}; }
-Layout jsonLayout() { return {JsonLayout()}; }
+Layout spacesLayout(std::span<const Column>) { return {PlainLayout(' ')}; }
+Layout linesLayout(std::span<const Column>) { return {PlainLayout('\n')}; }
+Layout csvLayout(std::span<const Column> columns) {
+  return {CsvLayout(columns)};
+}
+Layout jsonLayout(std::span<const Column> columns) {
+  return {JsonLayout(columns)};
+}
 
 bool showsDetails(Format id) {
   return std::visit(
       [](const auto& layout) {
         return ShowsDetails<std::remove_cvref_t<decltype(layout)>>;
       },
-      format(id).layout().chosen);
+      format(id).layout(kDefaultColumns).chosen);
 }
 
 std::string formatHelp() {
@@ -30,13 +34,11 @@ std::string formatHelp() {
   }
   static constexpr const char* kCounts[] = {"none", "one", "two", "three",
                                             "four"};
-  std::array<const ColumnRow*, kColumns.size() - 1> details;
-  for (std::size_t i = 1; i < kColumns.size(); ++i)
-    details[i - 1] = &kColumns[i];
   return "optional, the layout of the output file: " + formatNames(true) +
          ", the last " + kCounts[showing] + " with each symbol's " +
-         joinNames(
-             details, [](const ColumnRow* c) { return c->name; }, "and");
+         joinNames(std::span(kDefaultColumns).subspan(1),
+                   [](Column c) { return column(c).name; }, "and") +
+         " by default (--columns)";
 }
 
 OutputFormatCheck::OutputFormatCheck() {

@@ -18,10 +18,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "market/columns.h"
 #include "output/csv.h"
 #include "output/json.h"
 #include "output/output_reader.h"
@@ -38,8 +40,9 @@ struct FormatRow {
   Format id;
   const char* name;  // as --format takes it
   const char* help;  // as the help text shows it
-  // Its layout; whether it shows each symbol's details is the layout's.
-  Layout (*layout)();
+  // Its layout, showing `columns` where it shows each symbol's details
+  // (whether it does is the layout's).
+  Layout (*layout)(std::span<const Column> columns);
   // A reader of an old output in it (and a check of the format, without
   // symbols).
   std::unique_ptr<OutputReader> (*reader)(SymbolList* symbols);
@@ -49,10 +52,10 @@ struct FormatRow {
   bool claims;
 };
 
-Layout spacesLayout();
-Layout linesLayout();
-Layout csvLayout();
-Layout jsonLayout();
+Layout spacesLayout(std::span<const Column> columns);
+Layout linesLayout(std::span<const Column> columns);
+Layout csvLayout(std::span<const Column> columns);
+Layout jsonLayout(std::span<const Column> columns);
 
 template <typename Reader>
 std::unique_ptr<OutputReader> makeReader(SymbolList* symbols) {

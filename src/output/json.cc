@@ -30,19 +30,22 @@ void writeJsonString(std::string_view bytes, RowSink& out) {
   out.put('"');
 }
 
-void writeJsonObject(const SymbolRow& row, RowSink& out) {
+void writeJsonObject(const SymbolRow& row, std::span<const Column> columns,
+                     RowSink& out) {
   out.put('{');
-  for (const ColumnRow& column : kColumns) {
-    if (column.id != Column::kSymbol) out.put(',');
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) out.put(',');
     out.put('"');
-    out.put(column.name);
+    out.put(column(columns[i]).name);
     out.put("\":");
-    const std::optional<std::string_view>& field =
-        row[static_cast<std::size_t>(column.id)];
-    if (field) {
-      writeJsonString(*field, out);
-    } else {
+    const std::optional<Field>& field =
+        row[static_cast<std::size_t>(columns[i])];
+    if (!field) {
       out.put("null");
+    } else if (field->bare) {
+      out.put(field->text);
+    } else {
+      writeJsonString(field->text, out);
     }
   }
   out.put('}');
@@ -53,9 +56,10 @@ void appendJsonString(std::string_view bytes, std::string& out) {
   writeJsonString(bytes, sink);
 }
 
-void appendJsonObject(const SymbolRow& row, std::string& out) {
+void appendJsonObject(const SymbolRow& row, std::string& out,
+                      std::span<const Column> columns) {
   StringRowSink sink(out);
-  writeJsonObject(row, sink);
+  writeJsonObject(row, columns, sink);
 }
 
 void appendJsonReadBack(std::string_view bytes, std::string& out) {

@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,14 +22,17 @@ inline constexpr std::string_view kJsonStart = "[\n";
 inline constexpr std::string_view kJsonBetween = ",\n";
 inline constexpr std::string_view kJsonEnd = "\n]\n";
 
-// Writes the json object of `row`, without a line end.
-void writeJsonObject(const SymbolRow& row, RowSink& out);
+// Writes the json object of `row`'s `columns`, without a line end.
+void writeJsonObject(const SymbolRow& row, std::span<const Column> columns,
+                     RowSink& out);
 
 // Writes `bytes` as a JSON string, quotes included.
 void writeJsonString(std::string_view bytes, RowSink& out);
 
-// writeJsonObject and writeJsonString, appended to a string.
-void appendJsonObject(const SymbolRow& row, std::string& out);
+// writeJsonObject (of the default columns unless others are given) and
+// writeJsonString, appended to a string.
+void appendJsonObject(const SymbolRow& row, std::string& out,
+                      std::span<const Column> columns = kDefaultColumns);
 void appendJsonString(std::string_view bytes, std::string& out);
 
 // Appends what a JSON reader reads back from appendJsonString(bytes): the

@@ -7,6 +7,7 @@
 #ifndef SYMLIST_OUTPUT_LAYOUTS_H_
 #define SYMLIST_OUTPUT_LAYOUTS_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,13 +41,15 @@ class PlainLayout {
 
 class CsvLayout {
  public:
+  explicit CsvLayout(std::span<const Column> columns) : columns_(columns) {}
+
   void begin(SymbolsFileWriter& out) {
     FileRowSink sink(out);
-    writeCsvHeader(sink);
+    writeCsvHeader(columns_, sink);
   }
   void row(SymbolsFileWriter& out, const SymbolRow& row) {
     FileRowSink sink(out);
-    writeCsvRow(row, sink);
+    writeCsvRow(row, columns_, sink);
   }
   void end(SymbolsFileWriter&) {}
 
@@ -60,17 +63,20 @@ class CsvLayout {
   }
 
  private:
+  std::span<const Column> columns_;
   std::string text_;
 };
 
 class JsonLayout {
  public:
+  explicit JsonLayout(std::span<const Column> columns) : columns_(columns) {}
+
   void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
   void row(SymbolsFileWriter& out, const SymbolRow& row) {
     if (!first_) out.write(kJsonBetween);
     first_ = false;
     FileRowSink sink(out);
-    writeJsonObject(row, sink);
+    writeJsonObject(row, columns_, sink);
   }
   void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
 
@@ -82,6 +88,7 @@ class JsonLayout {
   }
 
  private:
+  std::span<const Column> columns_;
   std::string text_;
   bool first_ = true;
 };

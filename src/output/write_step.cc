@@ -51,17 +51,28 @@ class DetailRows {
 
   SymbolRow row(std::string_view symbol, Place place) {
     SymbolRow row;
-    row[static_cast<std::size_t>(Column::kSymbol)] = symbol;
+    row[static_cast<std::size_t>(Column::kSymbol)] = Field{symbol};
     if (!place.fromFiles) {
       if (place.list >= details_.downloaded.size()) return row;
       const SymbolDetails& details = details_.downloaded[place.list];
       if (place.index >= details.size()) return row;
-      const std::optional<SecurityType> type = details.type(place.index);
-      row[static_cast<std::size_t>(Column::kName)] = details.name(place.index);
-      row[static_cast<std::size_t>(Column::kExchange)] =
-          exchange(details.exchange(place.index)).name;
-      if (type) {
-        row[static_cast<std::size_t>(Column::kType)] = securityType(*type).name;
+      if (const std::optional<ExchangeId> listing =
+              details.exchange(place.index)) {
+        row[static_cast<std::size_t>(Column::kExchange)] =
+            Field{exchange(*listing).exchangeColumn};
+      }
+      if (const std::optional<SecurityType> type = details.type(place.index)) {
+        row[static_cast<std::size_t>(Column::kType)] =
+            Field{securityType(*type).name};
+      }
+      for (const ColumnRow& column : kColumns) {
+        if (const std::optional<std::string_view> text =
+                details.text(column.id, place.index)) {
+          // A name is written as the source gives it, even empty.
+          row[static_cast<std::size_t>(column.id)] =
+              column.id == Column::kName ? Field{*text}
+                                         : fieldOf(column.id, *text);
+        }
       }
       return row;
     }
@@ -71,7 +82,8 @@ class DetailRows {
       ++file_;
     }
     if (file_ < files->size()) {
-      row[static_cast<std::size_t>(Column::kSource)] = (*files)[file_].name;
+      row[static_cast<std::size_t>(Column::kSource)] =
+          Field{(*files)[file_].name};
     }
     return row;
   }
@@ -175,7 +187,7 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
                          files, write ? &*write : nullptr, options.diffFile,
                          details);
         },
-        format(options.format).layout().chosen);
+        format(options.format).layout(options.columns).chosen);
   } catch (const ReplaceFileError& e) {
     throw SymbolsFileWriterException(e.reason());
   } catch (const TooManySymbols& e) {

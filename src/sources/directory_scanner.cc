@@ -82,7 +82,9 @@ void DirectoryScanner::header(std::string_view text) {
   headerSeen_ = true;
   split(text, fields_);
   width_ = fields_.size();
+  // Where the column `name` stands; kNone for "", no column.
   const auto column = [this](std::string_view name) {
+    if (name.empty()) return kNone;
     const auto found = std::find(fields_.begin(), fields_.end(), name);
     if (found == fields_.end()) {
       throw DirectoryFormatError("no column \"" + std::string(name) +
@@ -92,19 +94,34 @@ void DirectoryScanner::header(std::string_view text) {
   };
   for (std::string_view name : layout_.columns) column(name);
   at_ = {.symbol = column(layout_.symbol),
-         .name = column("Security Name"),
-         .test = column("Test Issue"),
-         .etf = column("ETF"),
+         .name = column(layout_.name),
+         .test = column(layout_.test),
+         .etf = column(layout_.etf),
          .cqs = column(layout_.cqs),
          .nasdaq = column(layout_.nasdaq),
-         .exchange = layout_.exchange.empty() ? 0 : column(layout_.exchange)};
+         .exchange = column(layout_.exchange),
+         .fundType = column(layout_.fundType)};
+  // The details that the targets keep: all keep the same columns.
+  const SymbolDetails* kept = nullptr;
+  for (const SymbolDetails* details : details_) {
+    if (details != nullptr) kept = details;
+  }
+  if (kept == nullptr) return;
+  for (const ColumnRow& row : kColumns) {
+    const std::string_view given =
+        layout_.details[static_cast<std::size_t>(row.id)];
+    if (!given.empty() && kept->keeps(row.id)) {
+      detailsAt_.emplace_back(row.id, column(given));
+    }
+  }
 }
 
 std::optional<ExchangeId> DirectoryScanner::exchangeOf(
-    std::string_view code) const {
+    const std::vector<std::string_view>& fields) const {
   for (const Exchange& exchange : kExchanges) {
     if (exchange.file == layout_.file &&
-        (layout_.exchange.empty() || code == exchange.directoryCode)) {
+        (at_.exchange == kNone ||
+         fields[at_.exchange] == exchange.directoryCode)) {
       if (targets_[static_cast<std::size_t>(exchange.id)] == nullptr) break;
       return exchange.id;
     }
@@ -120,24 +137,41 @@ void DirectoryScanner::row(std::string_view text) {
                                " fields where the header names " +
                                std::to_string(width_));
   }
-  if (fields_[at_.test] == "Y") return;
-  const bool etf = fields_[at_.etf] == "Y";
+  if (fields_[at_.test] == layout_.testValue) return;
+  const bool etf = at_.etf != kNone && fields_[at_.etf] == "Y";
   if (rules_.excludeEtfs && etf) return;
-  const std::optional<ExchangeId> exchange = exchangeOf(fields_[at_.exchange]);
-  if (!exchange) return;
-  const auto index = static_cast<std::size_t>(*exchange);
+  const std::optional<ExchangeId> listing = exchangeOf(fields_);
+  if (!listing) return;
+  const auto index = static_cast<std::size_t>(*listing);
   SymbolDetails* details = details_[index];
   // A row's type is found only when types or details are asked for.
   std::optional<SecurityType> type;
   if (rules_.types || details != nullptr) {
-    type = layout_.typeOf(fields_[at_.nasdaq], fields_[at_.name], etf);
+    const auto field = [this](std::size_t at) {
+      return at == kNone ? std::string_view() : fields_[at];
+    };
+    type = layout_.typeOf({.nasdaqSymbol = field(at_.nasdaq),
+                           .name = field(at_.name),
+                           .fundType = field(at_.fundType),
+                           .etf = etf});
     if (rules_.types && !rules_.types->contains(*type)) return;
   }
-  directorySymbol(rules_.notation,
-                  {.main = fields_[at_.symbol],
-                   .cqs = fields_[at_.cqs],
-                   .nasdaq = fields_[at_.nasdaq]},
-                  symbol_);
+  if (at_.cqs == kNone) {
+    symbol_.assign(fields_[at_.symbol]);  // as it stands in every notation
+  } else {
+    directorySymbol(rules_.notation,
+                    {.main = fields_[at_.symbol],
+                     .cqs = fields_[at_.cqs],
+                     .nasdaq = fields_[at_.nasdaq]},
+                    symbol_);
+  }
   targets_[index]->push_back(symbol_);
-  if (details != nullptr) details->add(fields_[at_.name], *exchange, type);
+  if (details == nullptr) return;
+  DetailTexts texts;
+  for (const auto& [column, at] : detailsAt_) {
+    texts[static_cast<std::size_t>(column)] = fields_[at];
+  }
+  // The mutual funds are listed on no exchange.
+  const bool onExchange = exchange(*listing).exchangeColumn != nullptr;
+  details->add(onExchange ? listing : std::nullopt, type, texts);
 }

@@ -14,9 +14,12 @@
 #include "symbols/symbol_list.h"
 
 struct Downloaded {
-  // Room for `exchanges` lists, and for their details with `details`.
-  Downloaded(std::size_t exchanges, bool details)
-      : lists(exchanges), details(details ? exchanges : 0) {}
+  // Room for `exchanges` lists, and for their details, which keep the
+  // columns `details` (none: no details at all).
+  Downloaded(std::size_t exchanges, ColumnSet details)
+      : lists(exchanges), details(details.empty() ? 0 : exchanges) {
+    for (SymbolDetails& each : this->details) each.keep(details);
+  }
 
   FixedArray<SymbolList> lists;
   FixedArray<SymbolDetails> details;  // none, or one a list

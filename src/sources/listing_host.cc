@@ -33,7 +33,7 @@ void ListingHost::checkServable(const ExchangeSet& choice,
     const Exchange& row = exchange(id);
     if (row.listingCode == nullptr) {
       refuse("--" + std::string(row.option),
-             std::string(row.name) + " is not served by a listing host");
+             std::string(row.called) + " is not served by a listing host");
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "market/columns.h"
 #include "sources/notation.h"
 #include "market/security_types.h"
 
@@ -16,8 +17,9 @@ struct ListingRules {
   bool excludeEtfs = false;
   // Only rows of these types are kept (--types); every type without it.
   std::optional<TypeSet> types = std::nullopt;
-  // Each symbol's details are kept beside it (market/symbol_details.h).
-  bool details = false;
+  // The columns of each symbol's details that are kept beside it
+  // (market/symbol_details.h); none for no details.
+  ColumnSet details = {};
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_RULES_H_

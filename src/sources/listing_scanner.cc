@@ -27,7 +27,12 @@ void ListingScanner::feed(std::string_view piece) {
 void ListingScanner::take(std::string_view name, std::string_view symbol,
                           const char* readable) {
   if (rows_++ < 2) return;
-  if (details_ != nullptr) details_->add(name, exchange_, std::nullopt);
+  if (details_ != nullptr) {
+    // A listing host gives a name and the exchange alone.
+    DetailTexts texts;
+    texts[static_cast<std::size_t>(Column::kName)] = name;
+    details_->add(exchange_, std::nullopt, texts);
+  }
   if (!rewrite_ || !needsRewrite(symbol)) {
     symbols_.push_back(symbol, readable);
     return;

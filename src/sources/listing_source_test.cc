@@ -77,9 +77,9 @@ std::vector<std::string> fetched(const ListingSource& source,
         const SymbolDetails& details = out.details[list];
         const std::optional<SecurityType> type = details.type(i);
         event.append("|")
-            .append(details.name(i))
+            .append(details.text(Column::kName, i).value_or("-"))
             .append("|")
-            .append(exchange(details.exchange(i)).name)
+            .append(exchange(*details.exchange(i)).name)
             .append("|")
             .append(type ? securityType(*type).name : "-");
       }
@@ -107,7 +107,7 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
                 "IBM", "T-PW"}));
   // A listing's names are its rows' first fields; it has no types.
   EXPECT_EQ(fetched(host, bodies, {ExchangeId::kNyse, ExchangeId::kAmex},
-                    {.details = true}),
+                    {.details = SymbolDetails::kDefaultDetails}),
             (std::vector<std::string>{
                 "announce AMEX", "get " + hostUrl(kAmexPath), "announce NYSE",
                 "get " + hostUrl(kNysePath), "GLD|GLD Inc.|AMEX|-",
@@ -146,7 +146,7 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
               {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kCboe},
               {.types = TypeSet{SecurityType::kCommon,
                                 SecurityType::kPreferred},
-               .details = true}),
+               .details = SymbolDetails::kDefaultDetails}),
       (std::vector<std::string>{
           "announce AMEX", "get " + hostUrl(kOtherListedPath),
           "announce Cboe BZX", "announce IEX",

@@ -13,7 +13,7 @@ std::string SymbolDirectory::shownHost() const { return urlHost(value_); }
 std::string SymbolDirectory::directoryUrl(DirectoryFile file) const {
   std::string url = prefix_.get();
   if (url.empty() || url.back() != '/') url += '/';
-  return url + directoryLayout(file).name;
+  return url + directoryLayout(file).fileName;
 }
 
 // otherlisted.txt holds several exchanges, so it is fetched once, at the

@@ -27,7 +27,8 @@ constexpr struct {
     {"warrants", Type::kWarrant},    {"right", Type::kRight},
     {"rights", Type::kRight},        {"note", Type::kNote},
     {"notes", Type::kNote},          {"debenture", Type::kNote},
-    {"debentures", Type::kNote},
+    {"debentures", Type::kNote},     {"etn", Type::kNote},
+    {"etns", Type::kNote},
 };
 constexpr std::size_t kNoRule = std::size(kNameWords);
 // Words longer than this are no rule's: they are passed over unread.
@@ -114,4 +115,19 @@ SecurityType otherListedType(std::string_view nasdaqSymbol,
   }
   if (firstWordRule(securityName, Type::kNote) != kNoRule) return Type::kNote;
   return Type::kCommon;
+}
+
+SecurityType fundType(std::string_view code) {
+  static constexpr struct {
+    std::string_view code;
+    Type type;
+  } kFundTypes[] = {
+      {"MF", Type::kFund},        {"MS", Type::kFund},
+      {"$$", Type::kMoneyMarket}, {"$S", Type::kMoneyMarket},
+      {"US", Type::kUit},
+  };
+  for (const auto& row : kFundTypes) {
+    if (row.code == code) return row.type;
+  }
+  return Type::kOther;
 }

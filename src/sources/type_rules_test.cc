@@ -142,7 +142,7 @@ TEST(SecurityTypesTest, NamesAndSets) {
     EXPECT_EQ(securityTypeNamed(name), std::nullopt) << name;
   }
   EXPECT_EQ(securityTypeNames(),
-            "common, preferred, warrant, right, unit, note, etf or other");
+            "common, preferred, warrant, right, unit, note, etf, fund, money-market, uit or other");
   // A set walks its members in the order of the table, however added.
   TypeSet set{Type::kOther, Type::kEtf};
   set.add(Type::kCommon);

@@ -1,0 +1,33 @@
+#include "market/columns.h"
+
+namespace {
+
+// True iff `text` is a number as JSON writes one: digits, no leading zero.
+bool jsonNumber(std::string_view text) {
+  return !text.empty() &&
+         text.find_first_not_of("0123456789") == std::string_view::npos &&
+         (text.size() == 1 || text[0] != '0');
+}
+
+}  // namespace
+
+std::optional<Field> fieldOf(Column id, std::string_view stored) {
+  if (stored.empty()) return std::nullopt;
+  const ColumnRow& row = column(id);
+  switch (row.value) {
+    case ColumnValue::kText:
+      return Field{stored};
+    case ColumnValue::kFlag:
+      if (stored == "Y") return Field{"true", true};
+      if (stored == "N") return Field{"false", true};
+      return Field{stored};
+    case ColumnValue::kNumber:
+      return Field{stored, jsonNumber(stored)};
+    case ColumnValue::kCode:
+      for (const CodeWord& word : row.words) {
+        if (!word.code.empty() && word.code == stored) return Field{word.word};
+      }
+      return Field{stored};
+  }
+  return Field{stored};
+}
