@@ -132,13 +132,27 @@ TEST(CommandLineTest, Errors) {
               {"-q", "--types", "common,stock", "-o", "out.txt"},
               "the argument ('common,stock') for option '--types' is "
               "invalid: 'stock' is no type; each type is one of common, "
-              "preferred, warrant, right, unit, note, etf, fund, money-market, uit or other"),
+              "preferred, warrant, right, unit, note, etf, fund, money-market, "
+              "uit or other"),
       refused("a blank after a comma of --types",
               {"-q", "--types", "common,", "preferred", "-o", "out.txt"},
               "the argument ('common,') for option '--types' is invalid: an "
               "empty type: a list of types holds no blanks (--types "
               "common,preferred); each type is one of common, preferred, "
-              "warrant, right, unit, note, etf, fund, money-market, uit or other"),
+              "warrant, right, unit, note, etf, fund, money-market, uit or "
+              "other"),
+      refused("an unknown column",
+              {"-q", "--format", "csv", "--columns", "symbol,sector", "-o",
+               "out.txt"},
+              "the argument ('symbol,sector') for option '--columns' is "
+              "invalid: 'sector' is no column; each column is one of symbol, "
+              "name, exchange, type, source, etf, market_category, "
+              "financial_status, round_lot, listing_symbol, cqs_symbol, "
+              "nasdaq_symbol or fund_family"),
+      refused("--columns without csv or json",
+              {"-q", "--columns", "symbol,name", "-o", "out.txt"},
+              "option '--columns' cannot be given with the format spaces: "
+              "only csv and json have columns"),
       refused("-t with another notation",
               {"-q", "-t", "--rewrite", "dash", "-o", "out.txt"},
               "option '--notransform' cannot be given with '--rewrite "

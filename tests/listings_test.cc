@@ -329,6 +329,8 @@ TEST(ListingHostTest, WhatItCannotServe) {
               "NYSE Arca is not served by a listing host"),
       refused("--cboe", {"--cboe"}, "Cboe BZX is not served by a listing host"),
       refused("--iex", {"--iex"}, "IEX is not served by a listing host"),
+      refused("--funds", {"--funds"},
+              "the mutual fund list is not served by a listing host"),
       refused("--excludeetfs", {"--excludeetfs"},
               "a listing host's listings do not mark ETFs"),
       refused("--types", {"--types", "common"},

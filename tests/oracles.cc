@@ -127,7 +127,13 @@ bool rowsOf(const std::string& text, const std::vector<std::string>* columns,
     if (fields.size() != header.size()) return false;
     DirectoryRow row;
     for (std::size_t k = 0; k < header.size(); ++k) row[header[k]] = fields[k];
-    if (row["Test Issue"] != "Y") rows.push_back(std::move(row));
+    // A test issue, or a test fund of the mutual fund list.
+    const auto family = row.find("Fund Family Name");
+    if (row["Test Issue"] == "Y" ||
+        (family != row.end() && family->second == "NASDAQ Test Funds")) {
+      continue;
+    }
+    rows.push_back(std::move(row));
   }
   return true;
 }
@@ -212,6 +218,14 @@ std::string securityTypePlainly(const DirectoryRow& row, bool other) {
     }
   }
   return "common";
+}
+
+std::string fundTypePlainly(const DirectoryRow& row) {
+  const std::string& code = row.at("Type");
+  if (code == "MF" || code == "MS") return "fund";
+  if (code == "$$" || code == "$S") return "money-market";
+  if (code == "US") return "uit";
+  return "other";
 }
 
 std::string directorySymbolPlainly(const DirectoryRow& row, bool other,

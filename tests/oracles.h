@@ -30,7 +30,7 @@ bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
                           DirectorySymbols& symbols);
 
 // The rows of a symbol directory file, each a map from column name to
-// value: header, footer, empty lines and test issues left out.
+// value: header, footer, empty lines, test issues and test funds left out.
 // REQUIRES: a file in the directory's shape.
 using DirectoryRow = std::map<std::string, std::string>;
 std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text);
@@ -38,6 +38,9 @@ std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text);
 // The security type of a row of otherlisted.txt (when `other`) or of
 // nasdaqlisted.txt, as the rules read, with regular expressions.
 std::string securityTypePlainly(const DirectoryRow& row, bool other);
+
+// The security type of a row of mfundslist.txt, by its Type.
+std::string fundTypePlainly(const DirectoryRow& row);
 
 // The symbol of a row of otherlisted.txt (when `other`) or nasdaqlisted.txt
 // in `notation` ("dash", "none", "cqs", "nasdaq" or "yahoo"), as the rules

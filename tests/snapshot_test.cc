@@ -1,9 +1,11 @@
-// End-to-end runs against a real snapshot of NASDAQ's symbol directory
-// (tests/data/symdir-2025-07-21), served from 127.0.0.1: every exchange,
-// each security type and each notation, against the snapshot read plainly
-// in the test (oracles.h).
+// End-to-end runs against real snapshots of NASDAQ's symbol directory
+// (tests/data/symdir-2025-07-21, and symdir-2022-06-02 with its mutual fund
+// list), served from 127.0.0.1: every exchange, each security type, each
+// notation and every column, against the snapshot read plainly in the test
+// (oracles.h).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +84,10 @@ std::string csvField(const std::string& text) {
   for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
+
+const std::string kAllColumnsHeader =
+    "symbol,name,exchange,type,source,etf,market_category,financial_status,"
+    "round_lot,listing_symbol,cqs_symbol,nasdaq_symbol,fund_family\n";
 
 const std::set<std::string> kAllTypes = {
     "common", "preferred", "warrant", "right", "unit", "note", "etf", "other"};
@@ -177,6 +183,147 @@ TEST(SnapshotTest, CsvGivesEachRowsNameExchangeAndType) {
   EXPECT_EQ(run.status, 0);
   const std::string got = readFile(dir.file("out.csv"));
   EXPECT_TRUE(got == want) << got.substr(0, 300) << "\n" << want.substr(0, 300);
+}
+
+// Every column of each row of a snapshot, all six exchanges and the mutual
+// fund list where the snapshot has it, each row kept (-d): csv's whole text
+// against the snapshot read plainly, and the counts of each type, financial
+// status and market category, as the README gives them.
+TEST(SnapshotTest, EveryColumnOfEveryRow) {
+  using Counts = std::map<std::string, std::size_t>;
+  static const struct {
+    const char* folder;
+    bool funds;
+    Counts want;
+  } kSnapshots[] = {
+      {"symdir-2025-07-21",
+       false,
+       {{"type common", 5899},
+        {"type etf", 4344},
+        {"type note", 184},
+        {"type preferred", 497},
+        {"type right", 65},
+        {"type unit", 146},
+        {"type warrant", 411},
+        {"status normal", 4566},
+        {"status deficient", 339},
+        {"status delinquent", 45},
+        {"status deficient+delinquent", 15},
+        {"category Global Select", 1486},
+        {"category Global", 1814},
+        {"category Capital", 1665}}},
+      // The funds: MF 7,718 and MS 19,797 are funds, $$ 395 and $S 669
+      // money market funds, US 5,412 unit trusts; CT 828, AN 99, AP 57,
+      // MA 52, EM 3 and DD 2 other.
+      {"symdir-2022-06-02",
+       true,
+       {{"type common", 6767},
+        {"type etf", 2863},
+        {"type note", 188},
+        {"type preferred", 587},
+        {"type right", 70},
+        {"type unit", 667},
+        {"type warrant", 1012},
+        {"type fund", 27515},
+        {"type money-market", 1064},
+        {"type uit", 5412},
+        {"type other", 1041},
+        {"status normal", 5387},
+        {"status deficient", 242},
+        {"status delinquent", 41},
+        {"status deficient+delinquent", 13},
+        {"category Global Select", 1773},
+        {"category Global", 1729},
+        {"category Capital", 2181}}},
+  };
+  const std::map<std::string, std::string> kCategories = {
+      {"Q", "Global Select"}, {"G", "Global"}, {"S", "Capital"}};
+  const std::map<std::string, std::string> kStatuses = {
+      {"N", "normal"},
+      {"D", "deficient"},
+      {"E", "delinquent"},
+      {"Q", "bankrupt"},
+      {"G", "deficient+bankrupt"},
+      {"H", "deficient+delinquent"},
+      {"J", "delinquent+bankrupt"},
+      {"K", "deficient+delinquent+bankrupt"}};
+  const auto word = [](const std::map<std::string, std::string>& words,
+                       const std::string& code) {
+    const auto found = words.find(code);
+    return found == words.end() ? code : found->second;
+  };
+  const auto flag = [](const std::string& etf) {
+    return etf == "Y" ? "true" : etf == "N" ? "false" : etf;
+  };
+  for (const auto& snap : kSnapshots) {
+    SCOPED_TRACE(snap.folder);
+    const std::string folder =
+        SYMLIST_SOURCE_DIR "/tests/data/" + std::string(snap.folder) + "/";
+    HttpTestServer server;
+    std::map<std::string, std::string> files;
+    for (const char* name :
+         {"nasdaqlisted.txt", "otherlisted.txt", "mfundslist.txt"}) {
+      if (std::string(name) == "mfundslist.txt" && !snap.funds) continue;
+      files[name] = readFile(folder + name);
+      server.serve("/SymDir/" + std::string(name), {200, files[name]});
+    }
+    std::string want = kAllColumnsHeader;
+    Counts counts;
+    const auto add = [&](std::vector<std::string> fields) {
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        want += (i ? "," : "") + csvField(fields[i]);
+      }
+      want += "\n";
+      ++counts["type " + fields[3]];
+      if (!fields[7].empty()) ++counts["status " + fields[7]];
+      if (!fields[6].empty()) ++counts["category " + fields[6]];
+    };
+    for (const DirectoryRow& row :
+         directoryRowsPlainly(files["nasdaqlisted.txt"])) {
+      const std::string& symbol = row.at("Symbol");
+      add({directorySymbolPlainly(row, false, "dash"), row.at("Security Name"),
+           "NASDAQ", securityTypePlainly(row, false), "", flag(row.at("ETF")),
+           word(kCategories, row.at("Market Category")),
+           word(kStatuses, row.at("Financial Status")),
+           row.at("Round Lot Size"), symbol, "", symbol, ""});
+    }
+    const std::vector<DirectoryRow> others =
+        directoryRowsPlainly(files["otherlisted.txt"]);
+    for (const auto& [code, name] :
+         {std::pair{"A", "AMEX"}, {"N", "NYSE"}, {"P", "NYSE Arca"},
+          {"Z", "Cboe BZX"}, {"V", "IEX"}}) {
+      for (const DirectoryRow& row : others) {
+        if (row.at("Exchange") != code) continue;
+        add({directorySymbolPlainly(row, true, "dash"), row.at("Security Name"),
+             name, securityTypePlainly(row, true), "", flag(row.at("ETF")), "",
+             "", row.at("Round Lot Size"), row.at("ACT Symbol"),
+             row.at("CQS Symbol"), row.at("NASDAQ Symbol"), ""});
+      }
+    }
+    std::vector<std::string> args = {"-d", "-nqa", "--arca", "--cboe", "--iex",
+                                     "--format", "csv", "--columns",
+                                     kAllColumnsHeader.substr(
+                                         0, kAllColumnsHeader.size() - 1),
+                                     "-o", "out.csv"};
+    if (snap.funds) {
+      args.push_back("--funds");
+      for (const DirectoryRow& row :
+           directoryRowsPlainly(files["mfundslist.txt"])) {
+        add({row.at("Fund Symbol"), row.at("Fund Name"), "",
+             fundTypePlainly(row), "", "", "", "", "", row.at("Fund Symbol"),
+             "", "", row.at("Fund Family Name")});
+      }
+    }
+    TempDir dir;
+    const RunResult run = runSymlist(
+        args, dir.path(),
+        {.env = {{"SYMLIST_SYMBOL_DIRECTORY", server.url() + "/SymDir"}}});
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    const std::string got = readFile(dir.file("out.csv"));
+    EXPECT_TRUE(got == want) << got.substr(0, 300) << "\n" << want.substr(0, 300);
+    EXPECT_EQ(counts, snap.want);
+  }
 }
 
 }  // namespace

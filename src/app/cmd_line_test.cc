@@ -19,7 +19,8 @@ std::string settings(const CmdLine& c) {
   for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
   std::string others;
   for (ExchangeId id :
-       {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex}) {
+       {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex,
+        ExchangeId::kFunds}) {
     if (c.exchanges().contains(id)) {
       others.append("[").append(exchange(id).option).append("]");
     }
@@ -39,6 +40,13 @@ std::string settings(const CmdLine& c) {
     others += "[format=" + std::string(format(c.format()).name) + "]";
   }
   if (!c.diffFile().empty()) others += "[diff=" + c.diffFile() + "]";
+  const std::vector<Column> defaults(kDefaultColumns.begin(),
+                                     kDefaultColumns.end());
+  if (c.columns() != defaults) {
+    others += "[columns=";
+    for (Column id : c.columns()) others += std::string(column(id).name) + ",";
+    others.back() = ']';
+  }
   return "files=" + files + " output=[" + c.outputFile() + "] " +
          (c.nyse() ? "n" : "") + (c.nasdaq() ? "q" : "") +
          (c.amex() ? "a" : "") + others + (c.allowDupes() ? "d" : "") +
@@ -50,6 +58,10 @@ struct Outcome {
   std::string settingsOrError;  // settings() after success, else the message
   bool printedHelp;
 };
+
+const char kAllColumns[] =
+    "symbol,name,exchange,type,source,etf,market_category,financial_status,"
+    "round_lot,listing_symbol,cqs_symbol,nasdaq_symbol,fund_family";
 
 Outcome parse(const Words& words, const std::string& title = "symlist") {
   std::ostringstream out;
@@ -144,6 +156,20 @@ TEST(CmdLineTest, AcceptedCommandLines) {
        "files= output=[x] [lines]"},
       {{"symlist", "--rewrite", "yahoo", "-o", "x"},
        "files= output=[x] [rewrite=yahoo]"},
+      // --funds, --columns and the fund types; the older options keep
+      // their shortened names: --c is --cboe and --f --format.
+      {{"symlist", "--funds", "--types", "fund,money-market,uit", "-o", "x"},
+       "files= output=[x] [funds][types=fund,money-market,uit]"},
+      {{"symlist", "--fu", "--c", "--f", "csv", "-o", "x"},
+       "files= output=[x] [cboe][funds][format=csv]"},
+      {{"symlist", "--format", "json", "--columns",
+        "fund_family,symbol,round_lot", "-o", "x"},
+       "files= output=[x] [format=json][columns=fund_family,symbol,round_lot]"},
+      {{"symlist", "--co=symbol", "--fo", "csv", "-o", "x"},
+       "files= output=[x] [format=csv][columns=symbol]"},
+      {{"symlist", "--format", "csv", "--columns", kAllColumns, "-o", "x"},
+       std::string("files= output=[x] [format=csv][columns=") + kAllColumns +
+           "]"},
       // Long runs of file names around the options, as a shell glob gives.
       {{"symlist", "a", "b", "c",  "-o", "x", "d",  "e",  "f", "--symbolsfile",
         "g",       "h", "i", "-q", "j",  "k", "--", "-l", "m", "n"},
@@ -209,6 +235,18 @@ std::string typesRefused(const std::string& value, const std::string& word) {
          "; each type is one of common, preferred, warrant, right, unit, "
          "note, etf, fund, money-market, uit or other";
 }
+
+// The error of a --columns value for `why`.
+std::string columnsRefused(const std::string& value, const std::string& why) {
+  return "error: the argument ('" + value +
+         "') for option '--columns' is invalid: " + why +
+         "; each column is one of symbol, name, exchange, type, source, etf, "
+         "market_category, financial_status, round_lot, listing_symbol, "
+         "cqs_symbol, nasdaq_symbol or fund_family";
+}
+const char kEmptyColumn[] =
+    "an empty column: a list of columns holds no blanks (--columns "
+    "symbol,name)";
 
 TEST(CmdLineTest, RejectedCommandLines) {
   static const struct {
@@ -308,6 +346,37 @@ TEST(CmdLineTest, RejectedCommandLines) {
       {{"symlist", "--symbolsfile=", "-o", "x"},
        "error: the argument for option '--symbolsfile' should follow "
        "immediately after the equal sign"},
+      // --columns: a known column each, once each, the symbol among them,
+      // and only with the formats that have columns.
+      {{"symlist", "--format", "csv", "--columns", "symbol,foo", "-o", "x"},
+       columnsRefused("symbol,foo", "'foo' is no column")},
+      {{"symlist", "--format", "csv", "--columns", "symbol,Name", "-o", "x"},
+       columnsRefused("symbol,Name", "'Name' is no column")},
+      {{"symlist", "--format", "csv", "--columns", "symbol,", "-o", "x"},
+       columnsRefused("symbol,", kEmptyColumn)},
+      {{"symlist", "--format", "csv", "--columns", "", "-o", "x"},
+       columnsRefused("", kEmptyColumn)},
+      {{"symlist", "--format", "json", "--columns", "symbol,type,symbol", "-o",
+        "x"},
+       "error: the argument ('symbol,type,symbol') for option '--columns' is "
+       "invalid: the column 'symbol' is given twice"},
+      {{"symlist", "--format", "json", "--columns", "name,type", "-o", "x"},
+       "error: the argument ('name,type') for option '--columns' is invalid: "
+       "the columns hold no symbol, which a reader of the output (--diff) "
+       "finds there"},
+      {{"symlist", "--columns", "symbol", "-o", "x"},
+       "error: option '--columns' cannot be given with the format spaces: "
+       "only csv and json have columns"},
+      {{"symlist", "--lines", "--columns", "symbol", "-o", "x"},
+       "error: option '--columns' cannot be given with the format lines: "
+       "only csv and json have columns"},
+      {{"symlist", "--format=csv", "--columns", "symbol", "--co", "name", "-o",
+        "x"},
+       "error: option '--columns' cannot be specified more than once"},
+      {{"symlist", "--funds", "--fu", "-o", "x"},
+       "error: option '--funds' cannot be specified more than once"},
+      {{"symlist", "--types", "funds", "-o", "x"},
+       typesRefused("funds", "funds")},
       // Three or more equal words: the same first error as the whole.
       {{"symlist", "-q", "-q", "-q", "-q", "-o", "x"},
        "error: option '--nasdaq' cannot be specified more than once"},

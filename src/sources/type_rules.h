@@ -12,9 +12,9 @@
 //    " - " (all of it without one): the word preferred, preference or pfd is
 //    a preferred, else warrant or warrants a warrant, else right or rights a
 //    right, else note, notes, debenture, debentures, ETN or ETNs a note;
-//    else a symbol
-//    of exactly five characters by its fifth (NASDAQ's fifth-character
-//    codes): P, O, N or M a preferred, W a warrant, R a right, U a unit.
+//    else a symbol of exactly five characters by its fifth (NASDAQ's
+//    fifth-character codes): P, O, N or M a preferred, W a warrant, R a
+//    right, U a unit.
 //  - Everything else is common: common and ordinary shares, share classes,
 //    ADRs, closed-end fund and trust shares, partnership units.
 //  - mfundslist.txt, by its Type column: MF and MS a fund, $$ and $S a

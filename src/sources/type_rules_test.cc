@@ -48,6 +48,14 @@ TEST(SecurityTypesTest, OtherListedRows) {
       {"DTW", "DTE Energy Junior Subordinated Debenture", false, Type::kNote},
       {"XNT", "X Corp 6.5% Senior NOTES due 2030", false, Type::kNote},
       {"XNT", "X Corp Note", false, Type::kNote},
+      // Exchange-traded notes, by their abbreviation; a word that holds it
+      // is no note.
+      {"DJP", "iPath Bloomberg Commodity Index Total Return ETN", false,
+       Type::kNote},
+      {"XETN", "X Bank ETNs linked to the Y Index", false, Type::kNote},
+      {"ETN", "Eaton Corporation, PLC Ordinary Shares", false, Type::kCommon},
+      {"XETF", "X Bank Etnx Holdings", false, Type::kCommon},
+      {"XETE", "X ETN Fund", true, Type::kEtf},
       // Words of other rules do not count in otherlisted.txt: the suffix
       // says it all.
       {"PAC", "Preferred Apartment Communities Inc. Common Stock", false,
@@ -95,6 +103,10 @@ TEST(SecurityTypesTest, NasdaqListedRows) {
        Type::kNote},
       {"XDEB", "X Corp - Debenture", false, Type::kNote},
       {"XNOT", "X Corp - Note", false, Type::kNote},
+      {"XETN", "X Bank - iPath Series B ETN", false, Type::kNote},
+      {"XETNS", "X Bank - Exchange Traded ETNs", false, Type::kNote},
+      {"ETNA", "Etna Co - Class A Common Stock", false, Type::kCommon},
+      {"XETN", "X ETN Trust - Common Stock", false, Type::kCommon},
       // Words of two rules: the earlier rule wins, wherever the words stand.
       {"XWP", "X Corp - Warrants to buy Preferred Stock", false,
        Type::kPreferred},
@@ -131,6 +143,24 @@ TEST(SecurityTypesTest, NasdaqListedRows) {
   for (const auto& c : kCases) {
     EXPECT_EQ(nameOf(nasdaqListedType(c.symbol, c.name, c.etf)), nameOf(c.want))
         << c.symbol << " " << c.name;
+  }
+}
+
+// mfundslist.txt: by the Type column's code alone, in its case.
+TEST(SecurityTypesTest, FundRows) {
+  static const struct {
+    const char* code;
+    Type want;
+  } kCases[] = {
+      {"MF", Type::kFund},        {"MS", Type::kFund},
+      {"$$", Type::kMoneyMarket}, {"$S", Type::kMoneyMarket},
+      {"US", Type::kUit},         {"CT", Type::kOther},
+      {"AN", Type::kOther},       {"", Type::kOther},
+      {"mf", Type::kOther},       {"MF ", Type::kOther},
+      {"M", Type::kOther},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(nameOf(fundType(c.code)), nameOf(c.want)) << c.code;
   }
 }
 
