@@ -4,7 +4,8 @@
 //    before it dropped, then parts between blanks), unless the whole text
 //    is csv or json as symlist writes them;
 //  - what a symbol written with a blank or an LF after it reads back as;
-//  - the text cut at '|' into symbols, written as csv and as json rows and
+//  - the text cut at '|' into symbols, written as csv and as json rows of
+//    every column, in an order that the first byte's high half turns, and
 //    read back: each symbol as its format promises.
 #include <cstdint>
 #include <cstdlib>
@@ -71,16 +72,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     });
     if (parts != readListPlainly(text + end)) std::abort();
   }
-  // Rows of csv and json, each symbol's name and source the symbol too.
+  // Rows of csv and json of every column, the symbol anywhere among them:
+  // each text column the symbol too, a flag and a number bare, the type
+  // none.
+  std::vector<Column> columns;
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    columns.push_back(kColumns[(i + (data[0] >> 4)) % kColumns.size()].id);
+  }
   const std::vector<std::string> symbols = cutAt(text, '|');
   std::string csv, json(kJsonStart);
   std::vector<std::string> jsonWant;
-  appendCsvHeader(csv);
+  appendCsvHeader(csv, columns);
   for (const std::string& symbol : symbols) {
-    const SymbolRow row = {symbol, symbol, "NYSE", std::nullopt, symbol};
-    appendCsvRow(row, csv);
+    SymbolRow row;
+    for (const ColumnRow& column : kColumns) {
+      const auto i = static_cast<std::size_t>(column.id);
+      if (column.value == ColumnValue::kFlag) {
+        row[i] = Field("true", true);
+      } else if (column.value == ColumnValue::kNumber) {
+        row[i] = Field("100", true);
+      } else {
+        row[i] = Field(symbol);
+      }
+    }
+    row[static_cast<std::size_t>(Column::kType)] = std::nullopt;
+    appendCsvRow(row, csv, columns);
     if (&symbol != &symbols.front()) json += kJsonBetween;
-    appendJsonObject(row, json);
+    appendJsonObject(row, json, columns);
     jsonWant.emplace_back();
     appendJsonReadBack(symbol, jsonWant.back());
   }

@@ -38,7 +38,7 @@ grep -q 'EXIT STATUS' <<<"$page" || fail "manual page does not render"
 
 # The completion offers the options that the binary's help text lists, every
 # exchange among them, file names after -o and --diff, and the values of
-# --types and --rewrite.
+# --types, --columns and --rewrite.
 completions=$(cd "$source_dir/examples" && bash -c '
   source "$1"
   COMP_WORDS=("$2" --all); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
@@ -49,8 +49,12 @@ completions=$(cd "$source_dir/examples" && bash -c '
   COMP_WORDS=("$2" --diff port); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --types common,w); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --rewrite n); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --types fund,m); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --columns symbol,fu); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --fu); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --co); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
 ' _ "$stage/share/bash-completion/completions/symlist" "$stage/bin/symlist")
-[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq' ] ||
+[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq\nfund,money-market\nsymbol,fund_family\n--funds\n--columns' ] ||
   fail "completion gave: $completions"
 
 # The staged binary runs.

@@ -93,11 +93,15 @@ const std::vector<std::string> kNasdaqColumns = {
     "Test Issue", "Financial Status", "Round Lot Size",
     "ETF",        "NextShares"};
 
-// The rows of the directory file `text` that are no test issue, each a map
-// from column name to value. With `columns`, returns false unless the file
-// is in the directory's shape: a header that names them all, rows as wide
-// as the header, and a footer that is the last non-empty line and the only
-// one; without, takes that shape as given.
+const std::vector<std::string> kFundsColumns = {
+    "Fund Symbol", "Fund Name", "Fund Family Name",
+    "Type",        "Category",  "Pricing Agent"};
+
+// The rows of the directory file `text` that are no test issue nor test
+// fund, each a map from column name to value. With `columns`, returns false
+// unless the file is in the directory's shape: a header that names them
+// all, rows as wide as the header, and a footer that is the last non-empty
+// line and the only one; without, takes that shape as given.
 bool rowsOf(const std::string& text, const std::vector<std::string>* columns,
             std::vector<DirectoryRow>& rows) {
   std::vector<std::string> lines = splitAt(text, '\n');
@@ -154,6 +158,11 @@ bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
     symbols[other ? row["Exchange"] : ""].push_back(symbol);
   }
   return true;
+}
+
+bool readFundsPlainly(const std::string& text) {
+  std::vector<DirectoryRow> rows;
+  return rowsOf(text, &kFundsColumns, rows);
 }
 
 std::vector<DirectoryRow> directoryRowsPlainly(const std::string& text) {

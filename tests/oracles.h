@@ -29,6 +29,9 @@ using DirectorySymbols = std::map<std::string, std::vector<std::string>>;
 bool readDirectoryPlainly(const std::string& text, bool other, bool excludeEtfs,
                           DirectorySymbols& symbols);
 
+// Whether `text` is a mutual fund list in the directory's shape.
+bool readFundsPlainly(const std::string& text);
+
 // The rows of a symbol directory file, each a map from column name to
 // value: header, footer, empty lines, test issues and test funds left out.
 // REQUIRES: a file in the directory's shape.

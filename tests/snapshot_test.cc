@@ -188,7 +188,7 @@ TEST(SnapshotTest, CsvGivesEachRowsNameExchangeAndType) {
 // Every column of each row of a snapshot, all six exchanges and the mutual
 // fund list where the snapshot has it, each row kept (-d): csv's whole text
 // against the snapshot read plainly, and the counts of each type, financial
-// status and market category, as the README gives them.
+// status, market category and fund type code, as the README gives them.
 TEST(SnapshotTest, EveryColumnOfEveryRow) {
   using Counts = std::map<std::string, std::size_t>;
   static const struct {
@@ -212,9 +212,6 @@ TEST(SnapshotTest, EveryColumnOfEveryRow) {
         {"category Global Select", 1486},
         {"category Global", 1814},
         {"category Capital", 1665}}},
-      // The funds: MF 7,718 and MS 19,797 are funds, $$ 395 and $S 669
-      // money market funds, US 5,412 unit trusts; CT 828, AN 99, AP 57,
-      // MA 52, EM 3 and DD 2 other.
       {"symdir-2022-06-02",
        true,
        {{"type common", 6767},
@@ -234,7 +231,18 @@ TEST(SnapshotTest, EveryColumnOfEveryRow) {
         {"status deficient+delinquent", 13},
         {"category Global Select", 1773},
         {"category Global", 1729},
-        {"category Capital", 2181}}},
+        {"category Capital", 2181},
+        {"code MS", 19797},
+        {"code MF", 7718},
+        {"code US", 5412},
+        {"code CT", 828},
+        {"code $S", 669},
+        {"code $$", 395},
+        {"code AN", 99},
+        {"code AP", 57},
+        {"code MA", 52},
+        {"code EM", 3},
+        {"code DD", 2}}},
   };
   const std::map<std::string, std::string> kCategories = {
       {"Q", "Global Select"}, {"G", "Global"}, {"S", "Capital"}};
@@ -309,6 +317,7 @@ TEST(SnapshotTest, EveryColumnOfEveryRow) {
       args.push_back("--funds");
       for (const DirectoryRow& row :
            directoryRowsPlainly(files["mfundslist.txt"])) {
+        ++counts["code " + row.at("Type")];
         add({row.at("Fund Symbol"), row.at("Fund Name"), "",
              fundTypePlainly(row), "", "", "", "", "", row.at("Fund Symbol"),
              "", "", row.at("Fund Family Name")});

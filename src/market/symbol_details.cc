@@ -23,8 +23,11 @@ void SymbolDetails::add(std::optional<ExchangeId> exchange,
     texts_[i].push_back(texts[i].value_or(""));
     if (!texts[i]) none |= static_cast<std::uint16_t>(1u << i);
   }
-  if (none != 0 && none_.empty()) none_.assign(marks_.size(), 0);
-  if (!none_.empty()) none_.push_back(none);
+  if (none != 0 && !marksNone_) {
+    none_.assign(marks_.size(), 0);
+    marksNone_ = true;
+  }
+  if (marksNone_) none_.push_back(none);
   marks_.push_back(static_cast<std::uint8_t>(
       (exchange ? static_cast<unsigned>(*exchange) : kNone) |
       (type ? static_cast<unsigned>(*type) : kNone) << 4));
@@ -34,6 +37,6 @@ std::optional<std::string_view> SymbolDetails::text(Column id,
                                                     std::size_t i) const {
   const auto column = static_cast<std::size_t>(id);
   if (!textColumn(id) || !kept_.contains(id)) return std::nullopt;
-  if (!none_.empty() && (none_[i] >> column & 1) != 0) return std::nullopt;
+  if (marksNone_ && (none_[i] >> column & 1) != 0) return std::nullopt;
   return texts_[column][i];
 }

@@ -73,8 +73,10 @@ class SymbolDetails {
   // The kept text columns, a list each, an entry a symbol ("" for none).
   std::array<SymbolList, kColumns.size()> texts_;
   // A bit a column for the entries whose text is none; made at the first
-  // such entry, so that details whose texts all stand pay nothing for it.
+  // such entry (marksNone_), so that details whose texts all stand pay
+  // nothing for it.
   std::vector<std::uint16_t> none_;
+  bool marksNone_ = false;
   static_assert(kColumns.size() <= 16, "a column is a bit of a none_ entry");
 };
 

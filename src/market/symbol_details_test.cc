@@ -1,0 +1,51 @@
+#include "market/symbol_details.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// An entry's texts of the name and fund family, none where not given.
+struct Texts {
+  std::optional<std::string_view> name;
+  std::optional<std::string_view> family;
+};
+
+// Entries whose texts are none, empty or given, in every order: each reads
+// back as it was added, the first entry among them, whichever entry is the
+// first with a text that is none.
+TEST(SymbolDetailsTest, EachTextReadsBackAsAdded) {
+  static const std::vector<Texts> kCases[] = {
+      {{std::nullopt, std::nullopt}},
+      {{std::nullopt, "F"}, {"N", "F"}},
+      {{"N", "F"}, {"", std::nullopt}, {"M", "G"}},
+      {{"N", "F"}, {"M", "G"}, {std::nullopt, ""}},
+      {{"", ""}, {"A", "B"}},
+  };
+  for (const std::vector<Texts>& entries : kCases) {
+    SymbolDetails details(
+        ColumnSet{Column::kName, Column::kFundFamily, Column::kType});
+    for (const Texts& t : entries) {
+      DetailTexts texts;
+      texts[static_cast<std::size_t>(Column::kName)] = t.name;
+      texts[static_cast<std::size_t>(Column::kFundFamily)] = t.family;
+      // Not kept: costs nothing and reads back as none.
+      texts[static_cast<std::size_t>(Column::kRoundLot)] = "100";
+      details.add(std::nullopt, SecurityType::kFund, texts);
+    }
+    ASSERT_EQ(details.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(details.text(Column::kName, i), entries[i].name);
+      EXPECT_EQ(details.text(Column::kFundFamily, i), entries[i].family);
+      EXPECT_EQ(details.text(Column::kRoundLot, i), std::nullopt);
+      EXPECT_EQ(details.exchange(i), std::nullopt);
+      EXPECT_EQ(details.type(i), SecurityType::kFund);
+    }
+  }
+}
+
+}  // namespace
