@@ -10,7 +10,8 @@
 # the same size, from a file and from a listing, and prints the SHA-256 of
 # the full-size output for the default run, -d, -t and -dt, so that two
 # builds can be compared byte for byte; and each output format against the
-# plain one, on the full-size workload and on the symbol directory snapshot.
+# plain one, on the full-size workload, on a symbol directory of its size,
+# on the symbol directory snapshot, and the mutual fund list's cost.
 # It prints figures and never fails on a timing.
 #
 #   bench/e2e.sh [SCALE...]      (default: 0.25 0.5 1; RUNS=9 by default)
@@ -125,46 +126,78 @@ echo "(medians of $runs runs taken in turn; ratio = symlist / I/O limit, the med
 echo " of the pairs' ratios; CPU = user + sys; peak = the largest resident set;"
 echo " faults = minor page faults)"
 
-# Each format against the plain run, taken in turn: on the full-size
-# workload (listing host) and on the symbol directory snapshot in tests/data
-# (all six exchanges). ratio = the format's median wall time / plain's.
-formats() {  # NAME DIR ENV-SETTING SYMLIST-ARGS...
-  local name=$1 dir=$2 setting=$3
+# Variants of a run against its first, taken in turn: each format on the
+# full-size workload (listing host); each format and every column on a
+# symbol directory of the same size (symlist_bench_generate DIR directory
+# 1: 3 million rows); each format on the symbol directory snapshot in
+# tests/data (all six exchanges); and the snapshot of 2022 with its mutual
+# fund list and without. ratio = the variant's median wall time / the
+# first's.
+variants() {  # NAME DIR ENV-SETTING SYMLIST-ARGS -- LABEL=ARGS...
+  local name=$1 dir=$2 setting=$3 args=() labels=() i
   shift 3
-  for format in spaces csv json; do : >"$dir/$format"; done
+  while [ "$1" != -- ]; do args+=("$1"); shift; done
+  shift
+  for i in "$@"; do labels+=("${i%%=*}"); done
+  for i in "${!labels[@]}"; do : >"$dir/variant$i"; done
   for _ in $(seq "$runs"); do
-    for format in spaces csv json; do
-      record=$dir/$format timed env "$setting" bash -c \
-        "cd '$dir' && exec '$build/symlist' $* --format $format -o out.$format"
+    for i in "${!labels[@]}"; do
+      local extra=${@:i+1:1}
+      extra=${extra#*=}
+      record=$dir/variant$i timed env "$setting" bash -c \
+        "cd '$dir' && exec '$build/symlist' ${args[*]} $extra -o out.$i"
     done
   done
-  local plain
-  plain=$(awk '{ print $1 }' "$dir/spaces" | median)
-  for format in spaces csv json; do
+  local first
+  first=$(awk '{ print $1 }' "$dir/variant0" | median)
+  for i in "${!labels[@]}"; do
     local wall
-    wall=$(awk '{ print $1 }' "$dir/$format" | median)
-    printf '%-10s %-7s %9.3f %8.2f %9.3f %9.1f %9.1f\n' "$name" "$format" \
-      "$wall" "$(echo "$wall / $plain" | bc -l)" \
-      "$(awk '{ print $2 + $3 }' "$dir/$format" | median)" \
-      "$(awk '{ print $4 }' "$dir/$format" | sort -g | tail -n 1 |
+    wall=$(awk '{ print $1 }' "$dir/variant$i" | median)
+    printf '%-10s %-14s %9.3f %8.2f %9.3f %9.1f %9.1f\n' "$name" \
+      "${labels[$i]}" "$wall" "$(echo "$wall / $first" | bc -l)" \
+      "$(awk '{ print $2 + $3 }' "$dir/variant$i" | median)" \
+      "$(awk '{ print $4 }' "$dir/variant$i" | sort -g | tail -n 1 |
         awk '{ print $1 / 1024 }')" \
-      "$(stat -c %s "$dir/out.$format" | awk '{ print $1 / 1000000 }')"
+      "$(stat -c %s "$dir/out.$i" | awk '{ print $1 / 1000000 }')"
   done
 }
+all_columns=symbol,name,exchange,type,source,etf,market_category
+all_columns+=,financial_status,round_lot,listing_symbol,cqs_symbol
+all_columns+=,nasdaq_symbol,fund_family
 echo
-printf '%-10s %-7s %9s %8s %9s %9s %9s\n' workload format "wall s" ratio "CPU s" \
-  "peak MB" "out MB"
+printf '%-10s %-14s %9s %8s %9s %9s %9s\n' workload variant "wall s" ratio \
+  "CPU s" "peak MB" "out MB"
 if [ -d "$work/1" ]; then
   serve "$work/1"
-  formats big "$work/1" "SYMLIST_LISTING_HOST=$url" -nqa big.txt
+  variants big "$work/1" "SYMLIST_LISTING_HOST=$url" -nqa big.txt -- \
+    spaces= csv="--format csv" json="--format json"
   stop
 fi
+dir=$work/directory
+mkdir -p "$dir"
+"$build/symlist_bench_generate" "$dir" directory 1 >/dev/null
+serve "$dir"
+variants directory "$dir" "SYMLIST_SYMBOL_DIRECTORY=$url/SymDir" \
+  -nqa --arca --cboe --iex -- spaces= csv="--format csv" \
+  csv-all="--format csv --columns $all_columns" \
+  json-all="--format json --columns $all_columns"
+stop
+rm -rf "$dir"
 dir=$work/snapshot
 mkdir -p "$dir"
-cp "$root"/tests/data/symdir-*/nasdaqlisted.txt "$root"/tests/data/symdir-*/otherlisted.txt "$dir"
+cp "$root"/tests/data/symdir-2025-07-21/*listed.txt "$dir"
 serve "$dir"
-formats snapshot "$dir" "SYMLIST_SYMBOL_DIRECTORY=$url/SymDir" \
-  -nqa --arca --cboe --iex
+variants snapshot "$dir" "SYMLIST_SYMBOL_DIRECTORY=$url/SymDir" \
+  -nqa --arca --cboe --iex -- spaces= csv="--format csv" json="--format json"
+stop
+dir=$work/funds
+mkdir -p "$dir"
+cp "$root"/tests/data/symdir-2022-06-02/*.txt "$dir"
+serve "$dir"
+variants 2022 "$dir" "SYMLIST_SYMBOL_DIRECTORY=$url/SymDir" \
+  -nqa --arca --cboe --iex -- spaces= --funds=--funds \
+  csv-all="--format csv --columns $all_columns" \
+  csv-all-funds="--funds --format csv --columns $all_columns"
 stop
 
 # Symbols crafted to collide under a mixing hash against random ones: 32,768

@@ -3,9 +3,11 @@
 // of SCALE: 32,768 symbols of 240 bytes crafted to collide under a mixing
 // hash (craftedSymbols) and as many random ones of the same length, as the
 // symbols files crafted.txt and random.txt, and as the listings amex.txt
-// (crafted) and nasdaq.txt (random).
+// (crafted) and nasdaq.txt (random). With "directory" before SCALE: the
+// symbol directory's nasdaqlisted.txt and otherlisted.txt of 1,000,000 and
+// 2,000,000 rows at SCALE 1.
 //
-//   symlist_bench_generate DIR [SCALE | crafted]
+//   symlist_bench_generate DIR [SCALE | crafted | directory SCALE]
 //
 // SCALE 1 gives 1,000,000 rows per listing and 1,000,000 symbols file lines.
 #include <cstdio>
@@ -32,8 +34,17 @@ void save(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[2]) == "directory") {
+    const auto rows = static_cast<std::size_t>(1'000'000 * std::atof(argv[3]));
+    save(std::string(argv[1]) + "/nasdaqlisted.txt",
+         generateNasdaqListed(rows, 6));
+    save(std::string(argv[1]) + "/otherlisted.txt",
+         generateOtherListed(2 * rows, 7));
+    return 0;
+  }
   if (argc < 2 || argc > 3) {
-    std::cerr << "usage: symlist_bench_generate DIR [SCALE]\n";
+    std::cerr << "usage: symlist_bench_generate DIR [SCALE | crafted | "
+                 "directory SCALE]\n";
     return 2;
   }
   const std::string dir = argv[1];

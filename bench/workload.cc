@@ -88,6 +88,90 @@ std::string generateListing(std::size_t rows, std::uint64_t seed) {
   return text;
 }
 
+namespace {
+
+std::string letters(Random& random) {
+  std::string s;
+  const std::size_t length = 1 + random.below(5);
+  for (std::size_t i = 0; i < length; ++i) s += random.upper();
+  return s;
+}
+
+std::string companyName(Random& random) {
+  std::string name = kWords[random.below(kWords.size())];
+  name += ' ';
+  name += kWords[random.below(kWords.size())];
+  name += ' ';
+  name += kSuffixes[random.below(kSuffixes.size())];
+  return name;
+}
+
+}  // namespace
+
+std::string generateNasdaqListed(std::size_t rows, std::uint64_t seed) {
+  Random random(seed);
+  std::string text =
+      "Symbol|Security Name|Market Category|Test Issue|Financial Status|"
+      "Round Lot Size|ETF|NextShares\n";
+  text.reserve((rows + 2) * 64);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const bool etf = random.below(10) == 0;
+    text += letters(random);
+    text += '|';
+    text += companyName(random);
+    text += etf ? " ETF|" : " - Common Stock|";
+    text += "QGS"[random.below(3)];
+    text += "|N|";
+    text += random.below(20) == 0 ? "DEHQ"[random.below(4)] : 'N';
+    text += random.below(50) == 0 ? "|10|" : "|100|";
+    text += etf ? 'Y' : 'N';
+    text += "|N\n";
+  }
+  return text + "File Creation Time: 0721202508:31|||||||\n";
+}
+
+std::string generateOtherListed(std::size_t rows, std::uint64_t seed) {
+  Random random(seed);
+  std::string text =
+      "ACT Symbol|Security Name|Exchange|CQS Symbol|ETF|Round Lot Size|"
+      "Test Issue|NASDAQ Symbol\n";
+  text.reserve((rows + 2) * 72);
+  for (std::size_t row = 0; row < rows; ++row) {
+    const std::string root = letters(random);
+    const bool etf = random.below(5) == 0;
+    // A share class, a preferred of a series, or the root alone.
+    std::string act = root, cqs = root, nasdaq = root;
+    const std::size_t kind = random.below(100);
+    if (kind < 5) {
+      const char series = random.upper();
+      act += '.';
+      act += series;
+      cqs = act;
+      nasdaq = act;
+    } else if (kind < 10) {
+      const char series = random.upper();
+      act += '$';
+      act += series;
+      cqs += 'p';
+      cqs += series;
+      nasdaq += '-';
+      nasdaq += series;
+    }
+    text += act;
+    text += '|';
+    text += companyName(random);
+    text += etf ? " ETF|" : " Common Stock|";
+    text += "ANPZV"[random.below(5)];
+    text += '|';
+    text += cqs;
+    text += etf ? "|Y|" : "|N|";
+    text += "100|N|";
+    text += nasdaq;
+    text += '\n';
+  }
+  return text + "File Creation Time: 0721202508:31|||||||\n";
+}
+
 std::string generateSymbolsFile(std::size_t lines, std::uint64_t seed) {
   static const char* const kSeparators[] = {" ", ",", ";", "\t", ", "};
   Random random(seed);

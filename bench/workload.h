@@ -13,6 +13,13 @@
 // letters; about 3% carry "/X", 3% "^X" and 2% ":X".
 std::string generateListing(std::size_t rows, std::uint64_t seed);
 
+// The symbol directory's files of `rows` rows each, LF line ends, with
+// their header and footer: nasdaqlisted.txt (every market category, some
+// financial statuses other than normal, 10% ETFs) and otherlisted.txt
+// (every exchange code, share classes and preferreds in each notation).
+std::string generateNasdaqListed(std::size_t rows, std::uint64_t seed);
+std::string generateOtherListed(std::size_t rows, std::uint64_t seed);
+
 // A symbols file of `lines` lines of five tokens of 1-5 letters in mixed case,
 // separated by a blank, comma, semicolon, tab or ", ", CR LF line ends.
 std::string generateSymbolsFile(std::size_t lines, std::uint64_t seed);

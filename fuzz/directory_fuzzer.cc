@@ -175,8 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       const std::optional<ExchangeId> onExchange = details[i].exchange(j);
       if (!details[i].type(j)) std::abort();
       std::vector<std::optional<std::string>> texts;
-      for (const ColumnRow& column : kColumns) {
-        const auto t = details[i].text(column.id, j);
+      for (const auto& t : details[i].texts(j)) {
         texts.push_back(t ? std::optional<std::string>(*t) : std::nullopt);
       }
       got.push_back(entry(symbols[j],

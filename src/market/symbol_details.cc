@@ -1,42 +1,39 @@
 #include "market/symbol_details.h"
 
-namespace {
-
-// The columns whose text details keep: all but those of the symbol itself,
-// its source, exchange and type.
-bool textColumn(Column id) {
-  return id != Column::kSymbol && id != Column::kSource &&
-         id != Column::kExchange && id != Column::kType;
+void SymbolDetails::keep(ColumnSet kept) {
+  kept_ = kept;
+  keptTexts_ = 0;
+  for (const ColumnRow& row : kColumns) {
+    // The symbol itself, its source, exchange and type have no text here.
+    if (row.id == Column::kSymbol || row.id == Column::kSource ||
+        row.id == Column::kExchange || row.id == Column::kType) {
+      continue;
+    }
+    if (kept.contains(row.id)) textColumns_[keptTexts_++] = row.id;
+  }
 }
 
-}  // namespace
-
-SymbolDetails::SymbolDetails(ColumnSet kept) : kept_(kept) {}
-
-void SymbolDetails::add(std::optional<ExchangeId> exchange,
-                        std::optional<SecurityType> type,
-                        const DetailTexts& texts) {
-  std::uint16_t none = 0;
-  for (const ColumnRow& row : kColumns) {
-    if (!textColumn(row.id) || !kept_.contains(row.id)) continue;
-    const auto i = static_cast<std::size_t>(row.id);
-    texts_[i].push_back(texts[i].value_or(""));
-    if (!texts[i]) none |= static_cast<std::uint16_t>(1u << i);
+void SymbolDetails::appendField(std::optional<std::string_view> text) {
+  std::size_t length = text ? text->size() + 1 : 0;
+  for (; length >= 0x80; length >>= 7) {
+    record_ += static_cast<char>(0x80 | (length & 0x7f));
   }
-  if (none != 0 && !marksNone_) {
-    none_.assign(marks_.size(), 0);
-    marksNone_ = true;
-  }
-  if (marksNone_) none_.push_back(none);
+  record_ += static_cast<char>(length);
+  if (text) record_ += *text;
+}
+
+void SymbolDetails::endEntry(std::optional<ExchangeId> exchange,
+                             std::optional<SecurityType> type) {
+  records_.push_back(record_);
   marks_.push_back(static_cast<std::uint8_t>(
       (exchange ? static_cast<unsigned>(*exchange) : kNone) |
       (type ? static_cast<unsigned>(*type) : kNone) << 4));
 }
 
-std::optional<std::string_view> SymbolDetails::text(Column id,
-                                                    std::size_t i) const {
-  const auto column = static_cast<std::size_t>(id);
-  if (!textColumn(id) || !kept_.contains(id)) return std::nullopt;
-  if (marksNone_ && (none_[i] >> column & 1) != 0) return std::nullopt;
-  return texts_[column][i];
+DetailTexts SymbolDetails::texts(std::size_t i) const {
+  DetailTexts texts;
+  forEachText(i, [&texts](Column id, std::optional<std::string_view> text) {
+    texts[static_cast<std::size_t>(id)] = text;
+  });
+  return texts;
 }

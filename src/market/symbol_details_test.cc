@@ -14,16 +14,18 @@ struct Texts {
   std::optional<std::string_view> family;
 };
 
-// Entries whose texts are none, empty or given, in every order: each reads
-// back as it was added, the first entry among them, whichever entry is the
-// first with a text that is none.
+// Entries whose texts are none, empty or given, of lengths whose count
+// takes one, two and three 7-bit groups, in every order: each reads back as
+// it was added, the first entry among them.
 TEST(SymbolDetailsTest, EachTextReadsBackAsAdded) {
-  static const std::vector<Texts> kCases[] = {
+  const std::string kLong(127, 'a'), kLonger(128, 'b'), kLongest(20000, 'c');
+  const std::vector<Texts> kCases[] = {
       {{std::nullopt, std::nullopt}},
       {{std::nullopt, "F"}, {"N", "F"}},
       {{"N", "F"}, {"", std::nullopt}, {"M", "G"}},
       {{"N", "F"}, {"M", "G"}, {std::nullopt, ""}},
       {{"", ""}, {"A", "B"}},
+      {{kLong, kLonger}, {kLongest, std::nullopt}, {"", kLongest}},
   };
   for (const std::vector<Texts>& entries : kCases) {
     SymbolDetails details(
@@ -32,9 +34,11 @@ TEST(SymbolDetailsTest, EachTextReadsBackAsAdded) {
       DetailTexts texts;
       texts[static_cast<std::size_t>(Column::kName)] = t.name;
       texts[static_cast<std::size_t>(Column::kFundFamily)] = t.family;
-      // Not kept: costs nothing and reads back as none.
+      // Not kept: never asked for, and reads back as none.
       texts[static_cast<std::size_t>(Column::kRoundLot)] = "100";
-      details.add(std::nullopt, SecurityType::kFund, texts);
+      details.add(std::nullopt, SecurityType::kFund, [&texts](Column id) {
+        return texts[static_cast<std::size_t>(id)];
+      });
     }
     ASSERT_EQ(details.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {

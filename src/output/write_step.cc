@@ -65,15 +65,14 @@ class DetailRows {
         row[static_cast<std::size_t>(Column::kType)] =
             Field{securityType(*type).name};
       }
-      for (const ColumnRow& column : kColumns) {
-        if (const std::optional<std::string_view> text =
-                details.text(column.id, place.index)) {
-          // A name is written as the source gives it, even empty.
-          row[static_cast<std::size_t>(column.id)] =
-              column.id == Column::kName ? Field{*text}
-                                         : fieldOf(column.id, *text);
-        }
-      }
+      details.forEachText(place.index, [&row](Column id,
+                                              std::optional<std::string_view>
+                                                  text) {
+        if (!text) return;
+        // A name is written as the source gives it, even empty.
+        row[static_cast<std::size_t>(id)] =
+            id == Column::kName ? Field{*text} : fieldOf(id, *text);
+      });
       return row;
     }
     const std::vector<SymbolsFileSpan>* files = details_.files;

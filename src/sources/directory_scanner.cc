@@ -101,18 +101,8 @@ void DirectoryScanner::header(std::string_view text) {
          .nasdaq = column(layout_.nasdaq),
          .exchange = column(layout_.exchange),
          .fundType = column(layout_.fundType)};
-  // The details that the targets keep: all keep the same columns.
-  const SymbolDetails* kept = nullptr;
-  for (const SymbolDetails* details : details_) {
-    if (details != nullptr) kept = details;
-  }
-  if (kept == nullptr) return;
-  for (const ColumnRow& row : kColumns) {
-    const std::string_view given =
-        layout_.details[static_cast<std::size_t>(row.id)];
-    if (!given.empty() && kept->keeps(row.id)) {
-      detailsAt_.emplace_back(row.id, column(given));
-    }
+  for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    detailAt_[i] = column(layout_.details[i]);
   }
 }
 
@@ -167,11 +157,11 @@ void DirectoryScanner::row(std::string_view text) {
   }
   targets_[index]->push_back(symbol_);
   if (details == nullptr) return;
-  DetailTexts texts;
-  for (const auto& [column, at] : detailsAt_) {
-    texts[static_cast<std::size_t>(column)] = fields_[at];
-  }
   // The mutual funds are listed on no exchange.
   const bool onExchange = exchange(*listing).exchangeColumn != nullptr;
-  details->add(onExchange ? listing : std::nullopt, type, texts);
+  details->add(onExchange ? listing : std::nullopt, type, [this](Column id) {
+    const std::size_t at = detailAt_[static_cast<std::size_t>(id)];
+    return at == kNone ? std::optional<std::string_view>()
+                       : std::optional<std::string_view>(fields_[at]);
+  });
 }

@@ -210,8 +210,9 @@ class DirectoryScanner {
   struct Columns {
     std::size_t symbol, name, test, etf, cqs, nasdaq, exchange, fundType;
   } at_{};
-  // Where each detail column that the details keep stands.
-  std::vector<std::pair<Column, std::size_t>> detailsAt_;
+  // Where the column that gives each column of the details stands, by
+  // Column (kNone: the file gives none).
+  std::array<std::size_t, kColumns.size()> detailAt_{};
   PieceCarry carry_;
   std::vector<std::string_view> fields_;
   std::string symbol_;

@@ -29,9 +29,10 @@ void ListingScanner::take(std::string_view name, std::string_view symbol,
   if (rows_++ < 2) return;
   if (details_ != nullptr) {
     // A listing host gives a name and the exchange alone.
-    DetailTexts texts;
-    texts[static_cast<std::size_t>(Column::kName)] = name;
-    details_->add(exchange_, std::nullopt, texts);
+    details_->add(exchange_, std::nullopt, [name](Column id) {
+      return id == Column::kName ? std::optional<std::string_view>(name)
+                                 : std::nullopt;
+    });
   }
   if (!rewrite_ || !needsRewrite(symbol)) {
     symbols_.push_back(symbol, readable);

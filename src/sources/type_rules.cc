@@ -1,5 +1,6 @@
 #include "sources/type_rules.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,18 @@ constexpr std::size_t kLongestWord = [] {
   return longest;
 }();
 
+// Whether a byte, in either case, starts a word of kNameWords: a word that
+// starts otherwise is passed over unread, as most words of a name are.
+constexpr std::array<bool, 256> kStartsAWord = [] {
+  std::array<bool, 256> starts{};
+  for (const auto& rule : kNameWords) {
+    const auto first = static_cast<unsigned char>(rule.word[0]);
+    starts[first] = true;
+    starts[first - 32] = true;  // the upper case of a lower-case letter
+  }
+  return starts;
+}();
+
 // nasdaqlisted.txt: the fifth character of a five-character symbol.
 constexpr struct {
   char fifth;
@@ -69,7 +82,10 @@ std::size_t firstWordRule(std::string_view text,
     const std::size_t start = i;
     while (i < text.size() && isWordByte(text[i])) ++i;
     const std::size_t length = i - start;
-    if (length > kLongestWord) continue;
+    if (length > kLongestWord ||
+        !kStartsAWord[static_cast<unsigned char>(text[start])]) {
+      continue;
+    }
     for (std::size_t j = 0; j < length; ++j) {
       const char c = text[start + j];
       lower[j] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
