@@ -67,10 +67,13 @@ io_limit='file=$1; shift
   cat "$file" >/dev/null'
 
 # Runs "$@" under /usr/bin/time; appends "wall user sys peakKiB faults" to
-# $record.
+# $record, the wall time to the microsecond (time's own has centiseconds).
 timed() {
-  /usr/bin/time -f '%e %U %S %M %R' -o "$work/time" "$@" >/dev/null
-  cat "$work/time" >>"$record"
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%U %S %M %R' -o "$work/time" "$@" >/dev/null
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000))e-6 $(cat "$work/time")" >>"$record"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

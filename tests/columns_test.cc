@@ -42,8 +42,9 @@ const std::string kAllColumns =
     "round_lot,listing_symbol,cqs_symbol,nasdaq_symbol,fund_family";
 
 // Every column on crafted rows of the three files: each financial status
-// code and market category, unknown codes, empty fields, quotes and commas
-// in names and families; and a symbol of a file.
+// code and market category, unknown codes and ETF marks, a round lot that
+// is no JSON number, empty fields, quotes and commas in names and
+// families; and a symbol of a file.
 TEST(ColumnsTest, EveryColumnOnCraftedRows) {
   const std::map<std::string, Answer> answers = {
       {kNasdaqListedPath,
@@ -66,7 +67,8 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                  kOtherListedHeader,
                  {"BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|"
                   "BRK.B",
-                  "GLD|SPDR Gold Shares, \"Trust\"|P|GLD|Y|10|N|GLD"},
+                  "GLD|SPDR Gold Shares, \"Trust\"|P|GLD|Y|10|N|GLD",
+                  "ODD|Odd Lot Co|N|ODD|X|0100|N|ODD"},
                  "\n")}},
       {kFundsListPath, {200, fundsFile(kFundRows)}},
   };
@@ -107,6 +109,7 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                "\n"
                "BRK-B,Berkshire Hathaway Inc. Class B,NYSE,common,,false,,,"
                "100,BRK.B,BRK.B,BRK.B,\n"
+               "ODD,Odd Lot Co,NYSE,common,,X,,,0100,ODD,ODD,ODD,\n"
                "GLD,\"SPDR Gold Shares, \"\"Trust\"\"\",NYSE Arca,etf,,true,,,"
                "10,GLD,GLD,GLD,\n"
                "AAAAX,\"Alpha Fund, Class A\",,fund,,,,,,AAAAX,,,"
@@ -156,6 +159,8 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                "{\"symbol\":\"EMP\",\"round_lot\":null,\"etf\":false,"
                "\"fund_family\":null,\"financial_status\":null},\n"
                "{\"symbol\":\"BRK-B\",\"round_lot\":100,\"etf\":false,"
+               "\"fund_family\":null,\"financial_status\":null},\n"
+               "{\"symbol\":\"ODD\",\"round_lot\":\"0100\",\"etf\":\"X\","
                "\"fund_family\":null,\"financial_status\":null},\n"
                "{\"symbol\":\"GLD\",\"round_lot\":10,\"etf\":true,"
                "\"fund_family\":null,\"financial_status\":null},\n"
