@@ -73,7 +73,9 @@ timed() {
   start=$(date +%s%N)
   /usr/bin/time -f '%U %S %M %R' -o "$work/time" "$@" >/dev/null
   end=$(date +%s%N)
-  echo "$(((end - start) / 1000))e-6 $(cat "$work/time")" >>"$record"
+  local us=$(((end - start) / 1000))
+  printf '%d.%06d %s\n' $((us / 1000000)) $((us % 1000000)) \
+    "$(cat "$work/time")" >>"$record"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -107,64 +107,63 @@ Id chosenRow(const Rows& rows, const RowOption& option,
   return *wanted;
 }
 
-// A value of --types: names of security types, separated by commas. The
-// error names the word that is no type, or says that the list holds an
-// empty one (a blank after a comma makes the shell cut the list in two).
-TypeSet parseTypes(const std::string& value) {
-  const std::string each = "each type is one of " + securityTypeNames();
-  TypeSet types;
+// The ids that a value of `option` names by `named`, separated by commas,
+// in their order. The error names the word that names no `noun`, or says
+// that the list holds an empty one (a blank after a comma makes the shell
+// cut the list in two), with a list for `example` and the names there are.
+template <typename Id, typename Named>
+std::vector<Id> parseNames(const char* option, const std::string& value,
+                           const std::string& noun, const char* example,
+                           const std::string& names, const Named& named) {
+  const std::string each = "each " + noun + " is one of " + names;
+  std::vector<Id> ids;
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = value.find(',', start);
     const std::string name = value.substr(start, comma - start);
-    const std::optional<SecurityType> type = securityTypeNamed(name);
-    if (!type && name.empty()) {
-      throw invalidValue("--types", value,
-                         "an empty type: a list of types holds no blanks "
-                         "(--types common,preferred); " +
-                             each);
+    const std::optional<Id> id = named(name);
+    if (!id && name.empty()) {
+      throw invalidValue(option, value,
+                         "an empty " + noun + ": a list of " + noun +
+                             "s holds no blanks (" + std::string(option) +
+                             " " + example +
+                             "); " + each);
     }
-    if (!type) {
-      throw invalidValue("--types", value,
-                         "'" + name + "' is no type; " + each);
+    if (!id) {
+      throw invalidValue(option, value,
+                         "'" + name + "' is no " + noun + "; " + each);
     }
-    types.add(*type);
-    if (comma == std::string::npos) return types;
+    ids.push_back(*id);
+    if (comma == std::string::npos) return ids;
     start = comma + 1;
   }
 }
 
-// A value of --columns: names of columns, separated by commas, each once,
-// symbol among them.
+// A value of --types: names of security types, a type given twice once.
+TypeSet parseTypes(const std::string& value) {
+  TypeSet types;
+  for (SecurityType type : parseNames<SecurityType>(
+           "--types", value, "type", "common,preferred", securityTypeNames(),
+           [](std::string_view name) { return securityTypeNamed(name); })) {
+    types.add(type);
+  }
+  return types;
+}
+
+// A value of --columns: names of columns, each once, symbol among them.
 std::vector<Column> parseColumns(const std::string& value) {
-  const std::string each =
-      "each column is one of " +
-      joinNames(kColumns, [](const ColumnRow& row) { return row.name; });
-  std::vector<Column> columns;
+  const std::vector<Column> columns = parseNames<Column>(
+      "--columns", value, "column", "symbol,name",
+      joinNames(kColumns, [](const ColumnRow& row) { return row.name; }),
+      [](std::string_view name) { return columnNamed(name); });
   ColumnSet given;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = value.find(',', start);
-    const std::string name = value.substr(start, comma - start);
-    const std::optional<Column> id = columnNamed(name);
-    if (!id && name.empty()) {
+  for (Column id : columns) {
+    if (given.contains(id)) {
       throw invalidValue("--columns", value,
-                         "an empty column: a list of columns holds no blanks "
-                         "(--columns symbol,name); " +
-                             each);
+                         "the column '" + std::string(column(id).name) +
+                             "' is given twice");
     }
-    if (!id) {
-      throw invalidValue("--columns", value,
-                         "'" + name + "' is no column; " + each);
-    }
-    if (given.contains(*id)) {
-      throw invalidValue("--columns", value,
-                         "the column '" + name + "' is given twice");
-    }
-    given.add(*id);
-    columns.push_back(*id);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
+    given.add(id);
   }
   if (!given.contains(Column::kSymbol)) {
     throw invalidValue("--columns", value,
