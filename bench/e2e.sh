@@ -175,7 +175,8 @@ printf '%-10s %-14s %9s %8s %9s %9s %9s\n' workload variant "wall s" ratio \
 if [ -d "$work/1" ]; then
   serve "$work/1"
   variants big "$work/1" "SYMLIST_LISTING_HOST=$url" -nqa big.txt -- \
-    spaces= csv="--format csv" json="--format json"
+    spaces= csv="--format csv" json="--format json" \
+    csv-all="--format csv --columns $all_columns"
   stop
 fi
 dir=$work/directory
