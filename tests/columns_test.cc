@@ -180,6 +180,27 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                "]\n"});
 }
 
+// An empty name is a name the directory gives, written as an empty text;
+// a symbol from a file has none.
+TEST(ColumnsTest, AnEmptyNameIsAnEmptyText) {
+  runCase({.name = "json",
+           .args = {"-q", "--funds", "--format", "json", "--columns",
+                    "symbol,name", "-o", "out.txt", "mine.txt"},
+           .files = {{"mine.txt", "MINE\n"}},
+           .source = Source::kDirectory,
+           .answers = {{kNasdaqListedPath,
+                        {200, directoryFile(kNasdaqListedHeader,
+                                            {"NONAME||Q|N|N|100|N|N"}, "\n")}},
+                       {kFundsListPath,
+                        {200, fundsFile({"NONAX||Family|MF|O|Agent"})}}},
+           .wantOut = "Downoading NASDAQ symbols...\n" +
+                      std::string("Downloading mutual fund symbols...\n") +
+                      created(),
+           .wantOutput = "[\n{\"symbol\":\"NONAME\",\"name\":\"\"},\n"
+                         "{\"symbol\":\"NONAX\",\"name\":\"\"},\n"
+                         "{\"symbol\":\"MINE\",\"name\":null}\n]\n"});
+}
+
 const std::map<std::string, Answer> kThreeFiles = {
     {kNasdaqListedPath, {200, nasdaqListed()}},
     {kOtherListedPath, {200, otherListed()}},
