@@ -5,12 +5,12 @@
 // snapshot in tests/data with and without --types and --rewrite cqs; and the
 // command line with many file names.
 #include <absl/container/flat_hash_set.h>
-#include <malloc.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
-#include <boost/regex.hpp>
 #include <array>
+#include <boost/regex.hpp>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,13 +20,13 @@
 #include "app/cmd_line.h"
 #include "output/first_occurrences.h"
 #include "output/write_step.h"
+#include "sources/directory_scanner.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_scanner.h"
 #include "sources/symbols_file_tokens.h"
-#include "sources/directory_scanner.h"
+#include "support/text.h"
 #include "symbols/sip_hash.h"
 #include "symbols/symbol_table.h"
-#include "support/text.h"
 #include "workload.h"
 
 namespace {
@@ -543,35 +543,38 @@ const struct {
   const char* label;
   std::vector<std::string> (*words)(std::int64_t i);
 } kWordKinds[] = {
-    {"file names", [](std::int64_t i) -> std::vector<std::string> {
+    {"file names",
+     [](std::int64_t i) -> std::vector<std::string> {
        return {"watchlist-" + std::to_string(i) + ".txt"};
      }},
-    {"--symbolsfile=FILE", [](std::int64_t i) -> std::vector<std::string> {
+    {"--symbolsfile=FILE",
+     [](std::int64_t i) -> std::vector<std::string> {
        return {"--symbolsfile=watchlist-" + std::to_string(i) + ".txt"};
      }},
-    {"--symbolsfile FILE", [](std::int64_t i) -> std::vector<std::string> {
+    {"--symbolsfile FILE",
+     [](std::int64_t i) -> std::vector<std::string> {
        if (i % 2 == 0) return {"--symbolsfile"};
        return {"watchlist-" + std::to_string(i) + ".txt"};
      }},
-    {"files named -", [](std::int64_t) -> std::vector<std::string> {
-       return {"-"};
-     }},
-    {"a switch again", [](std::int64_t) -> std::vector<std::string> {
+    {"files named -",
+     [](std::int64_t) -> std::vector<std::string> { return {"-"}; }},
+    {"a switch again",
+     [](std::int64_t) -> std::vector<std::string> {
        return {"--excludeetfs"};
      }},
-    {"-q -a", [](std::int64_t i) -> std::vector<std::string> {
+    {"-q -a",
+     [](std::int64_t i) -> std::vector<std::string> {
        return {i % 2 == 0 ? "-q" : "-a"};
      }},
     {"-qa", [](std::int64_t) -> std::vector<std::string> { return {"-qa"}; }},
-    {"--output=x", [](std::int64_t) -> std::vector<std::string> {
-       return {"--output=x"};
-     }},
-    {"-o x", [](std::int64_t i) -> std::vector<std::string> {
+    {"--output=x",
+     [](std::int64_t) -> std::vector<std::string> { return {"--output=x"}; }},
+    {"-o x",
+     [](std::int64_t i) -> std::vector<std::string> {
        return {i % 2 == 0 ? "-o" : "x"};
      }},
-    {"unknown options", [](std::int64_t) -> std::vector<std::string> {
-       return {"--nosuch"};
-     }},
+    {"unknown options",
+     [](std::int64_t) -> std::vector<std::string> { return {"--nosuch"}; }},
 };
 
 void BM_CommandLine(benchmark::State& state) {

@@ -99,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const bool keepDetails = !rules.details.empty();
   // Mostly rows under a real header.
   const std::string text =
-      plain.header + std::string(reinterpret_cast<const char*>(data) +
-                                     kRulesBytes,
-                                 size - kRulesBytes);
+      plain.header +
+      std::string(reinterpret_cast<const char*>(data) + kRulesBytes,
+                  size - kRulesBytes);
 
   std::array<SymbolList, kExchangeCount> lists;
   std::array<SymbolDetails, kExchangeCount> details;

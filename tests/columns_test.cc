@@ -48,34 +48,31 @@ const std::string kAllColumns =
 TEST(ColumnsTest, EveryColumnOnCraftedRows) {
   const std::map<std::string, Answer> answers = {
       {kNasdaqListedPath,
-       {200,
-        directoryFile(
-            kNasdaqListedHeader,
-            {"NRM|Normal Co - Common Stock|Q|N|N|100|N|N",
-             "DEF|Deficient Co - Common Stock|G|N|D|100|N|N",
-             "DEL|Delinquent Co - Common Stock|S|N|E|100|N|N",
-             "BNK|Bankrupt Co - Common Stock|Q|N|Q|100|N|N",
-             "DFB|Both Co - Common Stock|Q|N|G|100|N|N",
-             "DFD|Both Co - Common Stock|Q|N|H|100|N|N",
-             "DLB|Both Co - Common Stock|Q|N|J|100|N|N",
-             "ALL|All Co - Common Stock|Q|N|K|100|N|N",
-             "UNK|Odd Co, \"Odd\" ETF|X|N|Z|50|Y|N",
-             "EMP|Empty Co - Common Stock||N|||N|N"},
-            "\r\n")}},
+       {200, directoryFile(kNasdaqListedHeader,
+                           {"NRM|Normal Co - Common Stock|Q|N|N|100|N|N",
+                            "DEF|Deficient Co - Common Stock|G|N|D|100|N|N",
+                            "DEL|Delinquent Co - Common Stock|S|N|E|100|N|N",
+                            "BNK|Bankrupt Co - Common Stock|Q|N|Q|100|N|N",
+                            "DFB|Both Co - Common Stock|Q|N|G|100|N|N",
+                            "DFD|Both Co - Common Stock|Q|N|H|100|N|N",
+                            "DLB|Both Co - Common Stock|Q|N|J|100|N|N",
+                            "ALL|All Co - Common Stock|Q|N|K|100|N|N",
+                            "UNK|Odd Co, \"Odd\" ETF|X|N|Z|50|Y|N",
+                            "EMP|Empty Co - Common Stock||N|||N|N"},
+                           "\r\n")}},
       {kOtherListedPath,
-       {200, directoryFile(
-                 kOtherListedHeader,
-                 {"BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|"
-                  "BRK.B",
-                  "GLD|SPDR Gold Shares, \"Trust\"|P|GLD|Y|10|N|GLD",
-                  "ODD|Odd Lot Co|N|ODD|X|0100|N|ODD"},
-                 "\n")}},
+       {200,
+        directoryFile(kOtherListedHeader,
+                      {"BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|"
+                       "BRK.B",
+                       "GLD|SPDR Gold Shares, \"Trust\"|P|GLD|Y|10|N|GLD",
+                       "ODD|Odd Lot Co|N|ODD|X|0100|N|ODD"},
+                      "\n")}},
       {kFundsListPath, {200, fundsFile(kFundRows)}},
   };
-  const std::vector<std::string> args = {"-q",       "-n",     "--arca",
-                                         "--funds",  "--format", "csv",
-                                         "--columns", kAllColumns,
-                                         "-o",        "out.txt", "mine.txt"};
+  const std::vector<std::string> args = {
+      "-q",        "-n",        "--arca", "--funds", "--format", "csv",
+      "--columns", kAllColumns, "-o",     "out.txt", "mine.txt"};
   const std::string progress =
       "Downoading NASDAQ symbols...\nDownloading NYSE symbols...\n"
       "Downloading NYSE Arca symbols...\nDownloading mutual fund symbols...\n";
@@ -225,8 +222,7 @@ TEST(FundsTest, TheFundsAfterTheExchanges) {
                 .wantRequests = std::move(requests)};
   };
   const Case kCases[] = {
-      row("the funds alone", {"--funds"}, kFundsLine, funds,
-          {kFundsListPath}),
+      row("the funds alone", {"--funds"}, kFundsLine, funds, {kFundsListPath}),
       row("NASDAQ and the funds", {"--funds", "-q"},
           "Downoading NASDAQ symbols...\n" + kFundsLine,
           "AAPL GOOGL QQQ ACAHW ACAHU ACAHR " + funds,
@@ -262,19 +258,20 @@ TEST(FundsTest, TheFundsAfterTheExchanges) {
   // stood, unless -d.
   const std::map<std::string, Answer> repeated = {
       {kNasdaqListedPath, {200, nasdaqListed()}},
-      {kFundsListPath, {200, fundsFile({"QQQ|Q Fund|Q Family|MF|O|A",
-                                        "QQQXX|Q Fund X|Q Family|MF|O|A"})}}};
+      {kFundsListPath,
+       {200, fundsFile({"QQQ|Q Fund|Q Family|MF|O|A",
+                        "QQQXX|Q Fund X|Q Family|MF|O|A"})}}};
   for (const bool dupes : {false, true}) {
     std::vector<std::string> args = {"-q", "--funds", "-o", "out.txt"};
     if (dupes) args.push_back("-d");
-    runCase({.name = dupes ? "a fund's symbol twice, -d" : "a fund's symbol twice",
-             .args = args,
-             .source = Source::kDirectory,
-             .answers = repeated,
-             .wantOut = "Downoading NASDAQ symbols...\n" + kFundsLine +
-                        created(),
-             .wantOutput = dupes ? "AAPL GOOGL QQQ ACAHW ACAHU ACAHR QQQ QQQXX "
-                                 : "AAPL GOOGL QQQ ACAHW ACAHU ACAHR QQQXX "});
+    runCase(
+        {.name = dupes ? "a fund's symbol twice, -d" : "a fund's symbol twice",
+         .args = args,
+         .source = Source::kDirectory,
+         .answers = repeated,
+         .wantOut = "Downoading NASDAQ symbols...\n" + kFundsLine + created(),
+         .wantOutput = dupes ? "AAPL GOOGL QQQ ACAHW ACAHU ACAHR QQQ QQQXX "
+                             : "AAPL GOOGL QQQ ACAHW ACAHU ACAHR QQQXX "});
   }
 }
 
@@ -361,8 +358,7 @@ TEST(FundsTest, AFundListNotInItsShape) {
           ": no \"File Creation Time:\" line: the file was cut short"),
       row("a column renamed", Answer(200, renamed),
           ": no column \"Fund Family Name\" in the header line"),
-      row("a short row",
-          Answer(200, fundsFile({"AAAAX|Alpha Fund|MS"})),
+      row("a short row", Answer(200, fundsFile({"AAAAX|Alpha Fund|MS"})),
           ": line 2: 3 fields where the header names 6"),
       row("the exchanges' header",
           Answer(200, directoryFile(kNasdaqListedHeader, {}, "\n")),

@@ -205,13 +205,12 @@ TEST(ChangesTest, TheOldOutputIsTheOneRightBeforeTheNew) {
                  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
                  writer.emplace(
                      dir.file("fifo"),
-                     FifoPeer::Writer{
-                         .text = "AAA NEWER\n",
-                         .first = [other = dir.file("other.txt"),
-                                   out = dir.file("out.txt")] {
-                           writeFile(other, "NEWER GONE ");
-                           std::filesystem::rename(other, out);
-                         }});
+                     FifoPeer::Writer{.text = "AAA NEWER\n",
+                                      .first = [other = dir.file("other.txt"),
+                                                out = dir.file("out.txt")] {
+                                        writeFile(other, "NEWER GONE ");
+                                        std::filesystem::rename(other, out);
+                                      }});
                },
            .wantOut = changed(1, 1),
            .outputBefore = "OLD ",

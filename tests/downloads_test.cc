@@ -192,13 +192,13 @@ TEST(DownloadsTest, OutOfMemoryWhileDownloading) {
   std::string many = "\"h\",\"1\"\n\"h\",\"2\"\n";
   many.reserve(80'000'100);
   for (int i = 0; i < 10'000'000; ++i) many += "\"x\",\"A\"\n";
-  runCase(downloadFails(
-      {.name = "ten million symbols in 60 MB",
-       .args = {"-q", "-o", "out.txt"},
-       .answers = {{kNasdaqPath, Answer(200, many)}},
-       .options = {.memoryLimitKb = 60'000},
-       .outputBefore = kEarlierOutput},
-      kFirstFails, "out of memory while downloading the NASDAQ listing"));
+  runCase(downloadFails({.name = "ten million symbols in 60 MB",
+                         .args = {"-q", "-o", "out.txt"},
+                         .answers = {{kNasdaqPath, Answer(200, many)}},
+                         .options = {.memoryLimitKb = 60'000},
+                         .outputBefore = kEarlierOutput},
+                        kFirstFails,
+                        "out of memory while downloading the NASDAQ listing"));
 }
 
 }  // namespace

@@ -132,13 +132,14 @@ TEST(FormatsTest, CsvThatEveryCsvReaderOpens) {
            .files = {{"mine.txt", "\x80X \xe9\"\xff\" caf\xc3\xa9\n"}},
            .check =
                [](const TempDir& dir) {
-                 EXPECT_EQ(csvParsedByPython(dir, dir.file("out.txt")),
-                           "[\"symbol\", \"name\", \"exchange\", \"type\", "
-                           "\"source\"]\n"
-                           "[\"\\u0080X\", \"\", \"\", \"\", \"mine.txt\"]\n"
-                           "[\"\\u00e9\\\"\\u00ff\\\"\", \"\", \"\", \"\", "
-                           "\"mine.txt\"]\n"
-                           "[\"caf\\u00e9\", \"\", \"\", \"\", \"mine.txt\"]\n");
+                 EXPECT_EQ(
+                     csvParsedByPython(dir, dir.file("out.txt")),
+                     "[\"symbol\", \"name\", \"exchange\", \"type\", "
+                     "\"source\"]\n"
+                     "[\"\\u0080X\", \"\", \"\", \"\", \"mine.txt\"]\n"
+                     "[\"\\u00e9\\\"\\u00ff\\\"\", \"\", \"\", \"\", "
+                     "\"mine.txt\"]\n"
+                     "[\"caf\\u00e9\", \"\", \"\", \"\", \"mine.txt\"]\n");
                },
            .wantOut = created(),
            .wantOutput = "symbol,name,exchange,type,source\n"
@@ -337,25 +338,25 @@ TEST(FormatsTest, ChangesAcrossFormats) {
   const Case kCases[] = {
       row("csv, the same list again", "csv", csv, csv, 0, 0, ""),
       row("json, the same list again", "json", json, json, 0, 0, ""),
-      row("csv after json: both write the byte as UTF-8", "csv", json, csv,
-          0, 0, ""),
-      row("spaces after csv: the blank splits, the byte is no UTF-8",
-          "spaces", csv, spaces, 2, 2, "+B\n+\xe9\n-B B\n-\xc3\xa9\n"),
+      row("csv after json: both write the byte as UTF-8", "csv", json, csv, 0,
+          0, ""),
+      row("spaces after csv: the blank splits, the byte is no UTF-8", "spaces",
+          csv, spaces, 2, 2, "+B\n+\xe9\n-B B\n-\xc3\xa9\n"),
       row("csv after spaces", "csv", spaces, csv, 2, 2,
           "+B B\n+\xc3\xa9\n-B\n-\xe9\n"),
       row("csv in CR LF lines, quoted", "csv",
           "symbol,name,exchange,type,source\r\n\"AAA\",x,,,\r\nB B,,,,\r\n"
           "\xc3\xa9,,,,\r\n",
           csv, 0, 0, ""),
-      row("json in CR LF lines", "json",
-          replaceAll(json, "\n", "\r\n"), json, 0, 0, ""),
+      row("json in CR LF lines", "json", replaceAll(json, "\n", "\r\n"), json,
+          0, 0, ""),
       row("csv, the header alone without its line end", "csv",
           "symbol,name,exchange,type,source", csv, 3, 0,
           "+AAA\n+B B\n+\xc3\xa9\n"),
       // Lists that start as csv or json do are read as lists.
       row("lines whose first symbol is the csv header's text", "lines",
-          "symbol,name,exchange,type,source\nAAA\n", "AAA\nB B\n\xe9\n", 2,
-          1, "+B\n+\xe9\n-symbol,name,exchange,type,source\n"),
+          "symbol,name,exchange,type,source\nAAA\n", "AAA\nB B\n\xe9\n", 2, 1,
+          "+B\n+\xe9\n-symbol,name,exchange,type,source\n"),
   };
   for (const Case& c : kCases) runCase(c);
   // An empty symbol (a listing's) reads back as itself: the same list
@@ -364,17 +365,17 @@ TEST(FormatsTest, ChangesAcrossFormats) {
       "[\n{\"symbol\":\"AAA\",\"name\":\"AAA Inc.\",\"exchange\":\"NASDAQ\","
       "\"type\":null,\"source\":null},\n{\"symbol\":\"\",\"name\":\" Inc.\","
       "\"exchange\":\"NASDAQ\",\"type\":null,\"source\":null}\n]\n";
-  runCase({.name = "json with an empty symbol, the same list again",
-           .args = {"-q", "--format", "json", "-o", "out.txt", "--diff",
-                    "c.txt"},
-           .answers = {{kNasdaqPath, {200, listing({"AAA", ""})}}},
-           .wantOut = "Downoading NASDAQ symbols...\n"
-                      "Creating output symbols file: out.txt\n"
-                      "Changes written: 0 added, 0 removed\n"
-                      "Symbols file generation complete\n",
-           .outputBefore = withEmpty,
-           .wantOutput = withEmpty,
-           .wantFiles = {{"c.txt", ""}}});
+  runCase(
+      {.name = "json with an empty symbol, the same list again",
+       .args = {"-q", "--format", "json", "-o", "out.txt", "--diff", "c.txt"},
+       .answers = {{kNasdaqPath, {200, listing({"AAA", ""})}}},
+       .wantOut = "Downoading NASDAQ symbols...\n"
+                  "Creating output symbols file: out.txt\n"
+                  "Changes written: 0 added, 0 removed\n"
+                  "Symbols file generation complete\n",
+       .outputBefore = withEmpty,
+       .wantOutput = withEmpty,
+       .wantFiles = {{"c.txt", ""}}});
 }
 
 // A failed run leaves the old file, whatever the format; --lines with

@@ -32,9 +32,9 @@ enum class Fault {
   kSlow,        // the body at about 3 KB/s: 300 bytes every 100 ms
   // Transfer codings: "Transfer-Encoding: CODING, chunked", the body coded
   // so and sent in whole chunks.
-  kTransferGzip,     // gzip
-  kTransferDeflate,  // deflate (zlib)
-  kTransferGzipCut,  // gzip, half of the stream, in whole chunks
+  kTransferGzip,      // gzip
+  kTransferDeflate,   // deflate (zlib)
+  kTransferGzipCut,   // gzip, half of the stream, in whole chunks
   kTransferBrotli,    // "br", the body as it is
   kTransferIdentity,  // "identity", the body as it is
   kTransferGzipGzip,  // "gzip, gzip", the body compressed twice

@@ -366,16 +366,17 @@ TEST(SourceSettingsTest, UnusableValues) {
               "blanks and control characters are not"),
   };
   for (const Case& c : kCases) runCase(c);
-  runCase({.name = "a scheme misspelt: no host name",
-           .args = {"-q", "-o", "out.txt"},
-           .source = Source::kDirectoryValue,
-           .sourceValue = "htp://<url>/SymDir",
-           .wantOut = "Downoading NASDAQ symbols...\nSymbols downloading error\n",
-           .wantErr = "symlist: SYMLIST_SYMBOL_DIRECTORY: the value is no URL "
-                      "prefix (http://, https://) and starts with no host "
-                      "name (a ':' only before a port)\n",
-           .wantStatus = 1,
-           .wantRequests = std::vector<std::string>{}});
+  runCase(
+      {.name = "a scheme misspelt: no host name",
+       .args = {"-q", "-o", "out.txt"},
+       .source = Source::kDirectoryValue,
+       .sourceValue = "htp://<url>/SymDir",
+       .wantOut = "Downoading NASDAQ symbols...\nSymbols downloading error\n",
+       .wantErr = "symlist: SYMLIST_SYMBOL_DIRECTORY: the value is no URL "
+                  "prefix (http://, https://) and starts with no host "
+                  "name (a ':' only before a port)\n",
+       .wantStatus = 1,
+       .wantRequests = std::vector<std::string>{}});
 }
 
 // A setting given empty is no setting: SYMLIST_LISTING_HOST= leaves the

@@ -167,8 +167,7 @@ TEST(OutputFileTest, OwnerAndGroupAreKept) {
            .files = {{"in.txt", "A"}, {"kept.txt", "old"}},
            .setup =
                [](const TempDir& dir) {
-                 ASSERT_EQ(chown(dir.file("kept.txt").c_str(), 1234, 5678),
-                           0);
+                 ASSERT_EQ(chown(dir.file("kept.txt").c_str(), 1234, 5678), 0);
                },
            .check =
                [](const TempDir& dir) {

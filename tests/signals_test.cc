@@ -231,8 +231,13 @@ TEST(SignalsTest, ASignalWhileTheFilesArePutInPlaceWaitsForThem) {
     const TempDir traced;
     const std::string trace = traced.file("trace.txt");
     std::vector<std::string> args = {
-        "-f", "-o", trace, "-e", "trace=rename,renameat,renameat2,fsync",
-        "-e", "inject=rename,renameat,renameat2:signal=SIGTERM:when=1",
+        "-f",
+        "-o",
+        trace,
+        "-e",
+        "trace=rename,renameat,renameat2,fsync",
+        "-e",
+        "inject=rename,renameat,renameat2:signal=SIGTERM:when=1",
         SYMLIST_BINARY};
     args.insert(args.end(), row.args.begin(), row.args.end());
     runCase({.name = row.name,

@@ -297,9 +297,11 @@ TEST(SnapshotTest, EveryColumnOfEveryRow) {
     }
     const std::vector<DirectoryRow> others =
         directoryRowsPlainly(files["otherlisted.txt"]);
-    for (const auto& [code, name] :
-         {std::pair{"A", "AMEX"}, {"N", "NYSE"}, {"P", "NYSE Arca"},
-          {"Z", "Cboe BZX"}, {"V", "IEX"}}) {
+    for (const auto& [code, name] : {std::pair{"A", "AMEX"},
+                                     {"N", "NYSE"},
+                                     {"P", "NYSE Arca"},
+                                     {"Z", "Cboe BZX"},
+                                     {"V", "IEX"}}) {
       for (const DirectoryRow& row : others) {
         if (row.at("Exchange") != code) continue;
         add({directorySymbolPlainly(row, true, "dash"), row.at("Security Name"),
@@ -308,11 +310,18 @@ TEST(SnapshotTest, EveryColumnOfEveryRow) {
              row.at("CQS Symbol"), row.at("NASDAQ Symbol"), ""});
       }
     }
-    std::vector<std::string> args = {"-d", "-nqa", "--arca", "--cboe", "--iex",
-                                     "--format", "csv", "--columns",
-                                     kAllColumnsHeader.substr(
-                                         0, kAllColumnsHeader.size() - 1),
-                                     "-o", "out.csv"};
+    std::vector<std::string> args = {
+        "-d",
+        "-nqa",
+        "--arca",
+        "--cboe",
+        "--iex",
+        "--format",
+        "csv",
+        "--columns",
+        kAllColumnsHeader.substr(0, kAllColumnsHeader.size() - 1),
+        "-o",
+        "out.csv"};
     if (snap.funds) {
       args.push_back("--funds");
       for (const DirectoryRow& row :
@@ -330,7 +339,8 @@ TEST(SnapshotTest, EveryColumnOfEveryRow) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.status, 0);
     const std::string got = readFile(dir.file("out.csv"));
-    EXPECT_TRUE(got == want) << got.substr(0, 300) << "\n" << want.substr(0, 300);
+    EXPECT_TRUE(got == want) << got.substr(0, 300) << "\n"
+                             << want.substr(0, 300);
     EXPECT_EQ(counts, snap.want);
   }
 }

@@ -6,11 +6,11 @@
 #include <boost/program_options/variables_map.hpp>
 #include <cstddef>
 #include <cstring>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/option_table.h"
 #include "app/word_runs.h"
@@ -125,9 +125,8 @@ std::vector<Id> parseNames(const char* option, const std::string& value,
     if (!id && name.empty()) {
       throw invalidValue(option, value,
                          "an empty " + noun + ": a list of " + noun +
-                             "s holds no blanks (" + std::string(option) +
-                             " " + example +
-                             "); " + each);
+                             "s holds no blanks (" + std::string(option) + " " +
+                             example + "); " + each);
     }
     if (!id) {
       throw invalidValue(option, value,
@@ -159,9 +158,9 @@ std::vector<Column> parseColumns(const std::string& value) {
   ColumnSet given;
   for (Column id : columns) {
     if (given.contains(id)) {
-      throw invalidValue("--columns", value,
-                         "the column '" + std::string(column(id).name) +
-                             "' is given twice");
+      throw invalidValue(
+          "--columns", value,
+          "the column '" + std::string(column(id).name) + "' is given twice");
     }
     given.add(id);
   }

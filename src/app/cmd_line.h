@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "market/columns.h"
-#include "output/formats.h"
 #include "market/exchanges.h"
-#include "sources/notation.h"
 #include "market/security_types.h"
+#include "output/formats.h"
+#include "sources/notation.h"
 #include "support/error.h"
 
 // A command-line error with the text to show the user. Not a std::exception,

@@ -18,9 +18,8 @@ std::string settings(const CmdLine& c) {
   std::string files;
   for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
   std::string others;
-  for (ExchangeId id :
-       {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex,
-        ExchangeId::kFunds}) {
+  for (ExchangeId id : {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex,
+                        ExchangeId::kFunds}) {
     if (c.exchanges().contains(id)) {
       others.append("[").append(exchange(id).option).append("]");
     }

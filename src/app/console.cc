@@ -18,11 +18,11 @@ Console::Console(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
 void Console::banner() const {
   lines() << std::endl
-       << kFrame << std::endl
-       << kTitle << std::endl
-       << kNotice << std::endl
-       << kFrame << std::endl
-       << std::endl;
+          << kFrame << std::endl
+          << kTitle << std::endl
+          << kNotice << std::endl
+          << kFrame << std::endl
+          << std::endl;
 }
 
 void Console::version(const std::string& line) const {
@@ -43,7 +43,7 @@ void Console::creatingOutput(const std::string& name) const {
 
 void Console::changesWritten(std::size_t added, std::size_t removed) const {
   lines() << "Changes written: " << added << " added, " << removed << " removed"
-       << std::endl;
+          << std::endl;
 }
 
 void Console::outputComplete() const {

@@ -64,11 +64,12 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
       {"columns", 0, "COLUMNS",
        "optional, the columns of csv and json, separated by commas, symbol "
        "among them: " +
-           joinNames(kColumns, [](const ColumnRow& row) { return row.name; },
-                     "and") +
+           joinNames(
+               kColumns, [](const ColumnRow& row) { return row.name; }, "and") +
            " (the default: " +
-           joinNames(kDefaultColumns,
-                     [](Column id) { return column(id).name; }, "and") +
+           joinNames(
+               kDefaultColumns, [](Column id) { return column(id).name; },
+               "and") +
            ")",
        OptionKind::kValue, /*late=*/true},
       {"quiet", 0, nullptr,

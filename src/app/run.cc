@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "app/gathering.h"
+#include "net/http_request.h"
 #include "output/write_step.h"
 #include "sources/symbols_downloader.h"
-#include "net/http_request.h"
 
 namespace {
 

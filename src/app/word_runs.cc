@@ -1,7 +1,7 @@
 #include "app/word_runs.h"
 
-#include <boost/program_options/positional_options.hpp>
 #include <algorithm>
+#include <boost/program_options/positional_options.hpp>
 #include <exception>
 #include <iterator>
 #include <optional>

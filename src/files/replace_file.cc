@@ -151,7 +151,7 @@ Sighting ReplaceFile::sight(const std::string& path, struct statx& existing) {
 }
 
 void ReplaceFile::openWritten(int descriptor, const struct statx& existing,
-                       bool exists) {
+                              bool exists) {
   switch (way_) {
     case Way::kDescriptor:
       // A copy of the descriptor writes to the same open file.
@@ -168,7 +168,8 @@ void ReplaceFile::openWritten(int descriptor, const struct statx& existing,
       if (!exists) return;
       // Where the process may not give the file away, it keeps its own.
       if (fchown(file_.get(), existing.stx_uid, existing.stx_gid) != 0) {
-        [[maybe_unused]] int ignored = fchown(file_.get(), -1, existing.stx_gid);
+        [[maybe_unused]] int ignored =
+            fchown(file_.get(), -1, existing.stx_gid);
       }
       if (fchmod(file_.get(), existing.stx_mode & 07777) != 0) fail(errno);
       return;

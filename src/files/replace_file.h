@@ -36,11 +36,11 @@
 //
 // Steps: the constructor sights the name, chooses the way (making the
 // hidden file where it may take the file's place) and opens what is
-// written, and fails on what the name alone tells (a missing folder, a refused in-place file); prepare() does all that
-// can fail short of changing the file (the hidden file written, synced and
-// closed; in place, the size checked and the space made sure of); commit()
-// then changes the file, and fails only on what nobody can foresee (an I/O
-// error of the disk).
+// written, and fails on what the name alone tells (a missing folder, a refused
+// in-place file); prepare() does all that can fail short of changing the file
+// (the hidden file written, synced and closed; in place, the size checked and
+// the space made sure of); commit() then changes the file, and fails only on
+// what nobody can foresee (an I/O error of the disk).
 #ifndef SYMLIST_FILES_REPLACE_FILE_H_
 #define SYMLIST_FILES_REPLACE_FILE_H_
 

@@ -43,9 +43,13 @@ TEST(ChooseWayTest, EachSightingHasItsWay) {
   } kCases[] = {
       {"a regular file", regularFile(), true, WayChoice::of(Way::kReplace)},
       {"a new file", newFile(), true, WayChoice::of(Way::kReplace)},
-      {"an open descriptor", {.descriptor = true}, false,
+      {"an open descriptor",
+       {.descriptor = true},
+       false,
        WayChoice::of(Way::kDescriptor)},
-      {"a FIFO or a device", {.exists = true, .regular = false}, false,
+      {"a FIFO or a device",
+       {.exists = true, .regular = false},
+       false,
        WayChoice::of(Way::kStream)},
       // A folder that takes no new file: the file itself is written.
       {"no permission in the folder",
@@ -156,10 +160,9 @@ TEST(ChooseWayTest, EachSightingHasItsWay) {
        WayChoice::failure(EROFS)},
   };
   for (const auto& c : kCases) {
-    const Sighting untried =
-        with(c.sighting, [](Sighting& s) { s.createError = Sighting::kNotTried; });
-    EXPECT_EQ(chooseWay(untried).way == Way::kReplace, c.makesHidden)
-        << c.name;
+    const Sighting untried = with(
+        c.sighting, [](Sighting& s) { s.createError = Sighting::kNotTried; });
+    EXPECT_EQ(chooseWay(untried).way == Way::kReplace, c.makesHidden) << c.name;
     const WayChoice got = chooseWay(c.sighting);
     EXPECT_EQ(static_cast<int>(got.way), static_cast<int>(c.want.way))
         << c.name;

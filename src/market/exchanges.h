@@ -62,8 +62,8 @@ inline constexpr std::array<Exchange, 7> kExchanges = {{
     {ExchangeId::kIex, "iex", 0, 5, "IEX", "Downloading IEX symbols...",
      nullptr, DirectoryFile::kOtherListed, "V", "IEX", "IEX"},
     {ExchangeId::kFunds, "funds", 0, 6, "mutual fund",
-     "Downloading mutual fund symbols...", nullptr,
-     DirectoryFile::kMutualFunds, "", nullptr, "the mutual fund list"},
+     "Downloading mutual fund symbols...", nullptr, DirectoryFile::kMutualFunds,
+     "", nullptr, "the mutual fund list"},
 }};
 
 inline constexpr std::size_t kExchangeCount = kExchanges.size();

@@ -23,7 +23,8 @@
 // The texts of one symbol, by Column: the directory's own value (a code as
 // it stands), none where its file has no such column. Symbol, source,
 // exchange and type are not given so.
-using DetailTexts = std::array<std::optional<std::string_view>, kColumns.size()>;
+using DetailTexts =
+    std::array<std::optional<std::string_view>, kColumns.size()>;
 
 class SymbolDetails {
  public:
@@ -34,9 +35,8 @@ class SymbolDetails {
   void keep(ColumnSet kept);
 
   // The columns that details keep where no --columns says otherwise.
-  static constexpr ColumnSet kDefaultDetails = {Column::kName,
-                                                Column::kExchange,
-                                                Column::kType};
+  static constexpr ColumnSet kDefaultDetails = {
+      Column::kName, Column::kExchange, Column::kType};
 
   // Whether column `id` is kept: a source need not find a column that is
   // not.
@@ -48,8 +48,8 @@ class SymbolDetails {
   // kColumns, so that a source finds only what is kept and a row costs no
   // more than its kept texts.
   template <typename TextOf>
-  void add(std::optional<ExchangeId> exchange,
-           std::optional<SecurityType> type, const TextOf& textOf) {
+  void add(std::optional<ExchangeId> exchange, std::optional<SecurityType> type,
+           const TextOf& textOf) {
     record_.clear();
     for (std::size_t k = 0; k < keptTexts_; ++k) {
       appendField(textOf(textColumns_[k]));

@@ -33,8 +33,8 @@ const std::string& text() {
   static const std::string made = [] {
     std::string text;
     for (int i = 0; i < 50'000; ++i) {
-      text += "\"Co " + std::to_string(i) + "\",\"S" +
-              std::to_string(i % 977) + "\"\r\n";
+      text += "\"Co " + std::to_string(i) + "\",\"S" + std::to_string(i % 977) +
+              "\"\r\n";
     }
     return text;
   }();

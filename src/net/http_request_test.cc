@@ -132,9 +132,9 @@ TEST(HttpRequestTest, TheRateFloorCountsBytesAcrossARedirect) {
   server.serve("/old", {302, std::string(1800, 'r'), Fault::kSlow, "/new"});
   const std::string listing(1800, 'L');
   server.serve("/new", {200, listing, Fault::kSlow});
-  EXPECT_EQ(fetch(server.url() + "/old",
-                  rate(512, std::chrono::milliseconds(500))),
-            listing);
+  EXPECT_EQ(
+      fetch(server.url() + "/old", rate(512, std::chrono::milliseconds(500))),
+      listing);
 }
 
 TEST(HttpRequestTest, EmptyBodyIsAnEmptyText) {
@@ -210,12 +210,12 @@ TEST(HttpRequestTest, FailuresNameTheUrlAndTheCause) {
     rows.push_back(std::async(std::launch::async, [&c] {
       HttpTestServer server;
       server.serve("/loop", c.answer);
-      const bool slow = c.answer.fault == Fault::kStall ||
-                        c.answer.fault == Fault::kDrip;
-      EXPECT_EQ(failureOf(server.url() + "/loop",
-                          slow ? rate(256, std::chrono::milliseconds(250))
-                               : usual()),
-                server.url() + "/loop: " + c.cause)
+      const bool slow =
+          c.answer.fault == Fault::kStall || c.answer.fault == Fault::kDrip;
+      EXPECT_EQ(
+          failureOf(server.url() + "/loop",
+                    slow ? rate(256, std::chrono::milliseconds(250)) : usual()),
+          server.url() + "/loop: " + c.cause)
           << c.name;
     }));
   }
@@ -296,7 +296,8 @@ TEST(HttpRequestTest, TheCapIsTheLargestBodyTaken) {
         EXPECT_EQ(failureOf(url, cappedAt(kCap)),
                   url + ": body larger than 65536 bytes");
       } else {
-        EXPECT_TRUE(fetch(url, cappedAt(kCap)) == (kind.redirect ? "moved" : body));
+        EXPECT_TRUE(fetch(url, cappedAt(kCap)) ==
+                    (kind.redirect ? "moved" : body));
       }
     }
   }

@@ -15,8 +15,8 @@
 #define SYMLIST_OUTPUT_CHANGES_H_
 
 #include <cstddef>
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "output/formats.h"

@@ -36,8 +36,9 @@ std::string formatHelp() {
                                             "four"};
   return "optional, the layout of the output file: " + formatNames(true) +
          ", the last " + kCounts[showing] + " with each symbol's " +
-         joinNames(std::span(kDefaultColumns).subspan(1),
-                   [](Column c) { return column(c).name; }, "and") +
+         joinNames(
+             std::span(kDefaultColumns).subspan(1),
+             [](Column c) { return column(c).name; }, "and") +
          " by default (--columns)";
 }
 

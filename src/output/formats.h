@@ -67,8 +67,7 @@ inline constexpr std::array<FormatRow, 4> kFormats = {{
      makeReader<PlainListReader>, false},
     {Format::kLines, "lines", "lines (as --lines)", linesLayout,
      makeReader<PlainListReader>, false},
-    {Format::kCsv, "csv", "csv", csvLayout, makeReader<CsvSymbolReader>,
-     true},
+    {Format::kCsv, "csv", "csv", csvLayout, makeReader<CsvSymbolReader>, true},
     {Format::kJson, "json", "json", jsonLayout, makeReader<JsonSymbolReader>,
      true},
 }};

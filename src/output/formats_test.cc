@@ -54,7 +54,8 @@ TEST(CsvTest, HeaderAndQuoting) {
       // Valid UTF-8, as json is: a byte that is no part of it is its
       // Latin-1 character.
       {row("\xe9", " lead"), "\xc3\xa9, lead,,,\n"},
-      {row("caf\xc3\xa9", "\xff\"\xfe"), "caf\xc3\xa9,\"\xc3\xbf\"\"\xc3\xbe\",,,\n"},
+      {row("caf\xc3\xa9", "\xff\"\xfe"),
+       "caf\xc3\xa9,\"\xc3\xbf\"\"\xc3\xbe\",,,\n"},
   };
   for (const auto& c : kCases) {
     out.clear();
@@ -127,13 +128,11 @@ TEST(OutputFormatCheckTest, TheWholeTextTellsTheFormat) {
       {"csv, CR LF", crLf(header + "\nA,x,NYSE,common,\n"), Format::kCsv},
       {"csv, the header alone", header + "\n", Format::kCsv},
       {"csv, the header alone without its line end", header, Format::kCsv},
-      {"csv, the columns in another order", "name,symbol\nx,A\n",
-       Format::kCsv},
+      {"csv, the columns in another order", "name,symbol\nx,A\n", Format::kCsv},
       {"json", "[\n" + object + ",\n" + object + "\n]\n", Format::kJson},
       {"json, CR LF", crLf("[\n" + object + "\n]\n"), Format::kJson},
       {"json without objects", "[\n\n]\n", Format::kJson},
-      {"json without its last line end", "[\n" + object + "\n]",
-       Format::kJson},
+      {"json without its last line end", "[\n" + object + "\n]", Format::kJson},
       {"json, other members and values",
        "[\n{\"name\":null,\"symbol\":\"\\u0041\\\"\",\"type\":\"x\"}\n]\n",
        Format::kJson},
@@ -167,8 +166,7 @@ TEST(OutputFormatCheckTest, TheWholeTextTellsTheFormat) {
        Format::kSpaces},
       {"no comma between objects", "[\n" + object + "\n" + object + "\n]\n",
        Format::kSpaces},
-      {"a blank in an object", "[\n{\"symbol\": \"A\"}\n]\n",
-       Format::kSpaces},
+      {"a blank in an object", "[\n{\"symbol\": \"A\"}\n]\n", Format::kSpaces},
       {"no closing bracket", "[\n" + object + "\n", Format::kSpaces},
       {"a line after the closing bracket", "[\n" + object + "\n]\nX\n",
        Format::kSpaces},
@@ -246,7 +244,8 @@ TEST(JsonSymbolReaderTest, TheSymbolOfEachObjectLine) {
        "[\n{\"symbol\":\"a\\\"b\\\\c\\/\\n\\u0041\\u00e9\"}\n]\n",
        {"a\"b\\c/\nA\xc3\xa9"}},
       {"a surrogate pair and lone halves",
-       "[\n{\"symbol\":\"\\ud83d\\udcc8\"},\n{\"symbol\":\"\\ud83dx\\udcc8\"}\n]"
+       "[\n{\"symbol\":\"\\ud83d\\udcc8\"},\n{\"symbol\":\"\\ud83dx\\udcc8\"}"
+       "\n]"
        "\n",
        {"\xf0\x9f\x93\x88", "\xef\xbf\xbdx\xef\xbf\xbd"}},
       {"an empty symbol", "[\n{\"symbol\":\"\"}\n]\n", {""}},

@@ -35,12 +35,11 @@ void forEachWritten(std::span<const SymbolList> downloaded,
                     const SymbolList& fromFiles, const WriteFlags* flags,
                     Visit visit) {
   for (std::size_t list = 0; list < downloaded.size(); ++list) {
-    forEachFlagged(downloaded[list],
-                   flags ? &flags->downloaded[list] : nullptr,
+    forEachFlagged(downloaded[list], flags ? &flags->downloaded[list] : nullptr,
                    Place{false, list, 0}, visit);
   }
-  forEachFlagged(fromFiles, flags ? &flags->files : nullptr,
-                 Place{true, 0, 0}, visit);
+  forEachFlagged(fromFiles, flags ? &flags->files : nullptr, Place{true, 0, 0},
+                 visit);
 }
 
 // The row of each symbol to write, from its details. File symbols are
@@ -65,14 +64,13 @@ class DetailRows {
         row[static_cast<std::size_t>(Column::kType)] =
             Field{securityType(*type).name};
       }
-      details.forEachText(place.index, [&row](Column id,
-                                              std::optional<std::string_view>
-                                                  text) {
-        if (!text) return;
-        // A name is written as the source gives it, even empty.
-        row[static_cast<std::size_t>(id)] =
-            id == Column::kName ? Field{*text} : fieldOf(id, *text);
-      });
+      details.forEachText(
+          place.index, [&row](Column id, std::optional<std::string_view> text) {
+            if (!text) return;
+            // A name is written as the source gives it, even empty.
+            row[static_cast<std::size_t>(id)] =
+                id == Column::kName ? Field{*text} : fieldOf(id, *text);
+          });
       return row;
     }
     const std::vector<SymbolsFileSpan>* files = details_.files;
@@ -111,8 +109,7 @@ template <typename Layout>
 std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                                const std::string& outputFile,
                                std::span<const SymbolList> downloaded,
-                               const SymbolList& files,
-                               const WriteFlags* write,
+                               const SymbolList& files, const WriteFlags* write,
                                const std::string& diffFile,
                                const OutputDetails& details) {
   DetailRows rows(details);
@@ -175,7 +172,8 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
     if (rule != nullptr) {
       const auto* distinct = std::get_if<DistinctSymbols>(&fromFiles);
       if (distinct == nullptr) {
-        throw std::logic_error("the duplicate rule takes distinct file symbols");
+        throw std::logic_error(
+            "the duplicate rule takes distinct file symbols");
       }
       write = rule->finish(*distinct);
     }

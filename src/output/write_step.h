@@ -27,7 +27,8 @@
 struct OutputOptions {
   Format format = Format::kSpaces;
   // The columns of csv and json, in their order.
-  std::vector<Column> columns = {kDefaultColumns.begin(), kDefaultColumns.end()};
+  std::vector<Column> columns = {kDefaultColumns.begin(),
+                                 kDefaultColumns.end()};
   std::string diffFile;  // where the changes go (--diff), or empty
 };
 

@@ -31,7 +31,7 @@ TEST(WriteSymbolsFileTest, DuplicateRule) {
     const std::string path = dir.file("out.txt");
     writeFile(path, "old content that is longer than the new one");
     writeOneList(path, listOf(c.downloaded),
-                     fileSymbolsOf(c.fromFiles, !c.allowDupes));
+                 fileSymbolsOf(c.fromFiles, !c.allowDupes));
     EXPECT_EQ(readFile(path), c.want) << c.want;
   }
 }

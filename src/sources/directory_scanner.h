@@ -21,20 +21,20 @@
 #define SYMLIST_SOURCES_DIRECTORY_SCANNER_H_
 
 #include <array>
-#include <initializer_list>
-#include <utility>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "market/columns.h"
 #include "market/exchanges.h"
+#include "market/security_types.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
-#include "market/security_types.h"
 #include "sources/type_rules.h"
-#include "market/columns.h"
 #include "support/error.h"
 #include "support/piece_carry.h"
 #include "symbols/symbol_list.h"
@@ -109,8 +109,8 @@ inline constexpr std::array<DirectoryLayout, 3> kDirectoryLayouts = {{
          }},
     {.file = DirectoryFile::kOtherListed,
      .fileName = "otherlisted.txt",
-     .columns = {"ACT Symbol", "Security Name", "Exchange", "CQS Symbol",
-                 "ETF", "Round Lot Size", "Test Issue", "NASDAQ Symbol"},
+     .columns = {"ACT Symbol", "Security Name", "Exchange", "CQS Symbol", "ETF",
+                 "Round Lot Size", "Test Issue", "NASDAQ Symbol"},
      .symbol = "ACT Symbol",
      .cqs = "CQS Symbol",
      .nasdaq = "NASDAQ Symbol",

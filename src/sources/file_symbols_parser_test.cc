@@ -59,7 +59,8 @@ TEST(FileSymbolsParserTest, LinesAndTokens) {
       {"", {}},
       {"\n\n", {}},
       // Every other byte belongs to the symbol.
-      {"AAA \"Q\" \xE9\xFF\xEF\xBB\xBF", {"AAA", "\"Q\"", "\xE9\xFF\xEF\xBB\xBF"}},
+      {"AAA \"Q\" \xE9\xFF\xEF\xBB\xBF",
+       {"AAA", "\"Q\"", "\xE9\xFF\xEF\xBB\xBF"}},
       // A UTF-8 byte-order mark at the start of the file is none of its
       // text: the first line is a comment all the same.
       {"\xEF\xBB\xBF# saved by Excel\nA,B", {"A", "B"}},

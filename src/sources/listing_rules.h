@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "market/columns.h"
-#include "sources/notation.h"
 #include "market/security_types.h"
+#include "sources/notation.h"
 
 struct ListingRules {
   // --rewrite, or none with --notransform.

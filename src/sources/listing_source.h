@@ -11,9 +11,9 @@
 #include <variant>
 
 #include "market/exchanges.h"
+#include "net/http_request.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
-#include "net/http_request.h"
 #include "symbols/symbol_list.h"
 
 // The value of a source setting, checked once: a URL prefix, or why it is

@@ -10,8 +10,8 @@
 #include "listings.h"
 #include "net/http_request.h"
 #include "sources/listing_host.h"
-#include "sources/symbol_directory.h"
 #include "sources/source_settings.h"
+#include "sources/symbol_directory.h"
 
 namespace {
 
@@ -141,20 +141,19 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
           "IEXG", "IEXE-PA"}));
   // What describes each symbol keeps its symbol's place: the exchanges that
   // wait for their turn take theirs along, and --types holds for both.
-  EXPECT_EQ(
-      fetched(directory, bodies,
-              {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kCboe},
-              {.types = TypeSet{SecurityType::kCommon,
-                                SecurityType::kPreferred},
-               .details = SymbolDetails::kDefaultDetails}),
-      (std::vector<std::string>{
-          "announce AMEX", "get " + hostUrl(kOtherListedPath),
-          "announce Cboe BZX", "announce IEX",
-          "AA-P|Alcoa Corp., Preferred|AMEX|preferred",
-          "IMO|Imperial Oil Ltd (\"IOL\") & Co|AMEX|common",
-          "CBOE|Cboe Global Markets|Cboe BZX|common",
-          "IEXG|IEX Listed Co|IEX|common",
-          "IEXE-PA|IEX Listed Co, Series A Preferred|IEX|preferred"}));
+  EXPECT_EQ(fetched(directory, bodies,
+                    {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kCboe},
+                    {.types = TypeSet{SecurityType::kCommon,
+                                      SecurityType::kPreferred},
+                     .details = SymbolDetails::kDefaultDetails}),
+            (std::vector<std::string>{
+                "announce AMEX", "get " + hostUrl(kOtherListedPath),
+                "announce Cboe BZX", "announce IEX",
+                "AA-P|Alcoa Corp., Preferred|AMEX|preferred",
+                "IMO|Imperial Oil Ltd (\"IOL\") & Co|AMEX|common",
+                "CBOE|Cboe Global Markets|Cboe BZX|common",
+                "IEXG|IEX Listed Co|IEX|common",
+                "IEXE-PA|IEX Listed Co, Series A Preferred|IEX|preferred"}));
   // A file that is not in the directory's shape is a failed download.
   EXPECT_EQ(fetched(directory,
                     {{hostUrl(kOtherListedPath), "no|header\nat all\n"}},

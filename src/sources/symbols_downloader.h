@@ -20,9 +20,9 @@ class SymbolsDownloader {
   // Downloads the listings of `choice` from `source` through `request` into
   // `into`, under `rules`, one list an exchange, and calls `done` as each
   // is complete. Throws InternetException when a download fails, when a
-  // listing is not in its format, or for lack of memory. REQUIRES: source.checkServable(choice,
-  // rules) does not throw; `into` has a list for each chosen exchange and
-  // holds no symbols.
+  // listing is not in its format, or for lack of memory. REQUIRES:
+  // source.checkServable(choice, rules) does not throw; `into` has a list for
+  // each chosen exchange and holds no symbols.
   SymbolsDownloader(const ListingSource& source, CHTTPRequest& request,
                     const ExchangeSet& choice, const ListingRules& rules,
                     const Announce& announce, Downloaded& into,

@@ -111,8 +111,7 @@ TEST(SecurityTypesTest, NasdaqListedRows) {
       {"XWP", "X Corp - Warrants to buy Preferred Stock", false,
        Type::kPreferred},
       {"XRW", "X Corp - Rights and Warrants", false, Type::kWarrant},
-      {"XPW", "X Corp - Preferred Stock and Warrants", false,
-       Type::kPreferred},
+      {"XPW", "X Corp - Preferred Stock and Warrants", false, Type::kPreferred},
       // Only the description after the first " - " counts.
       {"PAC", "Preferred Apartment Communities - Common Stock", false,
        Type::kCommon},
@@ -172,7 +171,8 @@ TEST(SecurityTypesTest, NamesAndSets) {
     EXPECT_EQ(securityTypeNamed(name), std::nullopt) << name;
   }
   EXPECT_EQ(securityTypeNames(),
-            "common, preferred, warrant, right, unit, note, etf, fund, money-market, uit or other");
+            "common, preferred, warrant, right, unit, note, etf, fund, "
+            "money-market, uit or other");
   // A set walks its members in the order of the table, however added.
   TypeSet set{Type::kOther, Type::kEtf};
   set.add(Type::kCommon);

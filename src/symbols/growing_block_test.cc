@@ -13,9 +13,9 @@ namespace {
 TEST(GrowingBlockTest, BytesStayThroughEveryGrowth) {
   GrowingBlock block;
   std::size_t size = 0;
-  for (std::size_t next : {std::size_t{100}, std::size_t{200} << 10,
-                           std::size_t{300} << 10, std::size_t{5} << 20,
-                           std::size_t{11} << 20}) {
+  for (std::size_t next :
+       {std::size_t{100}, std::size_t{200} << 10, std::size_t{300} << 10,
+        std::size_t{5} << 20, std::size_t{11} << 20}) {
     block.grow(next);
     ASSERT_EQ(block.size(), next);
     for (std::size_t i = 0; i < size; i += 4093) {
