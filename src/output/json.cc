@@ -144,6 +144,30 @@ void JsonSymbolReader::take(char c) {
     return;
   }
   switch (state_) {
+    case State::kMemberStart:
+    case State::kKey:
+    case State::kColon:
+    case State::kValue:
+    case State::kLiteral:
+    case State::kNumber:
+    case State::kAfterValue:
+      takeInObject(c);
+      return;
+    case State::kString:
+    case State::kEscape:
+    case State::kUnicode:
+      takeInString(c);
+      return;
+    default:
+      takeBetweenObjects(c);
+      return;
+  }
+}
+
+// The array's lines: "[", then objects each on its line, each but the last
+// followed by a comma, then "]"; line ends LF or CR LF.
+void JsonSymbolReader::takeBetweenObjects(char c) {
+  switch (state_) {
     case State::kFirst:
       if (c == '[') {
         state_ = State::kLineEnd;
@@ -162,13 +186,50 @@ void JsonSymbolReader::take(char c) {
         if (closed_ || (objects_ > 0 && lastComma_)) valid_ = false;
         closed_ = true;
         state_ = State::kLineEnd;
-      } else if (c == '\r') {
-        beforeCr_ = state_;
-        state_ = State::kCr;
+      } else {
+        takeLineEnd(c);
+      }
+      return;
+    case State::kAfterObject:
+      if (c == ',') {
+        lastComma_ = true;
+        state_ = State::kLineEnd;
+      } else {
+        takeLineEnd(c);
+      }
+      return;
+    case State::kLineEnd:
+      takeLineEnd(c);
+      return;
+    case State::kCr:
+      if (c == '\n') {
+        state_ = beforeCr_;  // the line ends as it would have at the LF
+        endLine();
       } else {
         refuse();
       }
       return;
+    case State::kClosed:
+      valid_ = false;
+      return;
+    default:  // kSkip
+      return;
+  }
+}
+
+void JsonSymbolReader::takeLineEnd(char c) {
+  if (c == '\r') {
+    beforeCr_ = state_;
+    state_ = State::kCr;
+  } else {
+    refuse();
+  }
+}
+
+// An object's members: keys of symlist's columns, each a string, null,
+// true, false or a number, the symbol a string.
+void JsonSymbolReader::takeInObject(char c) {
+  switch (state_) {
     case State::kMemberStart:
       if (c == '"') {
         key_.clear();
@@ -197,13 +258,9 @@ void JsonSymbolReader::take(char c) {
       if (c == '"') {
         if (symbolMember_) symbol_.clear();
         state_ = State::kString;
-        return;
-      }
-      if (symbolMember_) {  // the symbol is a string
+      } else if (symbolMember_) {  // the symbol is a string
         refuse();
-        return;
-      }
-      if (c == 'n' || c == 't' || c == 'f') {
+      } else if (c == 'n' || c == 't' || c == 'f') {
         literal_ = c == 'n' ? "ull" : c == 't' ? "rue" : "alse";
         state_ = State::kLiteral;
       } else if (c == '-' || (c >= '0' && c <= '9')) {
@@ -212,6 +269,41 @@ void JsonSymbolReader::take(char c) {
         refuse();
       }
       return;
+    case State::kLiteral:
+      if (*literal_ != c) {
+        refuse();
+      } else if (*++literal_ == '\0') {
+        state_ = State::kAfterValue;
+      }
+      return;
+    case State::kNumber:
+      if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
+          c == '+' || c == '-') {
+        return;
+      }
+      state_ = State::kAfterValue;
+      take(c);
+      return;
+    default:  // kAfterValue
+      if (c == ',') {
+        state_ = State::kMemberStart;
+      } else if (c == '}') {
+        if (!members_[static_cast<std::size_t>(Column::kSymbol)]) {
+          valid_ = false;
+        }
+        ++objects_;
+        state_ = State::kAfterObject;
+      } else {
+        refuse();
+      }
+      return;
+  }
+}
+
+// A string value and its escapes; the symbol's is read back as a JSON
+// reader reads it.
+void JsonSymbolReader::takeInString(char c) {
+  switch (state_) {
     case State::kString:
       if (c == '\\') {
         state_ = State::kEscape;
@@ -254,92 +346,36 @@ void JsonSymbolReader::take(char c) {
       }
       return;
     }
-    case State::kUnicode: {
-      unsigned digit;
-      if (c >= '0' && c <= '9') {
-        digit = static_cast<unsigned>(c - '0');
-      } else if (c >= 'a' && c <= 'f') {
-        digit = static_cast<unsigned>(c - 'a' + 10);
-      } else if (c >= 'A' && c <= 'F') {
-        digit = static_cast<unsigned>(c - 'A' + 10);
-      } else {  // no escape: taken as it stands, and c read again
-        valid_ = false;
-        if (symbolMember_) {
-          flushSurrogate();
-          symbol_ += escape_;
-        }
-        state_ = State::kString;
-        take(c);
-        return;
-      }
-      escape_ += c;
-      unit_ = unit_ << 4 | digit;
-      if (escape_.size() == 6) {
-        state_ = State::kString;
-        if (symbolMember_) unicodeDone();
-      }
+    default:  // kUnicode
+      takeHexDigit(c);
       return;
+  }
+}
+
+// A hex digit of \uXXXX.
+void JsonSymbolReader::takeHexDigit(char c) {
+  unsigned digit;
+  if (c >= '0' && c <= '9') {
+    digit = static_cast<unsigned>(c - '0');
+  } else if (c >= 'a' && c <= 'f') {
+    digit = static_cast<unsigned>(c - 'a' + 10);
+  } else if (c >= 'A' && c <= 'F') {
+    digit = static_cast<unsigned>(c - 'A' + 10);
+  } else {  // no escape: taken as it stands, and c read again
+    valid_ = false;
+    if (symbolMember_) {
+      flushSurrogate();
+      symbol_ += escape_;
     }
-    case State::kLiteral:
-      if (*literal_ != c) {
-        refuse();
-      } else if (*++literal_ == '\0') {
-        state_ = State::kAfterValue;
-      }
-      return;
-    case State::kNumber:
-      if ((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
-          c == '+' || c == '-') {
-        return;
-      }
-      state_ = State::kAfterValue;
-      take(c);
-      return;
-    case State::kAfterValue:
-      if (c == ',') {
-        state_ = State::kMemberStart;
-      } else if (c == '}') {
-        if (!members_[static_cast<std::size_t>(Column::kSymbol)]) {
-          valid_ = false;
-        }
-        ++objects_;
-        state_ = State::kAfterObject;
-      } else {
-        refuse();
-      }
-      return;
-    case State::kAfterObject:
-      if (c == ',') {
-        lastComma_ = true;
-        state_ = State::kLineEnd;
-      } else if (c == '\r') {
-        beforeCr_ = state_;
-        state_ = State::kCr;
-      } else {
-        refuse();
-      }
-      return;
-    case State::kLineEnd:
-      if (c == '\r') {
-        beforeCr_ = state_;
-        state_ = State::kCr;
-      } else {
-        refuse();
-      }
-      return;
-    case State::kCr:
-      if (c == '\n') {
-        state_ = beforeCr_;  // the line ends as it would have at the LF
-        endLine();
-      } else {
-        refuse();
-      }
-      return;
-    case State::kClosed:
-      valid_ = false;
-      return;
-    case State::kSkip:
-      return;
+    state_ = State::kString;
+    take(c);
+    return;
+  }
+  escape_ += c;
+  unit_ = unit_ << 4 | digit;
+  if (escape_.size() == 6) {
+    state_ = State::kString;
+    if (symbolMember_) unicodeDone();
   }
 }
 

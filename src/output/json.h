@@ -80,7 +80,13 @@ class JsonSymbolReader final : public OutputReader {
     kSkip,         // in a line that is not symlist's: to its end
   };
 
+  // Takes the next byte, by where it stands.
   void take(char c);
+  void takeBetweenObjects(char c);
+  void takeLineEnd(char c);
+  void takeInObject(char c);
+  void takeInString(char c);
+  void takeHexDigit(char c);
   // The text is not symlist's json: the rest of the line is skipped.
   void refuse();
   // A line ends (an LF, or the end of the text).
