@@ -1,6 +1,7 @@
 #include "app/cmd_line.h"
 
 #include <algorithm>
+#include <boost/program_options/errors.hpp>
 #include <boost/program_options/parsers.hpp>
 #include <boost/program_options/positional_options.hpp>
 #include <boost/program_options/variables_map.hpp>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -213,13 +215,17 @@ std::string programTitle(const std::string& argv0) {
 }
 
 void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
-  // Every library failure (a bad option, a repeat, memory) becomes a
-  // CmdLineException with the library's text. CmdLineException itself is no
-  // std::exception and passes through unchanged.
+  // Every failure of the words themselves (a bad option, a repeat) becomes a
+  // CmdLineException with the library's text; CmdLineException itself is no
+  // std::exception and passes through unchanged. Running out of memory is no
+  // fault of the words, nor is an option missing from the table: those end
+  // the run as unexpected errors (status 1), without the help text.
   try {
     parseWords(std::move(words), title);
-  } catch (const std::exception& e) {
+  } catch (const po::error& e) {
     throw CmdLineException(unescaped(e.what()));
+  } catch (const std::bad_alloc&) {
+    throw std::runtime_error("out of memory while reading the command line");
   }
 }
 

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -516,6 +521,48 @@ TEST(CmdLineTest, LongCommandLinesOfEveryKindEndFast) {
       EXPECT_EQ(got, c.want) << c.repeated[0];
     }
   }
+}
+
+// Running out of memory while the words are read is no fault of the words:
+// the parse fails with a reason that says what was being done, and never as
+// a command-line error (status 2, the help text). A child process reads a
+// million file names, 32 MB of list, with 16 MB of address space to spare.
+TEST(CmdLineTest, OutOfMemoryIsNoCommandLineError) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  Words words = {"symlist", "-o", "out.txt"};
+  words.resize(1'000'003, "a.txt");
+  std::ostringstream out;
+  CmdLine cmdLine(out, "http://127.0.0.1:9");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::size_t pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%zu", &pages) != 1) _exit(5);
+    std::fclose(statm);
+    const rlim_t room = pages * sysconf(_SC_PAGESIZE) + (16u << 20);
+    const rlimit limit = {room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(6);
+    int code = 2;  // parsed
+    try {
+      cmdLine.parse(std::move(words), "symlist");
+    } catch (const std::runtime_error& e) {
+      code = std::string(e.what()) ==
+                     "out of memory while reading the command line"
+                 ? 0
+                 : 3;
+    } catch (...) {
+      code = 4;  // a CmdLineException among them
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "2: parsed, 3: another reason, 4: a command-line error";
 }
 
 // The whole help text, the listings' source named in each exchange's row;
