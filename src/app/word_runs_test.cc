@@ -107,4 +107,36 @@ TEST(WordRunsTest, WhereRunsStart) {
       (std::vector<WordRun>{{0, kParser}, {2, kParser}, {4, kParser}}));
 }
 
+// A shortened name that an older option shares with late ones is the older
+// option's; a name that is whole, shortens two older options or none, or
+// stands after "--", is left as it is.
+TEST(WordRunsTest, ShortenedNamesYieldToTheOlderOption) {
+  po::options_description first, second;
+  first.add_options()("cboe", "")("columns", po::value<std::string>(), "")(
+      "nasdaq", "")("nyse", "")("nz", "");
+  second.add_options()("col", "")("color", "");
+  const std::vector<std::string> kFirstLate = {"columns", "nz"};
+  const std::vector<std::string> kSecondLate = {"col"};
+  static const struct {
+    bool second;  // the table of col (late) and color
+    std::vector<std::string> words, want;
+  } kCases[] = {
+      {false, {"--c"}, {"--cboe"}},
+      {false, {"--c=x", "a.txt"}, {"--cboe=x", "a.txt"}},
+      {false, {"--co"}, {"--co"}},            // a late option's alone
+      {false, {"--n"}, {"--n"}},              // two older options'
+      {false, {"--ny"}, {"--ny"}},            // no late option's
+      {false, {"--", "--c"}, {"--", "--c"}},  // a file
+      {false, {"-c"}, {"-c"}},
+      {true, {"--co"}, {"--color"}},
+      {true, {"--col"}, {"--col"}},  // whole, though color starts so
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> words = c.words;
+    yieldToOlder(words, c.second ? second : first,
+                 c.second ? kSecondLate : kFirstLate);
+    EXPECT_EQ(words, c.want) << c.words[0];
+  }
+}
+
 }  // namespace
