@@ -510,9 +510,9 @@ void BM_ScanDirectorySnapshot(benchmark::State& state) {
   if (state.range(0) & 2) rules.notation = Notation::kCqs;
   std::size_t bytes = 0, symbols = 0;
   for (auto _ : state) {
-    std::array<SymbolList, kExchangeCount> lists;
+    std::array<SymbolList, kListingCount> lists;
     DirectoryScanner::Targets targets;
-    for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
+    for (std::size_t i = 0; i < kListingCount; ++i) targets[i] = &lists[i];
     bytes = symbols = 0;
     for (DirectoryFile file :
          {DirectoryFile::kNasdaqListed, DirectoryFile::kOtherListed}) {
@@ -584,11 +584,13 @@ void BM_CommandLine(benchmark::State& state) {
   for (std::int64_t i = 0; i < count; ++i) {
     for (std::string& word : kind.words(i)) words.push_back(std::move(word));
   }
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
   std::ostringstream none;
   for (auto _ : state) {
     CmdLine cmdLine(none, "host");
     try {
-      cmdLine.parse(words, "symlist");
+      cmdLine.parse(CommandWords(argv, "symlist", cmdLine.options()));
     } catch (const CmdLineException&) {
     }
     benchmark::DoNotOptimize(cmdLine.symbolsFiles().size());

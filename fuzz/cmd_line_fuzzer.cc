@@ -13,6 +13,7 @@
 
 #include "app/cmd_line.h"
 #include "oracles.h"
+#include "parse_words.h"
 
 namespace {
 
@@ -54,14 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   CmdLine cmdLine(nullStream);
   try {
-    cmdLine.parse(words, title);
+    parseWords(cmdLine, words, title);
   } catch (const CmdLineException&) {
     return 0;
   }
   // A help request reads nothing else.
   if (cmdLine.help() &&
       (!cmdLine.outputFile().empty() || !cmdLine.symbolsFiles().empty() ||
-       !cmdLine.exchanges().empty() || cmdLine.excludeEtfs() ||
+       !cmdLine.listings().empty() || cmdLine.excludeEtfs() ||
        cmdLine.allowDupes() || !cmdLine.transform())) {
     std::abort();
   }

@@ -4,8 +4,8 @@
 // whether ETFs are left out; its third and fourth the security types kept
 // (none: every type); its fifth and sixth the columns whose details are
 // kept (none: no details). Against a plain reading of the rules: the
-// rejection, or each listing's symbols, with their exchanges, types and
-// the text of every kept column.
+// rejection, or each listing's symbols, with their types and the text of
+// every kept column.
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "detail_texts.h"
 #include "oracles.h"
 #include "sources/directory_scanner.h"
 
@@ -60,10 +61,9 @@ const PlainFile kFiles[] = {
 };
 
 // What one symbol of a listing is, as one comparable text.
-std::string entry(const std::string& symbol, const std::string& exchange,
-                  const std::string& type,
+std::string entry(const std::string& symbol, const std::string& type,
                   const std::vector<std::optional<std::string>>& texts) {
-  std::string text = symbol + "|" + exchange + "|" + type;
+  std::string text = symbol + "|" + type;
   for (const auto& t : texts) text += t ? "|=" + *t : "|none";
   return text;
 }
@@ -103,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::string(reinterpret_cast<const char*>(data) + kRulesBytes,
                   size - kRulesBytes);
 
-  std::array<SymbolList, kExchangeCount> lists;
-  std::array<SymbolDetails, kExchangeCount> details;
+  std::array<SymbolList, kListingCount> lists;
+  std::array<SymbolDetails, kListingCount> details;
   DirectoryScanner::Targets targets;
   DirectoryScanner::DetailTargets detailTargets{};
-  for (std::size_t i = 0; i < kExchangeCount; ++i) {
+  for (std::size_t i = 0; i < kListingCount; ++i) {
     targets[i] = &lists[i];
     details[i].keep(rules.details);
     if (keepDetails) detailTargets[i] = &details[i];
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!valid) return 0;
 
   // Each listing's symbols, and what describes each.
-  std::array<std::vector<std::string>, kExchangeCount> want, wantDetails;
+  std::array<std::vector<std::string>, kListingCount> want, wantDetails;
   for (const DirectoryRow& row : directoryRowsPlainly(text)) {
     const bool etf = !funds && row.at("ETF") == "Y";
     if (excludeEtfs && etf) continue;
@@ -139,12 +139,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (rules.types && !rules.types->contains(*securityTypeNamed(type))) {
       continue;
     }
-    for (const Exchange& exchange : kExchanges) {
-      if (exchange.file != plain.file ||
-          (other && row.at("Exchange") != exchange.directoryCode)) {
+    for (const Listing& listing : kListings) {
+      if (listing.file != plain.file ||
+          (other && row.at("Exchange") != listing.directoryCode)) {
         continue;
       }
-      const auto i = static_cast<std::size_t>(exchange.id);
+      const auto i = static_cast<std::size_t>(listing.id);
       const std::string symbol =
           funds ? row.at("Fund Symbol")
                 : directorySymbolPlainly(row, other,
@@ -160,27 +160,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
           texts.push_back(row.at(source->second));
         }
       }
-      wantDetails[i].push_back(
-          entry(symbol, funds ? "" : exchange.name, type, texts));
+      wantDetails[i].push_back(entry(symbol, type, texts));
       break;
     }
   }
-  for (std::size_t i = 0; i < kExchangeCount; ++i) {
+  for (std::size_t i = 0; i < kListingCount; ++i) {
     if (lists[i].toVector() != want[i]) std::abort();
     if (!keepDetails) continue;
     if (details[i].size() != lists[i].size()) std::abort();
     const std::vector<std::string> symbols = lists[i].toVector();
     std::vector<std::string> got;
     for (std::size_t j = 0; j < details[i].size(); ++j) {
-      const std::optional<ExchangeId> onExchange = details[i].exchange(j);
       if (!details[i].type(j)) std::abort();
       std::vector<std::optional<std::string>> texts;
-      for (const auto& t : details[i].texts(j)) {
+      for (const auto& t : detailTexts(details[i], j)) {
         texts.push_back(t ? std::optional<std::string>(*t) : std::nullopt);
       }
-      got.push_back(entry(symbols[j],
-                          onExchange ? exchange(*onExchange).name : "",
-                          securityType(*details[i].type(j)).name, texts));
+      got.push_back(
+          entry(symbols[j], securityType(*details[i].type(j)).name, texts));
     }
     if (got != wantDetails[i]) std::abort();
   }

@@ -48,9 +48,9 @@ void checkDirectory(const std::string& text, std::size_t step, bool other,
   const bool valid = readDirectoryPlainly(text, other, excludeEtfs, want);
   const DirectoryFile file =
       other ? DirectoryFile::kOtherListed : DirectoryFile::kNasdaqListed;
-  std::array<SymbolList, kExchangeCount> lists;
+  std::array<SymbolList, kListingCount> lists;
   DirectoryScanner::Targets targets;
-  for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
+  for (std::size_t i = 0; i < kListingCount; ++i) targets[i] = &lists[i];
   DirectoryScanner scanner(
       file, {.notation = Notation::kNone, .excludeEtfs = excludeEtfs}, targets);
   bool accepted = true;
@@ -62,7 +62,7 @@ void checkDirectory(const std::string& text, std::size_t step, bool other,
   }
   if (accepted != valid) std::abort();
   if (!valid) return;
-  for (const Exchange& row : kExchanges) {
+  for (const Listing& row : kListings) {
     const SymbolList& got = lists[static_cast<std::size_t>(row.id)];
     if (row.file != file) {
       if (!got.empty()) std::abort();

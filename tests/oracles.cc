@@ -296,13 +296,9 @@ std::vector<std::string> readListPlainly(const std::string& text) {
 
 namespace po = boost::program_options;
 
-const po::options_description& commandLineOptions() {
-  static const po::options_description described = [] {
-    po::options_description d("Command line options");
-    describeOptions(optionRows("host"), d);
-    return d;
-  }();
-  return described;
+const OptionTable& commandLineOptions() {
+  static const OptionTable options("host");
+  return options;
 }
 
 std::string commandLineParsedInRuns(const std::vector<std::string>& words,
@@ -313,13 +309,13 @@ std::string commandLineParsedInRuns(const std::vector<std::string>& words,
     po::variables_map vm;
     if (length == 0) {
       po::store(po::command_line_parser(words)
-                    .options(commandLineOptions())
+                    .options(commandLineOptions().description())
                     .positional(positional)
                     .run(),
                 vm);
     } else {
       po::store(parseInRuns(std::vector<std::string>(words),
-                            commandLineOptions(), "symbolsfile", length),
+                            commandLineOptions(), length),
                 vm);
     }
     std::string stored;

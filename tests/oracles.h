@@ -4,11 +4,12 @@
 #ifndef SYMLIST_TESTS_ORACLES_H_
 #define SYMLIST_TESTS_ORACLES_H_
 
-#include <boost/program_options/options_description.hpp>
 #include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "app/option_table.h"
 
 // The symbols of a listing found with a regular expression tried at every
 // line start (the start of the text or right after an LF); the first two rows
@@ -56,8 +57,8 @@ std::string directorySymbolPlainly(const DirectoryRow& row, bool other,
 // blanks.
 std::vector<std::string> readListPlainly(const std::string& text);
 
-// symlist's options as Boost.Program_options describes them.
-const boost::program_options::options_description& commandLineOptions();
+// symlist's options, the listings' source shown as "host".
+const OptionTable& commandLineOptions();
 
 // What Boost's parser makes of `words` (none holding a '%'), by
 // parseInRuns(words, options, length), or all at once when `length` is 0:

@@ -14,7 +14,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "app/option_table.h"
 #include "app/word_runs.h"
 #include "files/file_names.h"
 #include "support/text.h"
@@ -22,49 +21,6 @@
 namespace po = boost::program_options;
 
 namespace {
-
-// Boost.Program_options builds its error texts by replacing placeholders such
-// as %option% with the user's words until none is left, so a word that holds
-// a placeholder itself never ends. Words are parsed with '%' escaped, and the
-// values and texts read back are unescaped. The escape byte is escaped too,
-// so every word comes back exactly as given.
-constexpr char kEscape = '\x01';
-
-// Escapes `word` in place; most words hold neither byte and stay as they
-// are.
-void escapePercent(std::string& word) {
-  if (std::none_of(word.begin(), word.end(),
-                   [](char c) { return c == '%' || c == kEscape; })) {
-    return;
-  }
-  std::string escaped;
-  for (char c : word) {
-    if (c == '%') {
-      escaped += kEscape;
-      escaped += 'p';
-    } else if (c == kEscape) {
-      escaped += kEscape;
-      escaped += kEscape;
-    } else {
-      escaped += c;
-    }
-  }
-  word = std::move(escaped);
-}
-
-// Unescapes `text` in place.
-void unescapePercent(std::string& text) {
-  if (text.find(kEscape) == std::string::npos) return;
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == kEscape && i + 1 < text.size()) {
-      plain += text[++i] == 'p' ? '%' : kEscape;
-    } else {
-      plain += text[i];
-    }
-  }
-  text = std::move(plain);
-}
 
 // `text` unescaped.
 std::string unescaped(std::string text) {
@@ -177,51 +133,18 @@ std::vector<Column> parseColumns(const std::string& value) {
 }  // namespace
 
 CmdLine::CmdLine(std::ostream& out, const std::string& shownSource)
-    : options_("Command line options"), out_(out) {
-  const std::vector<OptionRow> rows = optionRows(shownSource);
-  describeOptions(rows, options_);
-  late_ = lateNames(rows);
-}
+    : options_(shownSource), out_(out) {}
 
 std::string versionLine() { return "symlist " SYMLIST_VERSION; }
 
-bool asksForVersion(std::vector<std::string> words, const std::string& title) {
-  removeOwnName(words, title);
-  static const std::string kVersion = "--version";
-  for (const std::string& word : words) {
-    if (word == "--") return false;
-    if (word.size() >= 3 && kVersion.compare(0, word.size(), word) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-void removeOwnName(std::vector<std::string>& words, const std::string& title) {
-  const std::string lowerTitle = toLower(title);
-  for (auto word = words.begin(); word != words.end(); ++word) {
-    if (toLower(*word).find(lowerTitle) != std::string::npos) {
-      words.erase(word);
-      return;
-    }
-  }
-}
-
-std::string programTitle(const std::string& argv0) {
-  std::string name = argv0.substr(argv0.find_last_of('/') + 1);
-  const std::size_t dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
+void CmdLine::parse(const CommandWords& words) {
   // Every failure of the words themselves (a bad option, a repeat) becomes a
   // CmdLineException with the library's text; CmdLineException itself is no
   // std::exception and passes through unchanged. Running out of memory is no
   // fault of the words, nor is an option missing from the table: those end
   // the run as unexpected errors (status 1), without the help text.
   try {
-    parseWords(std::move(words), title);
+    parseWords(words);
   } catch (const po::error& e) {
     throw CmdLineException(unescaped(e.what()));
   } catch (const std::bad_alloc&) {
@@ -229,61 +152,57 @@ void CmdLine::parse(std::vector<std::string> words, const std::string& title) {
   }
 }
 
-void CmdLine::parseWords(std::vector<std::string> words,
-                         const std::string& title) {
-  removeOwnName(words, title);
-  for (std::string& word : words) escapePercent(word);
-  yieldToOlder(words, options_, late_);
+void CmdLine::parseWords(const CommandWords& words) {
   po::variables_map vm;
-  po::store(parseInRuns(std::move(words), options_, "symbolsfile"), vm);
-  // Whether the option `name` was given; every name read is the table's.
-  const auto given = [this, &vm](const char* name) {
-    if (options_.find_nothrow(name, false) == nullptr) {
-      throw std::logic_error(std::string("no option --") + name);
-    }
-    return vm.count(name) > 0;
+  po::store(parseInRuns(words.prepared(), options_), vm);
+  // Whether the option of `row` was given.
+  const auto givenRow = [&vm](const OptionRow& row) {
+    return vm.count(row.name) > 0;
   };
-  // The text of the option `name`, as the user gave it; none for an option
+  const auto given = [&](OptionId id) { return givenRow(options_.row(id)); };
+  // The text of the option `id`, as the user gave it; none for an option
   // that was not given.
-  const auto text = [&](const char* name) -> std::optional<std::string> {
-    if (!given(name)) return std::nullopt;
-    return unescaped(vm[name].as<std::string>());
+  const auto text = [&](OptionId id) -> std::optional<std::string> {
+    const OptionRow& row = options_.row(id);
+    if (!givenRow(row)) return std::nullopt;
+    return unescaped(vm[row.name].as<std::string>());
   };
 
-  if (given("help")) {
+  if (given(OptionId::kHelp)) {
     printHelp();
     help_ = true;
     return;
   }
-  if (given("symbolsfile")) {
-    symbolsFiles_ = vm["symbolsfile"].as<std::vector<std::string>>();
+  if (given(OptionId::kSymbolsFile)) {
+    symbolsFiles_ = vm[options_.row(OptionId::kSymbolsFile).name]
+                        .as<std::vector<std::string>>();
     for (std::string& file : symbolsFiles_) unescapePercent(file);
   }
-  const std::optional<std::string> output = text("output");
+  const std::optional<std::string> output = text(OptionId::kOutput);
   if (!output) throw CmdLineException("No output file specified");
   outputFile_ = *output;
-  for (const Exchange& row : kExchanges) {
-    if (given(row.option)) exchanges_.add(row.id);
+  for (const Listing& row : kListings) {
+    if (givenRow(options_.row(row.id))) listings_.add(row.id);
   }
-  excludeEtfs_ = given("excludeetfs");
-  allowDupes_ = given("allowdupes");
-  if (const std::optional<std::string> types = text("types")) {
+  excludeEtfs_ = given(OptionId::kExcludeEtfs);
+  allowDupes_ = given(OptionId::kAllowDupes);
+  if (const std::optional<std::string> types = text(OptionId::kTypes)) {
     types_ = parseTypes(*types);
   }
-  const bool noTransform = given("notransform");
+  const bool noTransform = given(OptionId::kNoTransform);
   if (noTransform) notation_ = Notation::kNone;
-  if (const std::optional<std::string> value = text("rewrite")) {
+  if (const std::optional<std::string> value = text(OptionId::kRewrite)) {
     notation_ = chosenRow(kNotations, {"--rewrite", "notation", "--notransform"},
                           *value, noTransform, Notation::kNone);
   }
-  const bool lines = given("lines");
+  const bool lines = given(OptionId::kLines);
   if (lines) format_ = Format::kLines;
-  if (const std::optional<std::string> value = text("format")) {
+  if (const std::optional<std::string> value = text(OptionId::kFormat)) {
     format_ = chosenRow(kFormats, {"--format", "format", "--lines"}, *value,
                         lines, Format::kLines);
   }
-  if (const std::optional<std::string> value = text("columns")) {
-    if (!showsDetails(format_)) {
+  if (const std::optional<std::string> value = text(OptionId::kColumns)) {
+    if (!::format(format_).showsDetails) {
       throw CmdLineException(
           "option '--columns' cannot be given with the format " +
           std::string(::format(format_).name) +
@@ -291,7 +210,7 @@ void CmdLine::parseWords(std::vector<std::string> words,
     }
     columns_ = parseColumns(*value);
   }
-  if (const std::optional<std::string> diff = text("diff")) {
+  if (const std::optional<std::string> diff = text(OptionId::kDiff)) {
     diffFile_ = *diff;
     checkDiffFile();
   }
@@ -321,17 +240,10 @@ void CmdLine::checkDiffFile() const {
   }
 }
 
-bool CmdLine::asksForQuiet(std::vector<std::string> words,
-                           const std::string& title) const {
-  removeOwnName(words, title);
-  yieldToOlder(words, options_, late_);
-  return namesAfresh(words, options_, "quiet");
-}
-
 void CmdLine::printHelp() const { out_ << helpText() << std::endl; }
 
 std::string CmdLine::helpText() const {
   std::ostringstream text;
-  text << options_;
+  text << options_.description();
   return text.str();
 }

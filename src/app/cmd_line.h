@@ -1,21 +1,23 @@
 // CmdLine learns what the user wants from the command line: which symbols
 // files to read, which file to write, which exchange listings to download
-// (one option for each row of kExchanges), which security types are kept,
+// (one option for each row of kListings), which security types are kept,
 // whether duplicates may stay, the notation of downloaded symbols, the
 // layout of the output, and whether the changes are written to a file of
 // their own. Every parse failure reaches the caller as a CmdLineException.
 #ifndef SYMLIST_APP_CMD_LINE_H_
 #define SYMLIST_APP_CMD_LINE_H_
 
-#include <boost/program_options/options_description.hpp>
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
+#include "app/option_table.h"
 #include "market/columns.h"
-#include "market/exchanges.h"
+#include "market/listings.h"
 #include "market/security_types.h"
 #include "output/formats.h"
 #include "sources/notation.h"
@@ -39,18 +41,15 @@ class CmdLine {
   CmdLine(const CmdLine&) = delete;
   CmdLine& operator=(const CmdLine&) = delete;
 
-  // Parses the command-line `words` (the first normally being the program as
-  // it was invoked), after removing the first word that contains `title`. On
-  // return either help() is true (the help text has been printed and nothing
-  // else was read) or outputFile() and all switches are set. Throws
-  // CmdLineException on any error. Call once.
-  void parse(std::vector<std::string> words, const std::string& title);
+  // The options, for the words to be prepared by.
+  const OptionTable& options() const { return options_; }
 
-  // True iff `words`, the command line as parse() takes it, give --quiet
-  // (the parse may still fail): the console lines are to be left out from
-  // the start, the banner too.
-  bool asksForQuiet(std::vector<std::string> words,
-                    const std::string& title) const;
+  // Parses `words`, prepared by options(). On return either help() is true
+  // (the help text has been printed and nothing else was read) or
+  // outputFile() and all switches are set. Throws CmdLineException on any
+  // error of the words, and std::runtime_error for lack of memory ("out of
+  // memory while reading the command line"). Call once.
+  void parse(const CommandWords& words);
 
   // Writes the options description and an end of line to the output.
   void printHelp() const;
@@ -59,11 +58,11 @@ class CmdLine {
 
   std::vector<std::string> symbolsFiles() const { return symbolsFiles_; }
   const std::string& outputFile() const { return outputFile_; }
-  // The exchanges whose listings are asked for.
-  const ExchangeSet& exchanges() const { return exchanges_; }
-  bool nyse() const { return exchanges_.contains(ExchangeId::kNyse); }
-  bool nasdaq() const { return exchanges_.contains(ExchangeId::kNasdaq); }
-  bool amex() const { return exchanges_.contains(ExchangeId::kAmex); }
+  // The listings asked for.
+  const ListingSet& listings() const { return listings_; }
+  bool nyse() const { return listings_.contains(ListingId::kNyse); }
+  bool nasdaq() const { return listings_.contains(ListingId::kNasdaq); }
+  bool amex() const { return listings_.contains(ListingId::kAmex); }
   // True when --excludeetfs was given: ETFs are left out of the downloads.
   bool excludeEtfs() const { return excludeEtfs_; }
   // The security types of --types, if it was given.
@@ -84,16 +83,22 @@ class CmdLine {
   // The columns of csv and json, in their order: --columns, or the
   // default ones.
   const std::vector<Column>& columns() const { return columns_; }
+  // The columns that the output shows: columns(), or none for a format
+  // that shows no details.
+  std::span<const Column> shownColumns() const {
+    if (!::format(format_).showsDetails) return {};
+    return columns_;
+  }
 
  private:
-  void parseWords(std::vector<std::string> words, const std::string& title);
+  void parseWords(const CommandWords& words);
   // Throws CmdLineException when --diff names no file of its own: none, the
   // output file, an input file, or one that cannot be told from them.
   void checkDiffFile() const;
 
   std::vector<std::string> symbolsFiles_;
   std::string outputFile_;
-  ExchangeSet exchanges_;
+  ListingSet listings_;
   bool excludeEtfs_ = false;
   std::optional<TypeSet> types_;
   bool allowDupes_ = false;
@@ -102,26 +107,11 @@ class CmdLine {
   std::string diffFile_;
   Format format_ = Format::kSpaces;
   std::vector<Column> columns_{kDefaultColumns.begin(), kDefaultColumns.end()};
-  boost::program_options::options_description options_;
-  std::vector<std::string> late_;  // the late options' names
+  const OptionTable options_;
   std::ostream& out_;
 };
 
-// True iff `words`, the command line as parse() takes it, ask for the
-// version: a word --version, or a prefix of it (--v), before any "--". The
-// version wins over everything else on the command line.
-bool asksForVersion(std::vector<std::string> words, const std::string& title);
-
 // The line that --version prints.
 std::string versionLine();
-
-// Removes the first word that contains `title`, ignoring ASCII letter case.
-// Removes nothing when no word contains it; an empty title matches any word.
-void removeOwnName(std::vector<std::string>& words, const std::string& title);
-
-// The program title of the program invoked as `argv0`: its file name without
-// directory and without extension (the last '.' and what follows, unless the
-// name starts with it).
-std::string programTitle(const std::string& argv0);
 
 #endif  // SYMLIST_APP_CMD_LINE_H_

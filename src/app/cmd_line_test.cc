@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "parse_words.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ std::string settings(const CmdLine& c) {
   std::string files;
   for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
   std::string others;
-  for (ExchangeId id : {ExchangeId::kArca, ExchangeId::kCboe, ExchangeId::kIex,
-                        ExchangeId::kFunds}) {
-    if (c.exchanges().contains(id)) {
-      others.append("[").append(exchange(id).option).append("]");
+  for (ListingId id : {ListingId::kArca, ListingId::kCboe, ListingId::kIex,
+                        ListingId::kFunds}) {
+    if (c.listings().contains(id)) {
+      others.append("[").append(listing(id).option).append("]");
     }
   }
   if (c.types()) {
@@ -71,7 +72,7 @@ Outcome parse(const Words& words, const std::string& title = "symlist") {
   std::ostringstream out;
   CmdLine cmdLine(out);
   try {
-    cmdLine.parse(words, title);
+    parseWords(cmdLine, words, title);
   } catch (const CmdLineException& e) {
     return {"error: " + e.message(), !out.str().empty()};
   }
@@ -421,7 +422,7 @@ TEST(CmdLineTest, PlaceholderInAWordDoesNotHangTheErrorText) {
 
 // --version wins over everything else on the command line, errors
 // included, but not as a word after "--", which is a file name.
-TEST(AsksForVersionTest, AnyWordThatNamesTheOption) {
+TEST(CommandWordsTest, AsksForVersionByAnyWordThatNamesTheOption) {
   static const struct {
     Words words;
     bool want;
@@ -439,14 +440,16 @@ TEST(AsksForVersionTest, AnyWordThatNamesTheOption) {
       // A dash alone is a file name, stdin for some tools: no prefix of it.
       {{"symlist", "-o", "x", "-"}, false},
   };
+  const OptionTable options("host");
   for (const auto& c : kCases) {
-    EXPECT_EQ(asksForVersion(c.words, "symlist"), c.want)
+    const std::vector<const char*> argv = argvOf(c.words);
+    EXPECT_EQ(CommandWords(argv, "symlist", options).asksForVersion(), c.want)
         << testing::PrintToString(c.words);
   }
   EXPECT_EQ(versionLine(), "symlist " SYMLIST_VERSION);
 }
 
-TEST(RemoveOwnNameTest, RemovesAtMostTheFirstWordHoldingTheTitle) {
+TEST(CommandWordsTest, RemovesAtMostTheFirstWordHoldingTheTitle) {
   static const struct {
     Words words;
     const char* title;
@@ -460,10 +463,11 @@ TEST(RemoveOwnNameTest, RemovesAtMostTheFirstWordHoldingTheTitle) {
       // A link named sl removes its own word, not the user's file.
       {{"./sl", "symlist-watch.txt"}, "sl", {"symlist-watch.txt"}},
   };
+  const OptionTable options("host");
   for (const auto& c : kCases) {
-    Words words = c.words;
-    removeOwnName(words, c.title);
-    EXPECT_EQ(words, c.want) << testing::PrintToString(c.words);
+    const std::vector<const char*> argv = argvOf(c.words);
+    EXPECT_EQ(CommandWords(argv, c.title, options).prepared(), c.want)
+        << testing::PrintToString(c.words);
   }
 }
 
@@ -535,6 +539,8 @@ TEST(CmdLineTest, OutOfMemoryIsNoCommandLineError) {
   words.resize(1'000'003, "a.txt");
   std::ostringstream out;
   CmdLine cmdLine(out, "http://127.0.0.1:9");
+  const std::vector<const char*> argv = argvOf(words);
+  const CommandWords prepared(argv, "symlist", cmdLine.options());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -547,7 +553,7 @@ TEST(CmdLineTest, OutOfMemoryIsNoCommandLineError) {
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(6);
     int code = 2;  // parsed
     try {
-      cmdLine.parse(std::move(words), "symlist");
+      cmdLine.parse(prepared);
     } catch (const std::runtime_error& e) {
       code = std::string(e.what()) ==
                      "out of memory while reading the command line"
@@ -570,7 +576,7 @@ TEST(CmdLineTest, OutOfMemoryIsNoCommandLineError) {
 TEST(CmdLineTest, HelpListsEveryOptionWithTheListingHost) {
   std::ostringstream out;
   CmdLine cmdLine(out, "http://127.0.0.1:9");
-  cmdLine.parse({"symlist", "-?"}, "symlist");
+  parseWords(cmdLine, {"symlist", "-?"});
   EXPECT_EQ(out.str(), helpFor("http://127.0.0.1:9"));
 }
 

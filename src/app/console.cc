@@ -29,7 +29,7 @@ void Console::version(const std::string& line) const {
   out_ << line << std::endl;
 }
 
-void Console::progress(const Exchange& exchange) const {
+void Console::progress(const Listing& exchange) const {
   lines() << exchange.progress << std::endl;
 }
 

@@ -10,7 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "market/exchanges.h"
+#include "market/listings.h"
 
 class Console {
  public:
@@ -30,7 +30,7 @@ class Console {
   // The one line of --version, alone on standard output.
   void version(const std::string& line) const;
   // Before an exchange's listing is fetched, or its symbols are taken.
-  void progress(const Exchange& exchange) const;
+  void progress(const Listing& exchange) const;
   void nothingToDo() const;
   // Before the output file is opened.
   void creatingOutput(const std::string& name) const;

@@ -3,11 +3,11 @@
 #include <sys/stat.h>
 
 Gathering::Gathering(std::vector<std::string> files,
-                     const ExchangeSet& exchanges, const ListingRules& rules,
+                     const ListingSet& exchanges, const ListingRules& rules,
                      bool allowDupes)
     : files_(std::move(files)),
       allowDupes_(allowDupes),
-      downloaded_(exchanges.ids().size(), rules.details),
+      downloaded_(exchanges, rules.details),
       rule_(downloaded_.lists.span()),
       parser_(!allowDupes, nullptr) {
   if (!exchanges.empty()) reading_.emplace([this] { return readAhead(); });

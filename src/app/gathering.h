@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "market/exchanges.h"
+#include "market/listings.h"
 #include "output/duplicate_rule.h"
 #include "sources/downloaded.h"
 #include "sources/file_symbols_parser.h"
@@ -32,7 +32,7 @@ class Gathering {
   // whose details are kept when `rules` ask for them, under the duplicate
   // rule unless `allowDupes`. Starts the second thread where there are
   // listings to download.
-  Gathering(std::vector<std::string> files, const ExchangeSet& exchanges,
+  Gathering(std::vector<std::string> files, const ListingSet& exchanges,
             const ListingRules& rules, bool allowDupes);
   ~Gathering();
 

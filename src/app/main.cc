@@ -6,8 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
-#include <string>
-#include <vector>
+#include <span>
 
 #include "app/cmd_line.h"
 #include "app/console.h"
@@ -31,11 +30,12 @@ int main(int argc, char** argv) {
   mallopt(M_ARENA_MAX, 1);
   Console console(std::cout, std::cerr);
   try {
-    std::vector<std::string> words(argv, argv + argc);
     const std::unique_ptr<ListingSource> source =
         makeListingSource(sourceSettingsFromEnvironment());
     CmdLine cmdLine(console.out(), source->shownHost());
-    return run(console, cmdLine, *source, std::move(words));
+    return run(console, cmdLine, *source,
+               std::span(const_cast<const char* const*>(argv),
+                         static_cast<std::size_t>(argc)));
   } catch (const std::bad_alloc&) {
     console.unexpectedError("out of memory");
   } catch (const std::exception& e) {

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <boost/program_options/value_semantic.hpp>
+#include <limits>
+#include <stdexcept>
 
 #include "market/columns.h"
 #include "market/security_types.h"
@@ -10,58 +12,61 @@
 
 namespace po = boost::program_options;
 
-std::vector<OptionRow> optionRows(const std::string& shownSource) {
+namespace {
+
+std::vector<OptionRow> runOptionRows(const std::string& shownSource) {
   std::vector<OptionRow> rows = {
-      {"help", '?', nullptr, "shows this help message", OptionKind::kSwitch},
-      {"symbolsfile", 0, nullptr, "input file(s) containing symbols",
-       OptionKind::kFiles},
-      {"output", 'o', nullptr,
+      {OptionId::kHelp, "help", '?', nullptr, "shows this help message",
+       OptionKind::kSwitch, 0},
+      {OptionId::kSymbolsFile, "symbolsfile", 0, nullptr,
+       "input file(s) containing symbols", OptionKind::kFiles, 0},
+      {OptionId::kOutput, "output", 'o', nullptr,
        "specifies the output file that will contain the resulting symbols",
-       OptionKind::kValue},
+       OptionKind::kValue, 0},
   };
-  // Each exchange at its place (exchanges.h checks that the places are
-  // 0, 1, 2, ...).
-  std::array<const Exchange*, kExchangeCount> byHelpRank{};
-  for (const Exchange& row : kExchanges) byHelpRank[row.helpRank] = &row;
-  for (const Exchange* row : byHelpRank) {
-    rows.push_back({row->option, row->shortOption, nullptr,
+  // Each listing at its place (listings.h checks that the places are 0, 1,
+  // 2, ...).
+  std::array<const Listing*, kListingCount> byHelpRank{};
+  for (const Listing& row : kListings) byHelpRank[row.helpRank] = &row;
+  for (const Listing* row : byHelpRank) {
+    rows.push_back({OptionId::kListing, row->option, row->shortOption, nullptr,
                     "optional, if present will download " +
                         std::string(row->name) + " symbols from " + shownSource,
-                    OptionKind::kSwitch,
-                    /*late=*/row->id == ExchangeId::kFunds});
+                    OptionKind::kSwitch, row->optionSince, row->id});
   }
   const std::vector<OptionRow> more = {
-      {"allowdupes", 'd', nullptr,
+      {OptionId::kAllowDupes, "allowdupes", 'd', nullptr,
        "optional, if present duplicate symbols will be kept in the final "
        "symbols list",
-       OptionKind::kSwitch},
+       OptionKind::kSwitch, 0},
       // "optionsl" is misspelt on purpose: scripts match the help text.
-      {"notransform", 't', nullptr,
+      {OptionId::kNoTransform, "notransform", 't', nullptr,
        "optionsl, if present will prevent downloaded symbols from being "
        "transformed",
-       OptionKind::kSwitch},
-      {"excludeetfs", 0, nullptr,
+       OptionKind::kSwitch, 0},
+      {OptionId::kExcludeEtfs, "excludeetfs", 0, nullptr,
        "optional, if present will leave exchange traded funds out of the "
        "downloaded symbols",
-       OptionKind::kSwitch},
-      {"types", 0, "TYPES",
+       OptionKind::kSwitch, 1},
+      {OptionId::kTypes, "types", 0, "TYPES",
        "optional, if present will keep only the downloaded symbols of these "
        "security types, separated by commas: " +
            securityTypeNames(),
-       OptionKind::kValue},
-      {"rewrite", 0, "NOTATION",
+       OptionKind::kValue, 2},
+      {OptionId::kRewrite, "rewrite", 0, "NOTATION",
        "optional, the notation of downloaded symbols: " + notationNames(true),
-       OptionKind::kValue},
-      {"lines", 0, nullptr,
+       OptionKind::kValue, 2},
+      {OptionId::kLines, "lines", 0, nullptr,
        "optional, if present each symbol will be followed by a line end "
        "instead of a space",
-       OptionKind::kSwitch},
-      {"diff", 0, "FILE",
+       OptionKind::kSwitch, 2},
+      {OptionId::kDiff, "diff", 0, "FILE",
        "optional, if present will write the symbols added to and removed "
        "from the output file to this file",
-       OptionKind::kValue},
-      {"format", 0, "FORMAT", formatHelp(), OptionKind::kValue},
-      {"columns", 0, "COLUMNS",
+       OptionKind::kValue, 2},
+      {OptionId::kFormat, "format", 0, "FORMAT", formatHelp(),
+       OptionKind::kValue, 3},
+      {OptionId::kColumns, "columns", 0, "COLUMNS",
        "optional, the columns of csv and json, separated by commas, symbol "
        "among them: " +
            joinNames(
@@ -71,29 +76,21 @@ std::vector<OptionRow> optionRows(const std::string& shownSource) {
                kDefaultColumns, [](Column id) { return column(id).name; },
                "and") +
            ")",
-       OptionKind::kValue, /*late=*/true},
-      {"quiet", 0, nullptr,
+       OptionKind::kValue, 5},
+      {OptionId::kQuiet, "quiet", 0, nullptr,
        "optional, if present nothing is printed on standard output but the "
        "help text or the version when asked for; a failure still says why "
        "on standard error",
-       OptionKind::kSwitch},
-      {"version", 0, nullptr, "shows the version of symlist",
-       OptionKind::kSwitch},
+       OptionKind::kSwitch, 4},
+      {OptionId::kVersion, "version", 0, nullptr,
+       "shows the version of symlist", OptionKind::kSwitch, 2},
   };
   rows.insert(rows.end(), more.begin(), more.end());
   return rows;
 }
 
-std::vector<std::string> lateNames(const std::vector<OptionRow>& rows) {
-  std::vector<std::string> names;
-  for (const OptionRow& row : rows) {
-    if (row.late) names.push_back(row.name);
-  }
-  return names;
-}
-
-void describeOptions(const std::vector<OptionRow>& rows,
-                     po::options_description& options) {
+void describe(const std::vector<OptionRow>& rows,
+              po::options_description& options) {
   for (const OptionRow& row : rows) {
     std::string name = row.name;
     if (row.shortName != 0) name += std::string(",") + row.shortName;
@@ -114,4 +111,73 @@ void describeOptions(const std::vector<OptionRow>& rows,
         break;
     }
   }
+}
+
+}  // namespace
+
+OptionTable::OptionTable(const std::string& shownSource)
+    : OptionTable(runOptionRows(shownSource)) {}
+
+OptionTable::OptionTable(std::vector<OptionRow> rows)
+    : rows_(std::move(rows)), description_("Command line options") {
+  describe(rows_, description_);
+}
+
+const OptionRow& OptionTable::row(OptionId id) const {
+  for (const OptionRow& row : rows_) {
+    if (row.id == id && id != OptionId::kListing) return row;
+  }
+  throw std::logic_error("no such option in the table");
+}
+
+const OptionRow& OptionTable::row(ListingId listing) const {
+  for (const OptionRow& row : rows_) {
+    if (row.listing == listing) return row;
+  }
+  throw std::logic_error("no option of the listing in the table");
+}
+
+LongLookup OptionTable::findLong(std::string_view name, bool prefix) const {
+  LongLookup found;
+  for (const OptionRow& row : rows_) {
+    // The parser takes "-x" for the short option x's whole name too.
+    const bool shortName = row.shortName != 0 && name.size() == 2 &&
+                           name[0] == '-' && name[1] == row.shortName;
+    if (row.name == name || shortName) return {&row, false};
+    if (prefix && std::string_view(row.name).starts_with(name)) {
+      found.ambiguous = found.row != nullptr;
+      found.row = &row;
+    }
+  }
+  if (found.ambiguous) found.row = nullptr;
+  return found;
+}
+
+const OptionRow* OptionTable::findShort(char letter) const {
+  for (const OptionRow& row : rows_) {
+    if (row.shortName == letter && letter != 0) return &row;
+  }
+  return nullptr;
+}
+
+const OptionRow* OptionTable::olderNamed(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  int first = std::numeric_limits<int>::max();  // when the first came
+  int shortened = 0;
+  for (const OptionRow& row : rows_) {
+    if (row.name == name) return nullptr;
+    if (!std::string_view(row.name).starts_with(name)) continue;
+    ++shortened;
+    first = std::min(first, row.since);
+  }
+  if (shortened < 2) return nullptr;
+  const OptionRow* older = nullptr;
+  for (const OptionRow& row : rows_) {
+    if (row.since != first || !std::string_view(row.name).starts_with(name)) {
+      continue;
+    }
+    if (older != nullptr) return nullptr;  // ambiguous from the start
+    older = &row;
+  }
+  return older;
 }

@@ -9,25 +9,14 @@
 
 namespace {
 
-// The columns of the downloaded symbols' details that the output shows:
-// none for a format without details.
-ColumnSet keptDetails(const CmdLine& cmdLine) {
-  ColumnSet kept;
-  if (!showsDetails(cmdLine.format())) return kept;
-  for (Column id : cmdLine.columns()) {
-    if (id != Column::kSymbol && id != Column::kSource) kept.add(id);
-  }
-  return kept;
-}
-
 int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
                    const ListingSource& source) {
   if (cmdLine.help()) return kExitOk;
-  const ExchangeSet& choice = cmdLine.exchanges();
+  const ListingSet& choice = cmdLine.listings();
   const ListingRules rules{.notation = cmdLine.notation(),
                            .excludeEtfs = cmdLine.excludeEtfs(),
                            .types = cmdLine.types(),
-                           .details = keptDetails(cmdLine)};
+                           .details = keptBeside(cmdLine.shownColumns())};
   // What the source cannot serve fails before any file is read.
   source.checkServable(choice, rules);
   Gathering gathering(cmdLine.symbolsFiles(), choice, rules,
@@ -37,7 +26,7 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   CHTTPRequest request;
   const SymbolsDownloader downloader(
       source, request, choice, rules,
-      [&console](const Exchange& exchange) { console.progress(exchange); },
+      [&console](const Listing& exchange) { console.progress(exchange); },
       gathering.downloaded(),
       [&gathering](std::size_t index) { gathering.done(index); });
   // The files' symbols count only once every download has succeeded.
@@ -53,7 +42,8 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
       {.format = cmdLine.format(),
        .columns = cmdLine.columns(),
        .diffFile = cmdLine.diffFile()},
-      {.downloaded = downloaded.details.span(),
+      {.listings = downloaded.listings,
+       .downloaded = downloaded.details.span(),
        .files = &gathering.fileSpans()},
       gathering.rule());
   if (changes) console.changesWritten(changes->added, changes->removed);
@@ -64,16 +54,17 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
 }  // namespace
 
 int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
-        std::vector<std::string> words) {
-  const std::string title = programTitle(words.empty() ? "" : words[0]);
-  if (asksForVersion(words, title)) {
+        std::span<const char* const> words) {
+  const CommandWords prepared(
+      words, programTitle(words.empty() ? "" : words[0]), cmdLine.options());
+  if (prepared.asksForVersion()) {
     console.version(versionLine());
     return kExitOk;
   }
-  if (cmdLine.asksForQuiet(words, title)) console.beQuiet();
+  if (prepared.asksForQuiet()) console.beQuiet();
   try {
     console.banner();
-    cmdLine.parse(std::move(words), title);
+    cmdLine.parse(prepared);
     return gatherAndWrite(console, cmdLine, source);
   } catch (const InternetException& e) {
     console.downloadFailed(e.reason());

@@ -4,8 +4,7 @@
 #ifndef SYMLIST_APP_RUN_H_
 #define SYMLIST_APP_RUN_H_
 
-#include <string>
-#include <vector>
+#include <span>
 
 #include "app/cmd_line.h"
 #include "app/console.h"
@@ -23,6 +22,6 @@ enum ExitStatus {
 // printing on `console`, and returns the exit status. Exceptions other than
 // symlist's own pass through.
 int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
-        std::vector<std::string> words);
+        std::span<const char* const> words);
 
 #endif  // SYMLIST_APP_RUN_H_

@@ -21,11 +21,37 @@
 #ifndef SYMLIST_APP_WORD_RUNS_H_
 #define SYMLIST_APP_WORD_RUNS_H_
 
-#include <boost/program_options/options_description.hpp>
 #include <boost/program_options/parsers.hpp>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/option_table.h"
+
+// Where a word stands for the parser, from the words before it.
+enum class WordPlace {
+  kFresh,  // a word of its own: an option, or a positional file
+  kValue,  // the value of the option before it
+  kFiles,  // a file after the "--" that ended the options, as all the rest
+};
+
+// Walks words as the parser meets them, one at a time: where each stands.
+class WordWalk {
+ public:
+  explicit WordWalk(const OptionTable& options) : options_(options) {}
+
+  // Where the next word stands.
+  WordPlace place() const { return place_; }
+  // Steps past `word`, as the parser's long, short and terminator forms
+  // read it where it stands; a long option met afresh names `named` where
+  // that is given (OptionTable::olderNamed), else what its name names.
+  void step(std::string_view word, const OptionRow* named = nullptr);
+
+ private:
+  const OptionTable& options_;
+  WordPlace place_ = WordPlace::kFresh;
+};
 
 // A run of words: [start, the next run's start), or to the end.
 struct WordRun {
@@ -34,40 +60,20 @@ struct WordRun {
   bool operator==(const WordRun&) const = default;
 };
 
-// The runs of `words`, in order, the files being those of the option
-// `filesOption`. A run for the parser holds at least `length` words, but
-// the last before a run of files or the end.
-std::vector<WordRun> wordRuns(
-    const std::vector<std::string>& words,
-    const boost::program_options::options_description& options,
-    const std::string& filesOption, std::size_t length = 32);
-
-// Gives the shortened names that an older option shares with the `late`
-// ones to the older option: a word met afresh, --P or --P=VALUE, where P is
-// no option's whole name and shortens exactly one option that is not late
-// and some that are, is written with that option's whole name (--c is
-// --cboe, though --columns came). The parser then finds what it found
-// before the late options came.
-void yieldToOlder(std::vector<std::string>& words,
-                  const boost::program_options::options_description& options,
-                  const std::vector<std::string>& late);
-
-// True iff a word of `words` that the parser meets afresh, before a "--"
-// that ends the options, names the long option `name` (in full or
-// shortened, without a value): the option is given, whatever else the
-// words hold.
-bool namesAfresh(const std::vector<std::string>& words,
-                 const boost::program_options::options_description& options,
-                 const std::string& name);
+// The runs of `words`, in order, the files being those of
+// OptionId::kSymbolsFile. A run for the parser holds at least `length`
+// words, but the last before a run of files or the end.
+std::vector<WordRun> wordRuns(const std::vector<std::string>& words,
+                              const OptionTable& options,
+                              std::size_t length = 32);
 
 // What Boost's command-line parser makes of `words` with `options`, in its
-// default style, every positional word a value of `filesOption`: the same
-// options, values and order, but the positional files in a row as one
-// option of their values, or the same first error (a
-// boost::program_options::error). Takes `words` apart.
+// default style, every positional word a file: the same options, values
+// and order, but the positional files in a row as one option of their
+// values, or the same first error (a boost::program_options::error).
+// Takes `words` apart.
 boost::program_options::parsed_options parseInRuns(
-    std::vector<std::string>&& words,
-    const boost::program_options::options_description& options,
-    const std::string& filesOption, std::size_t length = 32);
+    std::vector<std::string>&& words, const OptionTable& options,
+    std::size_t length = 32);
 
 #endif  // SYMLIST_APP_WORD_RUNS_H_

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/command_words.h"
 #include "app/option_table.h"
 #include "oracles.h"
-
-namespace po = boost::program_options;
-
-namespace {}  // namespace
+#include "parse_words.h"
 
 void PrintTo(const WordRun& run, std::ostream* out) {
   *out << "{" << run.start << (run.files ? ", files}" : ", parser}");
@@ -19,7 +17,7 @@ void PrintTo(const WordRun& run, std::ostream* out) {
 
 namespace {
 
-const po::options_description& options() { return commandLineOptions(); }
+const OptionTable& options() { return commandLineOptions(); }
 
 std::string parsedInRuns(const std::vector<std::string>& words,
                          std::size_t length) {
@@ -55,6 +53,7 @@ const std::vector<std::string> kWords = {
     "--nosuch",    "--nyse=yes",
     "--output=",   "--=x",
     "---",         "-o-",
+    "---o",        "---q",
     "--lines=",
 };
 
@@ -97,45 +96,58 @@ TEST(WordRunsTest, WhereRunsStart) {
        {{0, kParser}, {1, kFiles}, {2, kParser}, {4, kParser}}},
       {{"--a", "x", "-x", "y"},
        {{0, kParser}, {1, kFiles}, {2, kParser}, {3, kFiles}}},
+      // The parser takes ---o for --output: a "-o" after the "--" is the
+      // short option's whole name (found by fuzzing).
+      {{"---o", "x", "a"}, {{0, kParser}, {2, kFiles}}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(wordRuns(c.words, options(), "symbolsfile", 1), c.want)
+    EXPECT_EQ(wordRuns(c.words, options(), 1), c.want)
         << testing::PrintToString(c.words);
   }
   EXPECT_EQ(
-      wordRuns({"-q", "-a", "-n", "-d", "-t"}, options(), "symbolsfile", 2),
+      wordRuns({"-q", "-a", "-n", "-d", "-t"}, options(), 2),
       (std::vector<WordRun>{{0, kParser}, {2, kParser}, {4, kParser}}));
 }
 
-// A shortened name that an older option shares with late ones is the older
-// option's; a name that is whole, shortens two older options or none, or
-// stands after "--", is left as it is.
-TEST(WordRunsTest, ShortenedNamesYieldToTheOlderOption) {
-  po::options_description first, second;
-  first.add_options()("cboe", "")("columns", po::value<std::string>(), "")(
-      "nasdaq", "")("nyse", "")("nz", "");
-  second.add_options()("col", "")("color", "");
-  const std::vector<std::string> kFirstLate = {"columns", "nz"};
-  const std::vector<std::string> kSecondLate = {"col"};
+// A shortened name that an older option shares with later ones is the
+// older option's; a name that is whole, shortens two options of the same
+// age or one option alone, or stands after "--", is left as it is.
+TEST(CommandWordsTest, ShortenedNamesYieldToTheOlderOption) {
+  const auto row = [](const char* name, int since,
+                      OptionKind kind = OptionKind::kSwitch) {
+    return OptionRow{OptionId::kHelp, name, 0, nullptr, "", kind, since};
+  };
+  const OptionTable first({row("cboe", 0),
+                           row("columns", 1, OptionKind::kValue),
+                           row("nasdaq", 0), row("nyse", 0), row("nz", 1)});
+  const OptionTable second({row("col", 1), row("color", 0)});
+  const OptionTable third({row("alpha", 0), row("amber", 1), row("ash", 2)});
   static const struct {
-    bool second;  // the table of col (late) and color
+    int table;  // first, second (col, then color) or third
     std::vector<std::string> words, want;
   } kCases[] = {
-      {false, {"--c"}, {"--cboe"}},
-      {false, {"--c=x", "a.txt"}, {"--cboe=x", "a.txt"}},
-      {false, {"--co"}, {"--co"}},            // a late option's alone
-      {false, {"--n"}, {"--n"}},              // two older options'
-      {false, {"--ny"}, {"--ny"}},            // no late option's
-      {false, {"--", "--c"}, {"--", "--c"}},  // a file
-      {false, {"-c"}, {"-c"}},
-      {true, {"--co"}, {"--color"}},
-      {true, {"--col"}, {"--col"}},  // whole, though color starts so
+      {0, {"--c"}, {"--cboe"}},
+      {0, {"--c=x", "a.txt"}, {"--cboe=x", "a.txt"}},
+      {0, {"--co"}, {"--co"}},            // a later option's alone
+      {0, {"--n"}, {"--n"}},              // two older options'
+      {0, {"--ny"}, {"--ny"}},            // no later option's
+      {0, {"--", "--c"}, {"--", "--c"}},  // a file
+      {0, {"-c"}, {"-c"}},
+      {1, {"--co"}, {"--color"}},
+      {1, {"--col"}, {"--col"}},  // whole, though color starts so
+      // Three ages: the oldest option that the name shortens.
+      {2, {"--a"}, {"--alpha"}},
+      {2, {"--a", "--am"}, {"--alpha", "--am"}},
   };
   for (const auto& c : kCases) {
-    std::vector<std::string> words = c.words;
-    yieldToOlder(words, c.second ? second : first,
-                 c.second ? kSecondLate : kFirstLate);
-    EXPECT_EQ(words, c.want) << c.words[0];
+    const OptionTable& table = c.table == 0 ? first
+                               : c.table == 1 ? second
+                                              : third;
+    std::vector<std::string> words = {"symlist"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const std::vector<const char*> argv = argvOf(words);
+    EXPECT_EQ(CommandWords(argv, "symlist", table).prepared(), c.want)
+        << c.words[0];
   }
 }
 

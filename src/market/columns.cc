@@ -12,8 +12,8 @@ bool jsonNumber(std::string_view text) {
 }  // namespace
 
 std::optional<Field> fieldOf(Column id, std::string_view stored) {
-  if (stored.empty()) return std::nullopt;
   const ColumnRow& row = column(id);
+  if (stored.empty() && !row.emptyIsText) return std::nullopt;
   switch (row.value) {
     case ColumnValue::kText:
       return Field{stored};
@@ -30,4 +30,15 @@ std::optional<Field> fieldOf(Column id, std::string_view stored) {
       return Field{stored};
   }
   return Field{stored};
+}
+
+ColumnSet keptBeside(std::span<const Column> shown) {
+  ColumnSet kept;
+  for (Column id : shown) {
+    const ColumnOrigin origin = column(id).origin;
+    if (origin == ColumnOrigin::kText || origin == ColumnOrigin::kType) {
+      kept.add(id);
+    }
+  }
+  return kept;
 }

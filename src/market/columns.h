@@ -1,8 +1,10 @@
 // The columns of a symbol's row in csv and json, one row each in kColumns:
-// the name that csv's header and json's members give them, and how a value
-// the directory gives is written (a word for a code, true or false, a
-// number). --columns chooses which, in which order; kDefaultColumns are
-// written without it.
+// the name that csv's header and json's members give them, where the value
+// comes from, and how a value a source gives is written (a word for a code,
+// true or false, a number). --columns chooses which, in which order;
+// kDefaultColumns are written without it. A column that a source gives is
+// its row here and a line in that source's layout; a computed one is its
+// row and a case where the write step makes rows (output/write_step.cc).
 #ifndef SYMLIST_MARKET_COLUMNS_H_
 #define SYMLIST_MARKET_COLUMNS_H_
 
@@ -10,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +34,16 @@ enum class Column : std::uint8_t {
   kFundFamily,
 };
 
+// Where a column's value comes from.
+enum class ColumnOrigin : std::uint8_t {
+  kSymbol,   // the symbol as written
+  kSource,   // the symbols file that a file symbol came from
+  kListing,  // the listing that a downloaded symbol came from: its exchange
+  kType,     // the security type of a downloaded symbol's row
+  kText,     // a text that a source gives with each row: kept beside the
+             // downloaded symbols (market/symbol_details.h)
+};
+
 // How a column's value is written.
 enum class ColumnValue : std::uint8_t {
   kText,    // as it stands
@@ -47,37 +60,62 @@ struct CodeWord {
 struct ColumnRow {
   Column id;
   const char* name;  // csv's header, json's member
-  ColumnValue value;
+  ColumnOrigin origin;
+  ColumnValue value = ColumnValue::kText;
   std::array<CodeWord, 8> words = {};  // for kCode
+  // An empty text that the source gives is written as an empty text, not
+  // as none (a name).
+  bool emptyIsText = false;
 };
 
 inline constexpr std::array<ColumnRow, 13> kColumns = {{
-    {Column::kSymbol, "symbol", ColumnValue::kText},
-    {Column::kName, "name", ColumnValue::kText},
-    {Column::kExchange, "exchange", ColumnValue::kText},
-    {Column::kType, "type", ColumnValue::kText},
-    {Column::kSource, "source", ColumnValue::kText},
-    {Column::kEtf, "etf", ColumnValue::kFlag},
-    {Column::kMarketCategory,
-     "market_category",
-     ColumnValue::kCode,
-     {{{"Q", "Global Select"}, {"G", "Global"}, {"S", "Capital"}}}},
-    {Column::kFinancialStatus,
-     "financial_status",
-     ColumnValue::kCode,
-     {{{"N", "normal"},
-       {"D", "deficient"},
-       {"E", "delinquent"},
-       {"Q", "bankrupt"},
-       {"G", "deficient+bankrupt"},
-       {"H", "deficient+delinquent"},
-       {"J", "delinquent+bankrupt"},
-       {"K", "deficient+delinquent+bankrupt"}}}},
-    {Column::kRoundLot, "round_lot", ColumnValue::kNumber},
-    {Column::kListingSymbol, "listing_symbol", ColumnValue::kText},
-    {Column::kCqsSymbol, "cqs_symbol", ColumnValue::kText},
-    {Column::kNasdaqSymbol, "nasdaq_symbol", ColumnValue::kText},
-    {Column::kFundFamily, "fund_family", ColumnValue::kText},
+    {.id = Column::kSymbol, .name = "symbol", .origin = ColumnOrigin::kSymbol},
+    {.id = Column::kName,
+     .name = "name",
+     .origin = ColumnOrigin::kText,
+     .emptyIsText = true},
+    {.id = Column::kExchange,
+     .name = "exchange",
+     .origin = ColumnOrigin::kListing},
+    {.id = Column::kType, .name = "type", .origin = ColumnOrigin::kType},
+    {.id = Column::kSource, .name = "source", .origin = ColumnOrigin::kSource},
+    {.id = Column::kEtf,
+     .name = "etf",
+     .origin = ColumnOrigin::kText,
+     .value = ColumnValue::kFlag},
+    {.id = Column::kMarketCategory,
+     .name = "market_category",
+     .origin = ColumnOrigin::kText,
+     .value = ColumnValue::kCode,
+     .words = {{{"Q", "Global Select"}, {"G", "Global"}, {"S", "Capital"}}}},
+    {.id = Column::kFinancialStatus,
+     .name = "financial_status",
+     .origin = ColumnOrigin::kText,
+     .value = ColumnValue::kCode,
+     .words = {{{"N", "normal"},
+                {"D", "deficient"},
+                {"E", "delinquent"},
+                {"Q", "bankrupt"},
+                {"G", "deficient+bankrupt"},
+                {"H", "deficient+delinquent"},
+                {"J", "delinquent+bankrupt"},
+                {"K", "deficient+delinquent+bankrupt"}}}},
+    {.id = Column::kRoundLot,
+     .name = "round_lot",
+     .origin = ColumnOrigin::kText,
+     .value = ColumnValue::kNumber},
+    {.id = Column::kListingSymbol,
+     .name = "listing_symbol",
+     .origin = ColumnOrigin::kText},
+    {.id = Column::kCqsSymbol,
+     .name = "cqs_symbol",
+     .origin = ColumnOrigin::kText},
+    {.id = Column::kNasdaqSymbol,
+     .name = "nasdaq_symbol",
+     .origin = ColumnOrigin::kText},
+    {.id = Column::kFundFamily,
+     .name = "fund_family",
+     .origin = ColumnOrigin::kText},
 }};
 
 static_assert(rowsInIdOrder(kColumns),
@@ -113,8 +151,12 @@ struct Field {
 // it.
 using SymbolRow = std::array<std::optional<Field>, kColumns.size()>;
 
-// The field that column `id` writes for the value `stored` that the
-// directory gave, or none for an empty one.
+// The field that column `id` writes for the text `stored` that a source
+// gave, or none for an empty one (unless its row says otherwise).
 std::optional<Field> fieldOf(Column id, std::string_view stored);
+
+// The columns among `shown` whose values are kept beside each downloaded
+// symbol, in the pass over its listing: the texts and the type.
+ColumnSet keptBeside(std::span<const Column> shown);
 
 #endif  // SYMLIST_MARKET_COLUMNS_H_

@@ -1,15 +1,11 @@
 #include "market/symbol_details.h"
 
 void SymbolDetails::keep(ColumnSet kept) {
-  kept_ = kept;
   keptTexts_ = 0;
   for (const ColumnRow& row : kColumns) {
-    // The symbol itself, its source, exchange and type have no text here.
-    if (row.id == Column::kSymbol || row.id == Column::kSource ||
-        row.id == Column::kExchange || row.id == Column::kType) {
-      continue;
+    if (row.origin == ColumnOrigin::kText && kept.contains(row.id)) {
+      textColumns_[keptTexts_++] = row.id;
     }
-    if (kept.contains(row.id)) textColumns_[keptTexts_++] = row.id;
   }
 }
 
@@ -22,18 +18,7 @@ void SymbolDetails::appendField(std::optional<std::string_view> text) {
   if (text) record_ += *text;
 }
 
-void SymbolDetails::endEntry(std::optional<ExchangeId> exchange,
-                             std::optional<SecurityType> type) {
+void SymbolDetails::endEntry(std::optional<SecurityType> type) {
   records_.push_back(record_);
-  marks_.push_back(static_cast<std::uint8_t>(
-      (exchange ? static_cast<unsigned>(*exchange) : kNone) |
-      (type ? static_cast<unsigned>(*type) : kNone) << 4));
-}
-
-DetailTexts SymbolDetails::texts(std::size_t i) const {
-  DetailTexts texts;
-  forEachText(i, [&texts](Column id, std::optional<std::string_view> text) {
-    texts[static_cast<std::size_t>(id)] = text;
-  });
-  return texts;
+  types_.push_back(type ? static_cast<std::uint8_t>(*type) : kNone);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "detail_texts.h"
+
 namespace {
 
 // An entry's texts of the name and fund family, none where not given.
@@ -36,17 +38,17 @@ TEST(SymbolDetailsTest, EachTextReadsBackAsAdded) {
       texts[static_cast<std::size_t>(Column::kFundFamily)] = t.family;
       // Not kept: never asked for, and reads back as none.
       texts[static_cast<std::size_t>(Column::kRoundLot)] = "100";
-      details.add(std::nullopt, SecurityType::kFund, [&texts](Column id) {
+      details.add(SecurityType::kFund, [&texts](Column id) {
         return texts[static_cast<std::size_t>(id)];
       });
     }
     ASSERT_EQ(details.size(), entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
       SCOPED_TRACE(i);
-      EXPECT_EQ(details.text(Column::kName, i), entries[i].name);
-      EXPECT_EQ(details.text(Column::kFundFamily, i), entries[i].family);
-      EXPECT_EQ(details.text(Column::kRoundLot, i), std::nullopt);
-      EXPECT_EQ(details.exchange(i), std::nullopt);
+      EXPECT_EQ(detailText(details, Column::kName, i), entries[i].name);
+      EXPECT_EQ(detailText(details, Column::kFundFamily, i),
+                entries[i].family);
+      EXPECT_EQ(detailText(details, Column::kRoundLot, i), std::nullopt);
       EXPECT_EQ(details.type(i), SecurityType::kFund);
     }
   }

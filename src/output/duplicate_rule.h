@@ -27,14 +27,14 @@
 #include <cstdint>
 #include <span>
 
-#include "market/exchanges.h"
+#include "market/listings.h"
 #include "output/first_occurrences.h"
 #include "support/mutex_abstr.h"
 #include "support/thread_annotations.h"
 #include "symbols/symbol_list.h"
 #include "symbols/unique_rule.h"
 
-static_assert(kExchangeCount <= FirstOccurrences::kMaxLists,
+static_assert(kListingCount <= FirstOccurrences::kMaxLists,
               "the duplicate rule names a symbol of every listing's list");
 
 class DuplicateRule {

@@ -13,29 +13,17 @@ Layout jsonLayout(std::span<const Column> columns) {
   return {JsonLayout(columns)};
 }
 
-bool showsDetails(Format id) {
-  return std::visit(
-      [](const auto& layout) {
-        return ShowsDetails<std::remove_cvref_t<decltype(layout)>>;
-      },
-      format(id).layout(kDefaultColumns).chosen);
-}
+// Each row says what the layout that it makes does.
+static_assert(format(Format::kSpaces).showsDetails ==
+                  ShowsDetails<PlainLayout> &&
+              format(Format::kLines).showsDetails ==
+                  ShowsDetails<PlainLayout> &&
+              format(Format::kCsv).showsDetails == ShowsDetails<CsvLayout> &&
+              format(Format::kJson).showsDetails == ShowsDetails<JsonLayout>);
 
 std::string formatHelp() {
-  // The formats that show details stand last in the table.
-  std::size_t showing = 0;
-  for (const FormatRow& row : kFormats) {
-    if (showsDetails(row.id)) {
-      ++showing;
-    } else if (showing > 0) {
-      throw std::logic_error(
-          "a format that shows no details follows one that does");
-    }
-  }
-  static constexpr const char* kCounts[] = {"none", "one", "two", "three",
-                                            "four"};
   return "optional, the layout of the output file: " + formatNames(true) +
-         ", the last " + kCounts[showing] + " with each symbol's " +
+         ", the last two with each symbol's " +
          joinNames(
              std::span(kDefaultColumns).subspan(1),
              [](Column c) { return column(c).name; }, "and") +

@@ -40,8 +40,10 @@ struct FormatRow {
   Format id;
   const char* name;  // as --format takes it
   const char* help;  // as the help text shows it
-  // Its layout, showing `columns` where it shows each symbol's details
-  // (whether it does is the layout's).
+  // Whether it shows each symbol's details (kColumns); its layout's row()
+  // then takes them (formats.cc checks that the two agree).
+  bool showsDetails;
+  // Its layout, showing `columns` where it shows details.
   Layout (*layout)(std::span<const Column> columns);
   // A reader of an old output in it (and a check of the format, without
   // symbols).
@@ -63,17 +65,50 @@ std::unique_ptr<OutputReader> makeReader(SymbolList* symbols) {
 }
 
 inline constexpr std::array<FormatRow, 4> kFormats = {{
-    {Format::kSpaces, "spaces", "spaces (the default)", spacesLayout,
-     makeReader<PlainListReader>, false},
-    {Format::kLines, "lines", "lines (as --lines)", linesLayout,
-     makeReader<PlainListReader>, false},
-    {Format::kCsv, "csv", "csv", csvLayout, makeReader<CsvSymbolReader>, true},
-    {Format::kJson, "json", "json", jsonLayout, makeReader<JsonSymbolReader>,
-     true},
+    {.id = Format::kSpaces,
+     .name = "spaces",
+     .help = "spaces (the default)",
+     .showsDetails = false,
+     .layout = spacesLayout,
+     .reader = makeReader<PlainListReader>,
+     .claims = false},
+    {.id = Format::kLines,
+     .name = "lines",
+     .help = "lines (as --lines)",
+     .showsDetails = false,
+     .layout = linesLayout,
+     .reader = makeReader<PlainListReader>,
+     .claims = false},
+    {.id = Format::kCsv,
+     .name = "csv",
+     .help = "csv",
+     .showsDetails = true,
+     .layout = csvLayout,
+     .reader = makeReader<CsvSymbolReader>,
+     .claims = true},
+    {.id = Format::kJson,
+     .name = "json",
+     .help = "json",
+     .showsDetails = true,
+     .layout = jsonLayout,
+     .reader = makeReader<JsonSymbolReader>,
+     .claims = true},
 }};
 
 static_assert(rowsInIdOrder(kFormats),
               "kFormats stands in the order of Format");
+
+// The help text says "the last two" of the formats that show details.
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kFormats.size(); ++i) {
+        if (kFormats[i].showsDetails != (i + 2 >= kFormats.size())) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the formats that show details are the last two");
 
 constexpr const FormatRow& format(Format id) {
   return kFormats[static_cast<std::size_t>(id)];
@@ -89,9 +124,6 @@ inline std::optional<Format> formatNamed(std::string_view name) {
 inline std::string formatNames(bool forHelp = false) {
   return rowNames(kFormats, forHelp);
 }
-
-// Whether `id`'s rows show each symbol's details (kColumns).
-bool showsDetails(Format id);
 
 // What the help text says of --format: the formats, and which of them show
 // each symbol's details.

@@ -21,10 +21,10 @@ TEST(FormatTest, NamesAndWhichDescribe) {
   EXPECT_EQ(formatNamed("csv"), Format::kCsv);
   EXPECT_EQ(formatNamed("CSV"), std::nullopt);
   EXPECT_EQ(formatNames(), "spaces, lines, csv or json");
-  EXPECT_FALSE(showsDetails(Format::kSpaces));
-  EXPECT_FALSE(showsDetails(Format::kLines));
-  EXPECT_TRUE(showsDetails(Format::kCsv));
-  EXPECT_TRUE(showsDetails(Format::kJson));
+  EXPECT_FALSE(format(Format::kSpaces).showsDetails);
+  EXPECT_FALSE(format(Format::kLines).showsDetails);
+  EXPECT_TRUE(format(Format::kCsv).showsDetails);
+  EXPECT_TRUE(format(Format::kJson).showsDetails);
 }
 
 SymbolRow row(std::string_view symbol, std::optional<std::string_view> name,

@@ -42,50 +42,73 @@ void forEachWritten(std::span<const SymbolList> downloaded,
                  visit);
 }
 
-// The row of each symbol to write, from its details. File symbols are
-// asked for in order.
+// The row of each symbol to write: each shown column as its origin
+// (ColumnOrigin) gives it. File symbols are asked for in order.
 class DetailRows {
  public:
-  explicit DetailRows(const OutputDetails& details) : details_(details) {}
+  DetailRows(std::span<const Column> shown, const OutputDetails& details)
+      : shown_(shown), details_(details) {}
 
   SymbolRow row(std::string_view symbol, Place place) {
     SymbolRow row;
-    row[static_cast<std::size_t>(Column::kSymbol)] = Field{symbol};
-    if (!place.fromFiles) {
-      if (place.list >= details_.downloaded.size()) return row;
-      const SymbolDetails& details = details_.downloaded[place.list];
-      if (place.index >= details.size()) return row;
-      if (const std::optional<ExchangeId> listing =
-              details.exchange(place.index)) {
-        row[static_cast<std::size_t>(Column::kExchange)] =
-            Field{exchange(*listing).exchangeColumn};
+    const SymbolDetails* details = detailsOf(place);
+    for (Column id : shown_) {
+      std::optional<Field>& field = row[static_cast<std::size_t>(id)];
+      switch (column(id).origin) {
+        case ColumnOrigin::kSymbol:
+          field = Field{symbol};
+          break;
+        case ColumnOrigin::kSource:
+          if (place.fromFiles) field = sourceOf(place.index);
+          break;
+        case ColumnOrigin::kListing:
+          if (!place.fromFiles && place.list < details_.listings.size()) {
+            if (const char* exchange =
+                    listing(details_.listings[place.list]).exchange) {
+              field = Field{exchange};
+            }
+          }
+          break;
+        case ColumnOrigin::kType:
+          if (details == nullptr) break;
+          if (const std::optional<SecurityType> type =
+                  details->type(place.index)) {
+            field = Field{securityType(*type).name};
+          }
+          break;
+        case ColumnOrigin::kText:  // below, all at once
+          break;
       }
-      if (const std::optional<SecurityType> type = details.type(place.index)) {
-        row[static_cast<std::size_t>(Column::kType)] =
-            Field{securityType(*type).name};
-      }
-      details.forEachText(
+    }
+    if (details != nullptr) {
+      details->forEachText(
           place.index, [&row](Column id, std::optional<std::string_view> text) {
-            if (!text) return;
-            // A name is written as the source gives it, even empty.
-            row[static_cast<std::size_t>(id)] =
-                id == Column::kName ? Field{*text} : fieldOf(id, *text);
+            if (text) row[static_cast<std::size_t>(id)] = fieldOf(id, *text);
           });
-      return row;
-    }
-    const std::vector<SymbolsFileSpan>* files = details_.files;
-    if (files == nullptr) return row;
-    while (file_ < files->size() && (*files)[file_].end <= place.index) {
-      ++file_;
-    }
-    if (file_ < files->size()) {
-      row[static_cast<std::size_t>(Column::kSource)] =
-          Field{(*files)[file_].name};
     }
     return row;
   }
 
  private:
+  // The details of a downloaded symbol, or null for none.
+  const SymbolDetails* detailsOf(Place place) const {
+    if (place.fromFiles || place.list >= details_.downloaded.size()) {
+      return nullptr;
+    }
+    const SymbolDetails& details = details_.downloaded[place.list];
+    return place.index < details.size() ? &details : nullptr;
+  }
+
+  // The name of the file that file symbol `index` came from, if known.
+  std::optional<Field> sourceOf(std::size_t index) {
+    const std::vector<SymbolsFileSpan>* files = details_.files;
+    if (files == nullptr) return std::nullopt;
+    while (file_ < files->size() && (*files)[file_].end <= index) ++file_;
+    if (file_ == files->size()) return std::nullopt;
+    return Field{(*files)[file_].name};
+  }
+
+  std::span<const Column> shown_;
   const OutputDetails& details_;
   std::size_t file_ = 0;  // the file of the last file symbol
 };
@@ -110,9 +133,9 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                                const std::string& outputFile,
                                std::span<const SymbolList> downloaded,
                                const SymbolList& files, const WriteFlags* write,
-                               const std::string& diffFile,
+                               const OutputOptions& options,
                                const OutputDetails& details) {
-  DetailRows rows(details);
+  DetailRows rows(options.columns, details);
   layout.begin(output);
   forEachWritten(downloaded, files, write,
                  [&](std::string_view symbol, Place place) {
@@ -123,7 +146,7 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                    }
                  });
   layout.end(output);
-  if (diffFile.empty()) {
+  if (options.diffFile.empty()) {
     // The file is whole before it is put in place, and a signal waits
     // until it is: through the rename and the folder's sync.
     output.prepare();
@@ -133,7 +156,7 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
   }
   // The old output is read before anything is put in place.
   const SymbolList old = oldSymbols(output, outputFile);
-  SymbolsFileWriter changesFile(diffFile);
+  SymbolsFileWriter changesFile(options.diffFile);
   std::string line;
   const Changes changes = describeChanges(
       old,
@@ -181,8 +204,7 @@ std::optional<Changes> writeSymbolsFile(const std::string& outputFile,
     return std::visit(
         [&](auto layout) {
           return writeIn(std::move(layout), output, outputFile, downloaded,
-                         files, write ? &*write : nullptr, options.diffFile,
-                         details);
+                         files, write ? &*write : nullptr, options, details);
         },
         format(options.format).layout(options.columns).chosen);
   } catch (const ReplaceFileError& e) {

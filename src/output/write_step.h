@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "market/listings.h"
 #include "market/symbol_details.h"
 #include "output/changes.h"
 #include "output/duplicate_rule.h"
@@ -35,6 +36,8 @@ struct OutputOptions {
 // The details of the symbols, for a format that shows them; a column of
 // which nothing is known is none.
 struct OutputDetails {
+  // The listing of each downloaded list.
+  std::span<const ListingId> listings;
   // One a downloaded list, an entry a symbol.
   std::span<const SymbolDetails> downloaded;
   // The files read, in order, that the file symbols came from.

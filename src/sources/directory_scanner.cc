@@ -28,7 +28,7 @@ DirectoryScanner::DirectoryScanner(DirectoryFile file,
       rules_(rules),
       targets_(targets),
       details_(details) {
-  for (const Exchange& row : kExchanges) {
+  for (const Listing& row : kListings) {
     if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
   }
 }
@@ -106,14 +106,13 @@ void DirectoryScanner::header(std::string_view text) {
   }
 }
 
-std::optional<ExchangeId> DirectoryScanner::exchangeOf(
+std::optional<ListingId> DirectoryScanner::exchangeOf(
     const std::vector<std::string_view>& fields) const {
-  for (const Exchange& exchange : kExchanges) {
-    if (exchange.file == layout_.file &&
-        (at_.exchange == kNone ||
-         fields[at_.exchange] == exchange.directoryCode)) {
-      if (targets_[static_cast<std::size_t>(exchange.id)] == nullptr) break;
-      return exchange.id;
+  for (const Listing& row : kListings) {
+    if (row.file == layout_.file &&
+        (at_.exchange == kNone || fields[at_.exchange] == row.directoryCode)) {
+      if (targets_[static_cast<std::size_t>(row.id)] == nullptr) break;
+      return row.id;
     }
   }
   return std::nullopt;
@@ -130,7 +129,7 @@ void DirectoryScanner::row(std::string_view text) {
   if (fields_[at_.test] == layout_.testValue) return;
   const bool etf = at_.etf != kNone && fields_[at_.etf] == "Y";
   if (rules_.excludeEtfs && etf) return;
-  const std::optional<ExchangeId> listing = exchangeOf(fields_);
+  const std::optional<ListingId> listing = exchangeOf(fields_);
   if (!listing) return;
   const auto index = static_cast<std::size_t>(*listing);
   SymbolDetails* details = details_[index];
@@ -157,9 +156,7 @@ void DirectoryScanner::row(std::string_view text) {
   }
   targets_[index]->push_back(symbol_);
   if (details == nullptr) return;
-  // The mutual funds are listed on no exchange.
-  const bool onExchange = exchange(*listing).exchangeColumn != nullptr;
-  details->add(onExchange ? listing : std::nullopt, type, [this](Column id) {
+  details->add(type, [this](Column id) {
     const std::size_t at = detailAt_[static_cast<std::size_t>(id)];
     return at == kNone ? std::optional<std::string_view>()
                        : std::optional<std::string_view>(fields_[at]);

@@ -8,7 +8,7 @@
 // differ in their columns alone, one layout each (kDirectoryLayouts):
 //  - nasdaqlisted.txt: every row is a NASDAQ listing, its symbol in "Symbol".
 //  - otherlisted.txt: the symbol is in "ACT Symbol", and "Exchange" holds
-//    the code of the exchange that lists it (kExchanges' directoryCode: A
+//    the code of the exchange that lists it (kListings' directoryCode: A
 //    for NYSE American, formerly AMEX, N NYSE, P NYSE Arca, Z Cboe BZX, V
 //    IEX); a code that no row knows is skipped.
 //  - mfundslist.txt: every row is a fund of the mutual fund list, its
@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "market/columns.h"
-#include "market/exchanges.h"
+#include "market/listings.h"
 #include "market/security_types.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
@@ -166,12 +166,12 @@ class DirectoryFormatError : public Failure {
 
 class DirectoryScanner {
  public:
-  // Where the symbols of each exchange go, by ExchangeId; a null target
+  // Where the symbols of each exchange go, by ListingId; a null target
   // drops that exchange's rows.
-  using Targets = std::array<SymbolList*, kExchangeCount>;
-  // Where what describes them goes, where it is kept: by ExchangeId, null
+  using Targets = std::array<SymbolList*, kListingCount>;
+  // Where what describes them goes, where it is kept: by ListingId, null
   // for none.
-  using DetailTargets = std::array<SymbolDetails*, kExchangeCount>;
+  using DetailTargets = std::array<SymbolDetails*, kListingCount>;
 
   // Scans directory file `file`, taking symbols under `rules`.
   DirectoryScanner(DirectoryFile file, const ListingRules& rules,
@@ -193,7 +193,7 @@ class DirectoryScanner {
   void header(std::string_view text);
   void row(std::string_view text);
   // The listing of the row of `fields`, if it is taken.
-  std::optional<ExchangeId> exchangeOf(
+  std::optional<ListingId> exchangeOf(
       const std::vector<std::string_view>& fields) const;
 
   const DirectoryLayout& layout_;

@@ -19,15 +19,15 @@ using Scanned = std::map<std::string, Symbols>;
 // Scans `text` as directory file `file`, fed in two pieces cut at `cut`.
 Scanned scan(DirectoryFile file, const std::string& text,
              ListingRules rules = {}, std::size_t cut = 0) {
-  std::array<SymbolList, kExchangeCount> lists;
+  std::array<SymbolList, kListingCount> lists;
   DirectoryScanner::Targets targets;
-  for (std::size_t i = 0; i < kExchangeCount; ++i) targets[i] = &lists[i];
+  for (std::size_t i = 0; i < kListingCount; ++i) targets[i] = &lists[i];
   DirectoryScanner scanner(file, rules, targets);
   scanner.feed(std::string_view(text).substr(0, cut));
   scanner.feed(std::string_view(text).substr(cut));
   scanner.finish();
   Scanned scanned;
-  for (const Exchange& row : kExchanges) {
+  for (const Listing& row : kListings) {
     const SymbolList& list = lists[static_cast<std::size_t>(row.id)];
     if (!list.empty()) scanned[row.option] = list.toVector();
   }
@@ -179,7 +179,7 @@ TEST(DirectoryScannerTest, AcceptedFiles) {
 TEST(DirectoryScannerTest, NullTargetsDropTheirRows) {
   SymbolList arca;
   DirectoryScanner::Targets targets{};
-  targets[static_cast<std::size_t>(ExchangeId::kArca)] = &arca;
+  targets[static_cast<std::size_t>(ListingId::kArca)] = &arca;
   DirectoryScanner scanner(kOtherListed, {}, targets);
   scanner.feed(otherListed());
   scanner.finish();

@@ -1,5 +1,6 @@
-// The downloaded symbols of a run: one list a chosen exchange, in the order
-// of work, and, when asked for, their details, one SymbolDetails a list.
+// The downloaded symbols of a run: one list a chosen listing, in the order
+// of work, which listing each list is, and, when asked for, their details,
+// one SymbolDetails a list.
 // Their number is fixed when the run makes them, before the first download
 // starts, and they never move: a list that its source has completed
 // (ListingSource::Done) may be read on another thread while the source
@@ -8,19 +9,24 @@
 #define SYMLIST_SOURCES_DOWNLOADED_H_
 
 #include <cstddef>
+#include <vector>
 
+#include "market/listings.h"
 #include "market/symbol_details.h"
 #include "support/fixed_array.h"
 #include "symbols/symbol_list.h"
 
 struct Downloaded {
-  // Room for `exchanges` lists, and for their details, which keep the
-  // columns `details` (none: no details at all).
-  Downloaded(std::size_t exchanges, ColumnSet details)
-      : lists(exchanges), details(details.empty() ? 0 : exchanges) {
+  // Room for the lists of the listings `chosen`, and for their details,
+  // which keep the columns `details` (none: no details at all).
+  Downloaded(const ListingSet& chosen, ColumnSet details)
+      : listings(chosen.ids()),
+        lists(listings.size()),
+        details(details.empty() ? 0 : listings.size()) {
     for (SymbolDetails& each : this->details) each.keep(details);
   }
 
+  const std::vector<ListingId> listings;  // which listing each list is
   FixedArray<SymbolList> lists;
   FixedArray<SymbolDetails> details;  // none, or one a list
 

@@ -8,12 +8,12 @@ ListingHost::ListingHost(std::string value)
 
 std::string ListingHost::shownHost() const { return redactUrl(value_); }
 
-std::string ListingHost::listingUrl(const Exchange& exchange) const {
+std::string ListingHost::listingUrl(const Listing& exchange) const {
   return prefix_.get() + "//asp/symbols.asp?exchange=" + exchange.listingCode +
          "&start=0";
 }
 
-void ListingHost::checkServable(const ExchangeSet& choice,
+void ListingHost::checkServable(const ListingSet& choice,
                                 const ListingRules& rules) const {
   const auto refuse = [](const std::string& option, const std::string& why) {
     throw InternetException(option + ": " + why + " (" + kSetting + " is set)");
@@ -29,8 +29,8 @@ void ListingHost::checkServable(const ExchangeSet& choice,
     refuse("--rewrite " + std::string(wanted.name),
            "a listing host's listings carry the listing notation alone");
   }
-  for (ExchangeId id : choice.ids()) {
-    const Exchange& row = exchange(id);
+  for (ListingId id : choice.ids()) {
+    const Listing& row = listing(id);
     if (row.listingCode == nullptr) {
       refuse("--" + std::string(row.option),
              std::string(row.called) + " is not served by a listing host");
@@ -38,16 +38,15 @@ void ListingHost::checkServable(const ExchangeSet& choice,
   }
 }
 
-void ListingHost::fetch(CHTTPRequest& request, const ExchangeSet& choice,
+void ListingHost::fetch(CHTTPRequest& request, const ListingSet& choice,
                         const ListingRules& rules, const Announce& announce,
                         const Done& done, Downloaded& out) const {
   std::size_t index = 0;
-  for (ExchangeId id : choice.ids()) {
-    announce(exchange(id));
+  for (ListingId id : choice.ids()) {
+    announce(listing(id));
     ListingScanner scanner(rules, out.lists[index],
-                           out.details.empty() ? nullptr : &out.details[index],
-                           id);
-    request.get(listingUrl(exchange(id)),
+                           out.details.empty() ? nullptr : &out.details[index]);
+    request.get(listingUrl(listing(id)),
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
     done(index++);
   }

@@ -1,7 +1,7 @@
 // A listing host: a server of the listing format (listing_scanner.h) with
 // one document per exchange, at //asp/symbols.asp?exchange=CODE&start=0
 // below the setting's URL prefix. It serves NASDAQ, AMEX and NYSE (the rows
-// of kExchanges with a listingCode); its rows carry one symbol in the
+// of kListings with a listingCode); its rows carry one symbol in the
 // listing notation and no mark of ETFs or of security types.
 #ifndef SYMLIST_SOURCES_LISTING_HOST_H_
 #define SYMLIST_SOURCES_LISTING_HOST_H_
@@ -21,16 +21,16 @@ class ListingHost : public ListingSource {
   std::string shownHost() const override;
   // Refuses --excludeetfs, --types, a notation that the listing format
   // cannot give, and exchanges that a listing host does not list.
-  void checkServable(const ExchangeSet& choice,
+  void checkServable(const ListingSet& choice,
                      const ListingRules& rules) const override;
   // One request per exchange, each announced before it is made.
-  void fetch(CHTTPRequest& request, const ExchangeSet& choice,
+  void fetch(CHTTPRequest& request, const ListingSet& choice,
              const ListingRules& rules, const Announce& announce,
              const Done& done, Downloaded& out) const override;
 
   // The URL of the listing of `exchange`. Throws InternetException as
   // UrlPrefix::get does. REQUIRES: exchange.listingCode.
-  std::string listingUrl(const Exchange& exchange) const;
+  std::string listingUrl(const Listing& exchange) const;
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_HOST_H_

@@ -4,6 +4,9 @@
 
 namespace {
 
+// The one column that a row of the listing format gives: its first field.
+constexpr Column kListingFormatName = Column::kName;
+
 // Returns the position of the first `c` in [from, end), or end, found by
 // glibc's memchr, 64 bytes a step.
 const char* findByte(const char* from, const char* end, char c) {
@@ -14,11 +17,10 @@ const char* findByte(const char* from, const char* end, char c) {
 }  // namespace
 
 ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols,
-                               SymbolDetails* details, ExchangeId exchange)
+                               SymbolDetails* details)
     : rewrite_(rules.notation == Notation::kDash),
       symbols_(symbols),
-      details_(details),
-      exchange_(exchange) {}
+      details_(details) {}
 
 void ListingScanner::feed(std::string_view piece) {
   carry_.feed(piece, [this](std::string_view text) { return scan(text); });
@@ -28,10 +30,10 @@ void ListingScanner::take(std::string_view name, std::string_view symbol,
                           const char* readable) {
   if (rows_++ < 2) return;
   if (details_ != nullptr) {
-    // A listing host gives a name and the exchange alone.
-    details_->add(exchange_, std::nullopt, [name](Column id) {
-      return id == Column::kName ? std::optional<std::string_view>(name)
-                                 : std::nullopt;
+    // The listing format gives a name alone, and no type.
+    details_->add(std::nullopt, [name](Column id) {
+      return id == kListingFormatName ? std::optional<std::string_view>(name)
+                                      : std::nullopt;
     });
   }
   if (!rewrite_ || !needsRewrite(symbol)) {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "market/exchanges.h"
+#include "market/symbol_details.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "support/piece_carry.h"
@@ -27,11 +27,10 @@ class ListingScanner {
   // Appends the symbol of every row from the third on to `symbols`, in text
   // order, in the notation of `rules`: the dash rewrite (transformSymbol) or
   // the listing notation as it stands. With `details`, adds to it the entry
-  // of each: the row's first field as the name, and `exchange`. REQUIRES:
-  // the notation is one that the listing format can give.
+  // of each: the row's first field as the name. REQUIRES: the notation is
+  // one that the listing format can give.
   ListingScanner(const ListingRules& rules, SymbolList& symbols,
-                 SymbolDetails* details = nullptr,
-                 ExchangeId exchange = ExchangeId::kNasdaq);
+                 SymbolDetails* details = nullptr);
 
   ListingScanner(const ListingScanner&) = delete;
   ListingScanner& operator=(const ListingScanner&) = delete;
@@ -54,7 +53,6 @@ class ListingScanner {
   bool rewrite_;
   SymbolList& symbols_;
   SymbolDetails* details_;
-  ExchangeId exchange_;
   std::size_t rows_ = 0;
   State state_ = State::kLineStart;
   // The unfinished row is carried; the quote search goes on at resume_, and

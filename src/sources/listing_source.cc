@@ -36,7 +36,7 @@ bool startsWithHost(std::string_view value) {
 
 }  // namespace
 
-void ListingSource::checkServable(const ExchangeSet&,
+void ListingSource::checkServable(const ListingSet&,
                                   const ListingRules&) const {}
 
 UrlPrefix::UrlPrefix(const char* name, const std::string& value)

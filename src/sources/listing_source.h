@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "market/exchanges.h"
+#include "market/listings.h"
 #include "net/http_request.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
@@ -35,7 +35,7 @@ class UrlPrefix {
 class ListingSource {
  public:
   // Called before the symbols of each exchange are taken.
-  using Announce = std::function<void(const Exchange& exchange)>;
+  using Announce = std::function<void(const Listing& exchange)>;
   // Called once the list of the chosen exchange at `index` (in the order
   // of work) is complete, for 0, 1, 2... in turn.
   using Done = std::function<void(std::size_t index)>;
@@ -48,7 +48,7 @@ class ListingSource {
   // Throws InternetException, naming the option and the setting, when this
   // source cannot serve `choice` under `rules`. Asks nothing of the network.
   // A source serves everything unless it says otherwise.
-  virtual void checkServable(const ExchangeSet& choice,
+  virtual void checkServable(const ListingSet& choice,
                              const ListingRules& rules) const;
 
   // Fetches the listings of `choice` through `request` and takes their
@@ -60,7 +60,7 @@ class ListingSource {
   // download fails or when a listing is not in its format. REQUIRES:
   // checkServable(choice, rules) does not throw; `out` has room for the
   // chosen exchanges and holds no symbols.
-  virtual void fetch(CHTTPRequest& request, const ExchangeSet& choice,
+  virtual void fetch(CHTTPRequest& request, const ListingSet& choice,
                      const ListingRules& rules, const Announce& announce,
                      const Done& done, Downloaded& out) const = 0;
 

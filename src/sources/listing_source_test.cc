@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "detail_texts.h"
 #include "listings.h"
 #include "net/http_request.h"
 #include "sources/listing_host.h"
@@ -43,18 +44,18 @@ class FakeRequest : public CHTTPRequest {
 // order, then the symbols in theirs, or the failure.
 std::vector<std::string> fetched(const ListingSource& source,
                                  std::map<std::string, std::string> bodies,
-                                 const ExchangeSet& choice,
+                                 const ListingSet& choice,
                                  const ListingRules& rules = {}) {
   std::vector<std::string> events;
   FakeRequest request(std::move(bodies), events);
-  Downloaded out(choice.ids().size(), rules.details);
+  Downloaded out(choice, rules.details);
   // Each list is done in turn, after its announcement, and no longer
   // changes afterwards.
   std::vector<std::size_t> sizesWhenDone;
   try {
     source.fetch(
         request, choice, rules,
-        [&events](const Exchange& row) {
+        [&events](const Listing& row) {
           events.push_back(std::string("announce ") + row.name);
         },
         [&](std::size_t index) {
@@ -71,15 +72,15 @@ std::vector<std::string> fetched(const ListingSource& source,
     EXPECT_EQ(out.lists[list].size(), sizesWhenDone[list]);
     for (std::size_t i = 0; i < out.lists[list].size(); ++i) {
       std::string event(out.lists[list][i]);
-      // With details, each symbol is followed by its name, exchange and
+      // With details, each symbol is followed by its name, listing and
       // type.
       if (!out.details.empty()) {
         const SymbolDetails& details = out.details[list];
         const std::optional<SecurityType> type = details.type(i);
         event.append("|")
-            .append(details.text(Column::kName, i).value_or("-"))
+            .append(detailText(details, Column::kName, i).value_or("-"))
             .append("|")
-            .append(exchange(*details.exchange(i)).name)
+            .append(listing(out.listings[list]).name)
             .append("|")
             .append(type ? securityType(*type).name : "-");
       }
@@ -100,13 +101,13 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
       {hostUrl(kAmexPath), listing({"GLD"})},
       {hostUrl(kNysePath), listing({"IBM", "T:W"})},
   };
-  EXPECT_EQ(fetched(host, bodies, {ExchangeId::kNyse, ExchangeId::kNasdaq}),
+  EXPECT_EQ(fetched(host, bodies, {ListingId::kNyse, ListingId::kNasdaq}),
             (std::vector<std::string>{
                 "announce NASDAQ", "get " + hostUrl(kNasdaqPath),
                 "announce NYSE", "get " + hostUrl(kNysePath), "AAPL", "BRK-B",
                 "IBM", "T-PW"}));
   // A listing's names are its rows' first fields; it has no types.
-  EXPECT_EQ(fetched(host, bodies, {ExchangeId::kNyse, ExchangeId::kAmex},
+  EXPECT_EQ(fetched(host, bodies, {ListingId::kNyse, ListingId::kAmex},
                     {.details = SymbolDetails::kDefaultDetails}),
             (std::vector<std::string>{
                 "announce AMEX", "get " + hostUrl(kAmexPath), "announce NYSE",
@@ -117,7 +118,7 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
   noAmex.erase(hostUrl(kAmexPath));
   EXPECT_EQ(
       fetched(host, noAmex,
-              {ExchangeId::kNasdaq, ExchangeId::kAmex, ExchangeId::kNyse}),
+              {ListingId::kNasdaq, ListingId::kAmex, ListingId::kNyse}),
       (std::vector<std::string>{
           "announce NASDAQ", "get " + hostUrl(kNasdaqPath), "announce AMEX",
           "get " + hostUrl(kAmexPath),
@@ -132,7 +133,7 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
   };
   EXPECT_EQ(
       fetched(directory, bodies,
-              {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kNasdaq},
+              {ListingId::kIex, ListingId::kAmex, ListingId::kNasdaq},
               {.excludeEtfs = true}),
       (std::vector<std::string>{
           "announce NASDAQ", "get " + hostUrl(kNasdaqListedPath),
@@ -142,7 +143,7 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
   // What describes each symbol keeps its symbol's place: the exchanges that
   // wait for their turn take theirs along, and --types holds for both.
   EXPECT_EQ(fetched(directory, bodies,
-                    {ExchangeId::kIex, ExchangeId::kAmex, ExchangeId::kCboe},
+                    {ListingId::kIex, ListingId::kAmex, ListingId::kCboe},
                     {.types = TypeSet{SecurityType::kCommon,
                                       SecurityType::kPreferred},
                      .details = SymbolDetails::kDefaultDetails}),
@@ -157,7 +158,7 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
   // A file that is not in the directory's shape is a failed download.
   EXPECT_EQ(fetched(directory,
                     {{hostUrl(kOtherListedPath), "no|header\nat all\n"}},
-                    {ExchangeId::kNyse}),
+                    {ListingId::kNyse}),
             (std::vector<std::string>{
                 "announce NYSE", "get " + hostUrl(kOtherListedPath),
                 "failed: " + hostUrl(kOtherListedPath) +
@@ -174,20 +175,20 @@ TEST(SymbolDirectoryTest, EveryExchangeAndMix) {
       {hostUrl(kNasdaqListedPath), nasdaqListed()},
       {hostUrl(kOtherListedPath), otherListed()},
   };
-  // Exchanges by their index in kDirectoryWants (that of kExchanges).
+  // Exchanges by their index in kDirectoryWants (that of kListings).
   static const std::vector<std::vector<std::size_t>> kChoices = {
       {0}, {1}, {2}, {3}, {4}, {5}, {5, 3, 1}, {4, 0}, {5, 4, 3, 2, 1, 0},
   };
   for (const auto& choice : kChoices) {
     for (bool etfs : {true, false}) {
       for (bool dash : {true, false}) {
-        ExchangeSet chosen;
-        for (std::size_t i : choice) chosen.add(kExchanges[i].id);
+        ListingSet chosen;
+        for (std::size_t i : choice) chosen.add(kListings[i].id);
         std::vector<std::string> want, symbols;
         bool otherFetched = false;
         for (std::size_t i = 0; i < kDirectoryWants.size(); ++i) {
-          if (!chosen.contains(kExchanges[i].id)) continue;
-          want.push_back(std::string("announce ") + kExchanges[i].name);
+          if (!chosen.contains(kListings[i].id)) continue;
+          want.push_back(std::string("announce ") + kListings[i].name);
           if (i == 0) {
             want.push_back("get " + hostUrl(kNasdaqListedPath));
           } else if (!otherFetched) {
@@ -235,7 +236,7 @@ TEST(SymbolDirectoryTest, EveryType) {
       if (types.contains(*securityTypeNamed(r.type))) want.push_back(r.symbol);
     }
     EXPECT_EQ(fetched(directory, bodies,
-                      {ExchangeId::kNasdaq, ExchangeId::kNyse},
+                      {ListingId::kNasdaq, ListingId::kNyse},
                       {.types = types}),
               want);
   }
@@ -245,7 +246,7 @@ TEST(SymbolDirectoryTest, EveryType) {
 // announced, before any request.
 TEST(ListingSourceTest, AnUnusableSettingFailsBeforeAnyRequest) {
   const ListingHost host("http://h#frag");
-  EXPECT_EQ(fetched(host, {}, {ExchangeId::kAmex}),
+  EXPECT_EQ(fetched(host, {}, {ListingId::kAmex}),
             (std::vector<std::string>{
                 "announce AMEX",
                 "failed: SYMLIST_LISTING_HOST: a query or fragment ('?', '#') "
@@ -258,20 +259,20 @@ TEST(ListingSourceTest, WhatEachSourceRefuses) {
   const ListingHost host(kHost);
   const SymbolDirectory directory(kHost);
   static const struct {
-    ExchangeSet choice;
+    ListingSet choice;
     ListingRules rules;
     const char* refusal;  // of a listing host
   } kCases[] = {
-      {{ExchangeId::kNasdaq, ExchangeId::kAmex, ExchangeId::kNyse}, {}, ""},
-      {{ExchangeId::kNasdaq}, {.notation = Notation::kNone}, ""},
-      {{ExchangeId::kCboe},
+      {{ListingId::kNasdaq, ListingId::kAmex, ListingId::kNyse}, {}, ""},
+      {{ListingId::kNasdaq}, {.notation = Notation::kNone}, ""},
+      {{ListingId::kCboe},
        {},
        "--cboe: Cboe BZX is not served by a listing host"},
-      {{ExchangeId::kNasdaq}, {.excludeEtfs = true},
+      {{ListingId::kNasdaq}, {.excludeEtfs = true},
        "--excludeetfs: a listing host's listings do not mark ETFs"},
-      {{ExchangeId::kNasdaq}, {.types = TypeSet{SecurityType::kCommon}},
+      {{ListingId::kNasdaq}, {.types = TypeSet{SecurityType::kCommon}},
        "--types: a listing host's listings do not mark security types"},
-      {{ExchangeId::kNasdaq}, {.notation = Notation::kCqs},
+      {{ListingId::kNasdaq}, {.notation = Notation::kCqs},
        "--rewrite cqs: a listing host's listings carry the listing notation "
        "alone"},
   };
@@ -295,7 +296,7 @@ enum class Kind { kListingHost, kSymbolDirectory };
 // listing of a listing host, or the directory's otherlisted.txt.
 std::string firstUrl(Kind kind, const std::string& value) {
   if (kind == Kind::kListingHost) {
-    return ListingHost(value).listingUrl(exchange(ExchangeId::kNasdaq));
+    return ListingHost(value).listingUrl(listing(ListingId::kNasdaq));
   }
   return SymbolDirectory(value).directoryUrl(DirectoryFile::kOtherListed);
 }
@@ -344,9 +345,9 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
     EXPECT_EQ(sourceOf(c.kind, c.value)->shownHost(), c.wantShown) << c.value;
   }
   const ListingHost host("h");
-  EXPECT_EQ(host.listingUrl(exchange(ExchangeId::kAmex)),
+  EXPECT_EQ(host.listingUrl(listing(ListingId::kAmex)),
             "https://h//asp/symbols.asp?exchange=1&start=0");
-  EXPECT_EQ(host.listingUrl(exchange(ExchangeId::kNyse)),
+  EXPECT_EQ(host.listingUrl(listing(ListingId::kNyse)),
             "https://h//asp/symbols.asp?exchange=N&start=0");
 }
 

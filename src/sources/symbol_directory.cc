@@ -19,10 +19,10 @@ std::string SymbolDirectory::directoryUrl(DirectoryFile file) const {
 // otherlisted.txt holds several exchanges, so it is fetched once, at the
 // turn of the first of them; each exchange's rows go straight to its own
 // list, which is done at its turn.
-void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
+void SymbolDirectory::fetch(CHTTPRequest& request, const ListingSet& choice,
                             const ListingRules& rules, const Announce& announce,
                             const Done& done, Downloaded& out) const {
-  const std::vector<ExchangeId> chosen = choice.ids();
+  const std::vector<ListingId> chosen = choice.ids();
   DirectoryScanner::Targets targets{};
   DirectoryScanner::DetailTargets details{};
   for (std::size_t index = 0; index < chosen.size(); ++index) {
@@ -32,7 +32,7 @@ void SymbolDirectory::fetch(CHTTPRequest& request, const ExchangeSet& choice,
   }
   bool fetched[kDirectoryLayouts.size()] = {};
   for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const Exchange& row = exchange(chosen[index]);
+    const Listing& row = listing(chosen[index]);
     announce(row);
     bool& file = fetched[static_cast<std::size_t>(row.file)];
     if (!file) {

@@ -22,7 +22,7 @@ class SymbolDirectory : public ListingSource {
   std::string shownHost() const override;
   // Each exchange is announced before its symbols; a file is fetched at the
   // turn of the first exchange that it lists.
-  void fetch(CHTTPRequest& request, const ExchangeSet& choice,
+  void fetch(CHTTPRequest& request, const ListingSet& choice,
              const ListingRules& rules, const Announce& announce,
              const Done& done, Downloaded& out) const override;
 

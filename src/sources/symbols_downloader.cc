@@ -5,15 +5,15 @@
 
 SymbolsDownloader::SymbolsDownloader(const ListingSource& source,
                                      CHTTPRequest& request,
-                                     const ExchangeSet& choice,
+                                     const ListingSet& choice,
                                      const ListingRules& rules,
                                      const Announce& announce, Downloaded& into,
                                      const Done& done) {
-  const Exchange* current = nullptr;
+  const Listing* current = nullptr;
   try {
     source.fetch(
         request, choice, rules,
-        [&announce, &current](const Exchange& exchange) {
+        [&announce, &current](const Listing& exchange) {
           current = &exchange;
           announce(exchange);
         },

@@ -1,12 +1,12 @@
 // SymbolsDownloader fetches the listings of the chosen exchanges and
 // collects their symbols. All its work is done while it is constructed: the
-// listings are fetched in the order of work (kExchanges), each exchange
+// listings are fetched in the order of work (kListings), each exchange
 // announced before its symbols, scanned as they arrive into the run's
 // lists, and handed on as each is complete.
 #ifndef SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
-#include "market/exchanges.h"
+#include "market/listings.h"
 #include "net/http_request.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
@@ -24,7 +24,7 @@ class SymbolsDownloader {
   // source.checkServable(choice, rules) does not throw; `into` has a list for
   // each chosen exchange and holds no symbols.
   SymbolsDownloader(const ListingSource& source, CHTTPRequest& request,
-                    const ExchangeSet& choice, const ListingRules& rules,
+                    const ListingSet& choice, const ListingRules& rules,
                     const Announce& announce, Downloaded& into,
                     const Done& done);
 

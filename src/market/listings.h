@@ -1,0 +1,169 @@
+// The listings that symlist can download: the six exchanges' and the
+// mutual fund list, one row each, which says all that differs between
+// them: the option that asks for it, where its rows come from, the exchange
+// its rows are on (or none), its console line and how old its option is.
+// Read by the command line (options and help text), the downloader (order
+// of work, progress lines, listing host paths), the symbol directory
+// scanner (which file, which code), the write step (the exchange column),
+// the bash completion (through the help text) and the tests. Adding a
+// listing is one row here and the reader of its rows.
+#ifndef SYMLIST_MARKET_LISTINGS_H_
+#define SYMLIST_MARKET_LISTINGS_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "support/tables.h"
+
+// In the order of work and of the output.
+enum class ListingId : std::uint8_t {
+  kNasdaq,
+  kAmex,
+  kNyse,
+  kArca,
+  kCboe,
+  kIex,
+  kFunds,  // the mutual fund list, after the exchanges
+};
+
+// The files of NASDAQ's symbol directory.
+enum class DirectoryFile { kNasdaqListed, kOtherListed, kMutualFunds };
+
+struct Listing {
+  ListingId id;
+  const char* option;  // the long option, "nasdaq"
+  char shortOption;    // its one-letter form, or 0 for none
+  // When its option came, as OptionRow::since counts (app/option_table.h).
+  int optionSince;
+  int helpRank;               // its place among the listings in the help text
+  const char* name;           // as the help text names it, "NASDAQ"
+  const char* progress;       // the line printed before its symbols
+  const char* listingCode;    // "exchange=" on a listing host, or null
+  DirectoryFile file;         // the directory file that lists it
+  const char* directoryCode;  // its "Exchange" code in otherlisted.txt
+  // The exchange its rows are on, as the exchange column writes it, or null
+  // for none (the mutual funds, which no exchange lists).
+  const char* exchange;
+  // What a refusal calls it: "NYSE Arca is not served ...".
+  const char* called;
+};
+
+// "Downoading" is misspelt on purpose: scripts match these console bytes.
+inline constexpr std::array<Listing, 7> kListings = {{
+    {.id = ListingId::kNasdaq,
+     .option = "nasdaq",
+     .shortOption = 'q',
+     .optionSince = 0,
+     .helpRank = 1,
+     .name = "NASDAQ",
+     .progress = "Downoading NASDAQ symbols...",
+     .listingCode = "Q",
+     .file = DirectoryFile::kNasdaqListed,
+     .directoryCode = "",
+     .exchange = "NASDAQ",
+     .called = "NASDAQ"},
+    {.id = ListingId::kAmex,
+     .option = "amex",
+     .shortOption = 'a',
+     .optionSince = 0,
+     .helpRank = 2,
+     .name = "AMEX",
+     .progress = "Downloading AMEX symbols...",
+     .listingCode = "1",
+     .file = DirectoryFile::kOtherListed,
+     .directoryCode = "A",
+     .exchange = "AMEX",
+     .called = "AMEX"},
+    {.id = ListingId::kNyse,
+     .option = "nyse",
+     .shortOption = 'n',
+     .optionSince = 0,
+     .helpRank = 0,
+     .name = "NYSE",
+     .progress = "Downloading NYSE symbols...",
+     .listingCode = "N",
+     .file = DirectoryFile::kOtherListed,
+     .directoryCode = "N",
+     .exchange = "NYSE",
+     .called = "NYSE"},
+    {.id = ListingId::kArca,
+     .option = "arca",
+     .shortOption = 0,
+     .optionSince = 1,
+     .helpRank = 3,
+     .name = "NYSE Arca",
+     .progress = "Downloading NYSE Arca symbols...",
+     .listingCode = nullptr,
+     .file = DirectoryFile::kOtherListed,
+     .directoryCode = "P",
+     .exchange = "NYSE Arca",
+     .called = "NYSE Arca"},
+    {.id = ListingId::kCboe,
+     .option = "cboe",
+     .shortOption = 0,
+     .optionSince = 1,
+     .helpRank = 4,
+     .name = "Cboe BZX",
+     .progress = "Downloading Cboe BZX symbols...",
+     .listingCode = nullptr,
+     .file = DirectoryFile::kOtherListed,
+     .directoryCode = "Z",
+     .exchange = "Cboe BZX",
+     .called = "Cboe BZX"},
+    {.id = ListingId::kIex,
+     .option = "iex",
+     .shortOption = 0,
+     .optionSince = 1,
+     .helpRank = 5,
+     .name = "IEX",
+     .progress = "Downloading IEX symbols...",
+     .listingCode = nullptr,
+     .file = DirectoryFile::kOtherListed,
+     .directoryCode = "V",
+     .exchange = "IEX",
+     .called = "IEX"},
+    // The mutual funds, which no exchange lists.
+    {.id = ListingId::kFunds,
+     .option = "funds",
+     .shortOption = 0,
+     .optionSince = 5,
+     .helpRank = 6,
+     .name = "mutual fund",
+     .progress = "Downloading mutual fund symbols...",
+     .listingCode = nullptr,
+     .file = DirectoryFile::kMutualFunds,
+     .directoryCode = "",
+     .exchange = nullptr,
+     .called = "the mutual fund list"},
+}};
+
+inline constexpr std::size_t kListingCount = kListings.size();
+
+static_assert(rowsInIdOrder(kListings),
+              "kListings stands in the order of ListingId");
+
+static_assert(
+    [] {
+      // Each place in the help text taken once: the ranks are 0, 1, 2, ...
+      bool taken[kListingCount] = {};
+      for (const Listing& row : kListings) {
+        if (row.helpRank < 0 || row.helpRank >= int{kListingCount} ||
+            taken[row.helpRank]) {
+          return false;
+        }
+        taken[row.helpRank] = true;
+      }
+      return true;
+    }(),
+    "each listing has a place of its own in the help text");
+
+// The row of `id`.
+constexpr const Listing& listing(ListingId id) {
+  return kListings[static_cast<std::size_t>(id)];
+}
+
+// A set of listings; ids() walks it in the order of work.
+using ListingSet = EnumSet<ListingId>;
+
+#endif  // SYMLIST_MARKET_LISTINGS_H_
