@@ -6,7 +6,6 @@
 // command line with many file names.
 #include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -19,11 +18,13 @@
 
 #include "app/cmd_line.h"
 #include "output/first_occurrences.h"
+#include "output/table_split.h"
 #include "output/write_step.h"
 #include "sources/directory_scanner.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_scanner.h"
 #include "sources/symbols_file_tokens.h"
+#include "support/heap.h"
 #include "support/text.h"
 #include "symbols/sip_hash.h"
 #include "symbols/symbol_table.h"
@@ -192,6 +193,44 @@ void BM_WriteStep(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteStep)->Unit(benchmark::kMillisecond);
 
+// The write step with --diff against a large old output in each format
+// (spaces, lines, csv, json): three listings' worth of downloaded symbols
+// and the file symbols, written over the output of the run before, which
+// is the same list, so that each run reads an old output of 4.4 million
+// symbols, tells its format, and finds no change. Without --diff (0) and
+// with it (1).
+void BM_WriteStepWithDiff(benchmark::State& state) {
+  const Format format = kFormats[static_cast<std::size_t>(state.range(0))].id;
+  const bool diff = state.range(1) != 0;
+  SymbolList downloaded;
+  for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+    parseListing(generateListing(kRows, seed), true, downloaded);
+  }
+  FileSymbolsParser parser(true, nullptr);
+  feedInBlocks(parser, symbolsFile());
+  const FileSymbols fromFiles = parser.takeFileSymbols();
+  const std::size_t symbols = downloaded.size() + listOf(fromFiles).size();
+  const std::string path = "/tmp/symlist-bench-out.txt";
+  const std::string changes = "/tmp/symlist-bench-changes.txt";
+  const std::span<const SymbolList> lists(&downloaded, 1);
+  const OutputOptions options{.format = format,
+                              .diffFile = diff ? changes : ""};
+  const auto write = [&] {
+    DuplicateRule rule(lists);
+    writeSymbolsFile(path, lists, fromFiles, options, {}, &rule);
+  };
+  write();  // the old output
+  for (auto _ : state) write();
+  std::remove(path.c_str());
+  std::remove(changes.c_str());
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * symbols));
+  state.SetLabel(std::string(kFormats[state.range(0)].name) +
+                 (diff ? ", --diff" : ""));
+}
+BENCHMARK(BM_WriteStepWithDiff)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 // ---- Each hand-written table against absl::flat_hash_set, on its keys ----
 //
 // absl::flat_hash_set holds 32-bit indexes into one arena of the keys (a
@@ -233,7 +272,7 @@ using ArenaSet = absl::flat_hash_set<std::uint32_t, ArenaHash, ArenaEq>;
 
 // Calls visit(i, key) for keys 0..count-1 of `list` in order, each prepared
 // as a TableKey (its hash and packed bytes), in batches, after calling
-// prefetch(key) a few keys ahead; with `half`, only the keys that threadOf
+// prefetch(key) a few keys ahead; with `half`, only the keys that tableOf
 // gives that table of the write step's two.
 template <typename Prefetch, typename Visit>
 void inBatches(const SymbolList& list, Prefetch prefetch, Visit visit,
@@ -247,7 +286,7 @@ void inBatches(const SymbolList& list, Prefetch prefetch, Visit visit,
     std::size_t n = 0;
     for (; n < kBatch && next < list.size(); ++next) {
       const std::string_view symbol = list[next];
-      if (half >= 0 && threadOf(symbol) != static_cast<unsigned>(half)) {
+      if (half >= 0 && tableOf(symbol) != static_cast<unsigned>(half)) {
         continue;
       }
       keys[n] = tableKey<true>(symbol, sipKey);
@@ -359,7 +398,8 @@ const SymbolList& fileKeys() {
 }
 
 // The write step's tables as the write step makes them: two, each sized up
-// front for the half of the symbols that threadOf gives it, each filing
+// front (tableSlots) for the half of the symbols that tableOf gives it,
+// each filing
 // its own half (here on one thread, one table after the other); with the
 // advice for transparent huge pages (1), as the write step asks, or
 // without (0).
@@ -370,7 +410,7 @@ void BM_WriteStepTable_HandWritten(benchmark::State& state) {
   for (auto _ : state) {
     const auto resolve = [&](std::uint32_t i) { return downloads[i]; };
     using Table = SymbolTable<decltype(resolve)>;
-    const std::size_t slots = downloads.size() / 2 + downloads.size() / 8 + 16;
+    const std::size_t slots = tableSlots(downloads.size());
     kept = found = 0;
     for (unsigned half = 0; half < 2; ++half) {
       Table table(resolve, runSipKey(), slots,
@@ -468,10 +508,11 @@ void BM_HostileWriteStepRule(benchmark::State& state) {
   for (const std::string& key : hostileKeys(state.range(0) != 0)) {
     list.push_back(key);
   }
-  FileSymbolsParser parser(true, nullptr);
-  const auto none = std::get<DistinctSymbols>(parser.takeFileSymbols());
+  const std::span<const SymbolList> lists(&list, 1);
+  const SymbolList none;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(symbolsToWrite(list, none));
+    FirstOccurrences rule(lists);
+    benchmark::DoNotOptimize(rule.finish(none));
   }
   state.SetLabel(state.range(0) ? "crafted" : "random");
 }
@@ -607,9 +648,7 @@ BENCHMARK(BM_CommandLine)
 
 // The heap as symlist's main sets it up.
 int main(int argc, char** argv) {
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_ARENA_MAX, 1);
+  setUpRunHeap();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "contents.h"
 #include "oracles.h"
 #include "output/changes.h"
 #include "output/formats.h"
+#include "row_text.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ std::vector<std::string> readInPieces(const std::string& text,
     reader->feed(std::string_view(text).substr(at, step));
   }
   reader->finish();
-  return symbols.toVector();
+  return symbolsOf(symbols);
 }
 
 std::vector<std::string> cutAt(const std::string& text, char separator) {
@@ -99,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     appendCsvRow(row, csv, columns);
     if (&symbol != &symbols.front()) json += kJsonBetween;
     appendJsonObject(row, json, columns);
-    jsonWant.emplace_back();
-    appendJsonReadBack(symbol, jsonWant.back());
+    jsonWant.push_back(readBackInDetails(symbol));
   }
   json += kJsonEnd;
   // Each reads back as itself, a byte that is no UTF-8 as its Latin-1

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "detail_texts.h"
+#include "contents.h"
 #include "oracles.h"
 #include "sources/directory_scanner.h"
 
@@ -165,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   for (std::size_t i = 0; i < kListingCount; ++i) {
-    if (lists[i].toVector() != want[i]) std::abort();
+    if (symbolsOf(lists[i]) != want[i]) std::abort();
     if (!keepDetails) continue;
     if (details[i].size() != lists[i].size()) std::abort();
-    const std::vector<std::string> symbols = lists[i].toVector();
+    const std::vector<std::string> symbols = symbolsOf(lists[i]);
     std::vector<std::string> got;
     for (std::size_t j = 0; j < details[i].size(); ++j) {
       if (!details[i].type(j)) std::abort();

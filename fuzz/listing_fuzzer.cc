@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "contents.h"
 #include "oracles.h"
 #include "sources/listing_scanner.h"
 #include "sources/directory_scanner.h"
@@ -27,7 +28,7 @@ void checkListing(const std::string& text, std::size_t step) {
   SymbolList plain;
   ListingScanner scanner({.notation = Notation::kNone}, plain);
   inPieces(text, step, [&](std::string_view piece) { scanner.feed(piece); });
-  const std::vector<std::string> symbols = plain.toVector();
+  const std::vector<std::string> symbols = symbolsOf(plain);
   if (symbols != scanListingWithRegex(text)) std::abort();
   for (const std::string& symbol : symbols) {
     if (symbol.find('"') != std::string::npos) std::abort();
@@ -70,7 +71,7 @@ void checkDirectory(const std::string& text, std::size_t step, bool other,
     }
     const auto found = want.find(other ? row.directoryCode : "");
     const std::vector<std::string> none;
-    if (got.toVector() != (found == want.end() ? none : found->second)) {
+    if (symbolsOf(got) != (found == want.end() ? none : found->second)) {
       std::abort();
     }
   }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "contents.h"
 #include "oracles.h"
 #include "sources/file_symbols_parser.h"
 #include "support/text.h"
@@ -21,7 +22,7 @@ std::vector<std::string> read(const std::string& text, bool unique,
     parser.feed(std::string_view(text).substr(at, step));
   }
   parser.endOfFile();
-  return parser.takeSymbols()->toVector();
+  return symbolsOf(*parser.takeSymbols());
 }
 
 }  // namespace

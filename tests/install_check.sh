@@ -37,8 +37,9 @@ page=$(mandoc -T ascii "$stage/share/man/man1/symlist.1" | sed 's/.\x08//g')
 grep -q 'EXIT STATUS' <<<"$page" || fail "manual page does not render"
 
 # The completion offers the options that the binary's help text lists, every
-# exchange among them, file names after -o and --diff, and the values of
-# --types, --columns and --rewrite.
+# listing among them, file names after -o and --diff, and the values of
+# --types, --columns, --rewrite and --format that the help text lists, each
+# of them.
 completions=$(cd "$source_dir/examples" && bash -c '
   source "$1"
   COMP_WORDS=("$2" --all); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
@@ -53,8 +54,11 @@ completions=$(cd "$source_dir/examples" && bash -c '
   COMP_WORDS=("$2" --columns symbol,fu); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --fu); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --co); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  for option in --types --rewrite --format --columns; do
+    COMP_WORDS=("$2" $option ""); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
+  done
 ' _ "$stage/share/bash-completion/completions/symlist" "$stage/bin/symlist")
-[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq\nfund,money-market\nsymbol,fund_family\n--funds\n--columns' ] ||
+[ "$completions" = $'--allowdupes\n--amex --arca --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq\nfund,money-market\nsymbol,fund_family\n--funds\n--columns\ncommon preferred warrant right unit note etf fund money-market uit other\ndash none cqs nasdaq yahoo\nspaces lines csv json\nsymbol name exchange type source etf market_category financial_status round_lot listing_symbol cqs_symbol nasdaq_symbol fund_family' ] ||
   fail "completion gave: $completions"
 
 # The staged binary runs.

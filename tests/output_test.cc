@@ -17,7 +17,7 @@
 #include "e2e_harness.h"
 #include "fifo_peer.h"
 #include "listings.h"
-#include "output/first_occurrences.h"
+#include "output/table_split.h"
 
 namespace {
 
@@ -412,7 +412,7 @@ TEST(OutputFileTest, OutOfMemoryInTheWriteStep) {
   char symbol[16] = {};
   for (int i = 0, taken = 0; taken < 4'000'000; ++i) {
     for (int v = i, k = 0; k < 6; ++k, v /= 36) symbol[k] = kDigits[v % 36];
-    if (threadOf(std::string_view(symbol, 6)) != 1) continue;
+    if (tableOf(std::string_view(symbol, 6)) != 1) continue;
     distinct.append("\"x\",\"").append(symbol, 6).append("\"\n");
     ++taken;
   }

@@ -60,6 +60,18 @@ inline std::vector<std::uint8_t> firstOccurrencesPlainly(
   return write;
 }
 
+// The flags of FirstOccurrences over `downloaded` alone, all at once: one
+// for each downloaded symbol and then for each file symbol.
+inline std::vector<std::uint8_t> symbolsToWrite(
+    const SymbolList& downloaded, const DistinctSymbols& fromFiles,
+    std::size_t slots = 0) {
+  FirstOccurrences rule(std::span<const SymbolList>(&downloaded, 1), slots);
+  WriteFlags flags = rule.finish(fromFiles.list());
+  std::vector<std::uint8_t> write = std::move(flags.downloaded[0]);
+  write.insert(write.end(), flags.files.begin(), flags.files.end());
+  return write;
+}
+
 // `flags` one after another, as firstOccurrencesPlainly gives them.
 inline std::vector<std::uint8_t> flagsInOrder(const WriteFlags& flags) {
   std::vector<std::uint8_t> all;

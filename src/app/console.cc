@@ -29,8 +29,8 @@ void Console::version(const std::string& line) const {
   out_ << line << std::endl;
 }
 
-void Console::progress(const Listing& exchange) const {
-  lines() << exchange.progress << std::endl;
+void Console::progress(const Listing& listing) const {
+  lines() << listing.progress << std::endl;
 }
 
 void Console::nothingToDo() const {

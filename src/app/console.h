@@ -29,8 +29,8 @@ class Console {
   void banner() const;
   // The one line of --version, alone on standard output.
   void version(const std::string& line) const;
-  // Before an exchange's listing is fetched, or its symbols are taken.
-  void progress(const Listing& exchange) const;
+  // Before a listing is fetched, or its symbols are taken.
+  void progress(const Listing& listing) const;
   void nothingToDo() const;
   // Before the output file is opened.
   void creatingOutput(const std::string& name) const;

@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 
 Gathering::Gathering(std::vector<std::string> files,
-                     const ListingSet& exchanges, const ListingRules& rules,
+                     const ListingSet& listings, const ListingRules& rules,
                      bool allowDupes)
     : files_(std::move(files)),
       allowDupes_(allowDupes),
-      downloaded_(exchanges, rules.details),
+      downloaded_(listings, rules.details),
       rule_(downloaded_.lists.span()),
       parser_(!allowDupes, nullptr) {
-  if (!exchanges.empty()) reading_.emplace([this] { return readAhead(); });
+  if (!listings.empty()) reading_.emplace([this] { return readAhead(); });
 }
 
 Gathering::~Gathering() {

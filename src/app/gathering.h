@@ -28,18 +28,18 @@
 
 class Gathering {
  public:
-  // Gathers the symbols of `files` and of the listings of `exchanges`,
+  // Gathers the symbols of `files` and of the listings `listings`,
   // whose details are kept when `rules` ask for them, under the duplicate
   // rule unless `allowDupes`. Starts the second thread where there are
   // listings to download.
-  Gathering(std::vector<std::string> files, const ListingSet& exchanges,
+  Gathering(std::vector<std::string> files, const ListingSet& listings,
             const ListingRules& rules, bool allowDupes);
   ~Gathering();
 
   Gathering(const Gathering&) = delete;
   Gathering& operator=(const Gathering&) = delete;
 
-  // Where the listings go, a list a chosen exchange in the order of work.
+  // Where the listings go, a list a chosen listing in the order of work.
   Downloaded& downloaded() { return downloaded_; }
   const Downloaded& downloaded() const { return downloaded_; }
 

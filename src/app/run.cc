@@ -26,7 +26,7 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   CHTTPRequest request;
   const SymbolsDownloader downloader(
       source, request, choice, rules,
-      [&console](const Listing& exchange) { console.progress(exchange); },
+      [&console](const Listing& listing) { console.progress(listing); },
       gathering.downloaded(),
       [&gathering](std::size_t index) { gathering.done(index); });
   // The files' symbols count only once every download has succeeded.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "detail_texts.h"
+#include "contents.h"
 
 namespace {
 

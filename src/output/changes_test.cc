@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "contents.h"
 #include "test_helpers.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST(ReadOldSymbolsTest, SplitsAtBlanksAndLineEnds) {
   SymbolList symbols;
   EXPECT_EQ(readOldSymbols(fd, symbols), 0);
   close(fd);
-  EXPECT_EQ(symbols.toVector(), want);
+  EXPECT_EQ(symbolsOf(symbols), want);
   SymbolList none;
   EXPECT_EQ(readOldSymbols(-1, none), EBADF);
 }

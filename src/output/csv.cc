@@ -41,17 +41,6 @@ void writeCsvRow(const SymbolRow& row, std::span<const Column> columns,
   out.put('\n');
 }
 
-void appendCsvHeader(std::string& out, std::span<const Column> columns) {
-  StringRowSink sink(out);
-  writeCsvHeader(columns, sink);
-}
-
-void appendCsvRow(const SymbolRow& row, std::string& out,
-                  std::span<const Column> columns) {
-  StringRowSink sink(out);
-  writeCsvRow(row, columns, sink);
-}
-
 void CsvSymbolReader::feed(std::string_view piece) {
   for (const char c : piece) take(c);
 }
@@ -161,18 +150,16 @@ void CsvSymbolReader::endRow() {
 void CsvSymbolReader::endHeader() {
   headerDone_ = true;
   columns_ = names_.size();
-  std::vector<bool> seen(kColumns.size(), false);
+  ColumnSet seen;
   bool symbol = false;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    const auto found = std::find_if(
-        kColumns.begin(), kColumns.end(),
-        [&](const ColumnRow& row) { return names_[i] == row.name; });
-    if (found == kColumns.end() || seen[found - kColumns.begin()]) {
+    const std::optional<Column> found = columnNamed(names_[i]);
+    if (!found || seen.contains(*found)) {
       valid_ = false;
       continue;
     }
-    seen[found - kColumns.begin()] = true;
-    if (found->id == Column::kSymbol) {
+    seen.add(*found);
+    if (*found == Column::kSymbol) {
       symbol = true;
       symbolColumn_ = i;
     }

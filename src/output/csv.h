@@ -25,13 +25,6 @@ void writeCsvHeader(std::span<const Column> columns, RowSink& out);
 void writeCsvRow(const SymbolRow& row, std::span<const Column> columns,
                  RowSink& out);
 
-// writeCsvHeader and writeCsvRow, appended to a string, of the default
-// columns unless others are given.
-void appendCsvHeader(std::string& out,
-                     std::span<const Column> columns = kDefaultColumns);
-void appendCsvRow(const SymbolRow& row, std::string& out,
-                  std::span<const Column> columns = kDefaultColumns);
-
 // Reads the symbol column of a csv output as it arrives in pieces cut
 // anywhere: the header line names the columns, the symbol column among
 // them, and each row after it gives its symbol, appended to `symbols`

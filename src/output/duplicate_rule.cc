@@ -83,19 +83,19 @@ void DuplicateRule::fileWhileDownloading() {
   }
 }
 
-bool DuplicateRule::fileIfDone() { return fileOne(Wait::kNo); }
+bool DuplicateRule::fileIfDoneForTest() { return fileOne(Wait::kNo); }
 
 WriteFlags DuplicateRule::finish(const DistinctSymbols& fromFiles) {
   const AfterClose turn(*this);
   return tables_.finish(fromFiles.list());
 }
 
-bool DuplicateRule::gaveUp() {
+bool DuplicateRule::gaveUpForTest() {
   const vorlan::LockAbstr lock(mutex_);
   return gaveUp_;
 }
 
-std::size_t DuplicateRule::filed() {
+std::size_t DuplicateRule::filedForTest() {
   const AfterClose turn(*this);
   return tables_.filed();
 }

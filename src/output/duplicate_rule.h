@@ -59,8 +59,8 @@ class DuplicateRule {
 
   // Files the next list in order and returns true where it is done and
   // nothing closed the rule or stopped filing ahead; else returns false at
-  // once. For the tests, which drive the order by hand.
-  bool fileIfDone() SYMLIST_EXCLUDES(mutex_, turn_);
+  // once. For the tests alone, which drive the order by hand.
+  bool fileIfDoneForTest() SYMLIST_EXCLUDES(mutex_, turn_);
 
   // No more lists come: fileWhileDownloading() stops. Returns once no list
   // is being filed. May be called more than once.
@@ -73,11 +73,12 @@ class DuplicateRule {
   WriteFlags finish(const DistinctSymbols& fromFiles)
       SYMLIST_EXCLUDES(mutex_, turn_);
 
-  // Whether filing ahead failed and forgot what it filed. For the tests.
-  bool gaveUp() SYMLIST_EXCLUDES(mutex_);
+  // Whether filing ahead failed and forgot what it filed. For the tests
+  // alone.
+  bool gaveUpForTest() SYMLIST_EXCLUDES(mutex_);
 
-  // How many lists are filed. For the tests. REQUIRES: closed.
-  std::size_t filed() SYMLIST_EXCLUDES(mutex_, turn_);
+  // How many lists are filed. For the tests alone. REQUIRES: closed.
+  std::size_t filedForTest() SYMLIST_EXCLUDES(mutex_, turn_);
 
  private:
   // Who may touch the tables: no lock, a turn that passes under mutex_.

@@ -46,7 +46,7 @@ const DistinctSymbols& someFileSymbols() {
 }
 
 // The order of the hand-over driven by hand, on one thread: a script of
-// steps, each "d<i>" (list i done), "f+" or "f-" (fileIfDone() files a list,
+// steps, each "d<i>" (list i done), "f+" or "f-" (fileIfDoneForTest() files a list,
 // or files none), "c" (close); then finish() must give the flags of the
 // rule over all lists at once, however many were filed ahead.
 TEST(DuplicateRuleTest, OrderDrivenByHand) {
@@ -83,13 +83,13 @@ TEST(DuplicateRuleTest, OrderDrivenByHand) {
       if (step[0] == 'd') {
         rule.done(static_cast<std::size_t>(step[1] - '0'));
       } else if (step[0] == 'f') {
-        EXPECT_EQ(rule.fileIfDone(), step[1] == '+') << c.name << ": " << step;
+        EXPECT_EQ(rule.fileIfDoneForTest(), step[1] == '+') << c.name << ": " << step;
       } else {
         rule.close();
       }
     }
-    EXPECT_EQ(rule.filed(), c.filedAhead) << c.name;
-    EXPECT_FALSE(rule.gaveUp()) << c.name;
+    EXPECT_EQ(rule.filedForTest(), c.filedAhead) << c.name;
+    EXPECT_FALSE(rule.gaveUpForTest()) << c.name;
     EXPECT_EQ(flagsInOrder(rule.finish(someFileSymbols())),
               firstOccurrencesPlainly(lists, someFileSymbols().list()))
         << c.name;
@@ -156,11 +156,11 @@ std::string fileAheadOutOfMemory() {
   const rlimit before = limit;
   limit.rlim_cur = addressSpace() + (std::size_t{6} << 20);
   if (setrlimit(RLIMIT_AS, &limit) != 0) return "no limit to set";
-  const bool filed = rule.fileIfDone();
+  const bool filed = rule.fileIfDoneForTest();
   if (setrlimit(RLIMIT_AS, &before) != 0) return "the limit stays";
-  if (!filed || !rule.gaveUp()) return "the filing did not run out of memory";
-  if (rule.fileIfDone()) return "filing ahead went on";
-  if (rule.filed() != 0) return "the rule kept lists filed";
+  if (!filed || !rule.gaveUpForTest()) return "the filing did not run out of memory";
+  if (rule.fileIfDoneForTest()) return "filing ahead went on";
+  if (rule.filedForTest() != 0) return "the rule kept lists filed";
   const WriteFlags flags = rule.finish(files);
   if (flags.downloaded[0] != std::vector<std::uint8_t>(kSymbols, 1) ||
       flags.downloaded[1] != std::vector<std::uint8_t>{0, 1} ||

@@ -5,20 +5,8 @@
 
 #include "support/beside.h"
 #include "symbols/sip_hash.h"
+#include "output/table_split.h"
 #include "symbols/symbol_table.h"
-
-// A bit of a cheap mix of the first and last bytes and the length.
-unsigned threadOf(std::string_view symbol) {
-  const std::size_t n = symbol.size();
-  std::uint64_t x = n;
-  if (n <= 7) {
-    x ^= packShortPadded(symbol.data(), n);
-  } else {
-    x ^= packShort(symbol.data(), 8) ^
-         packShort(symbol.data() + n - 8, 8) * 0xBF58476D1CE4E5B9ull;
-  }
-  return static_cast<unsigned>((x * 0x9E3779B97F4A7C15ull) >> 63);
-}
 
 namespace {
 
@@ -61,7 +49,7 @@ void forEachOf(const SymbolList& list, unsigned thread, Prefetch prefetch,
   };
   std::uint32_t index = 0;
   for (std::string_view symbol : list) {
-    const unsigned table = threadOf(symbol);
+    const unsigned table = tableOf(symbol);
     if (thread == kBoth || table == thread) {
       keys[pending] = tableKey<true>(symbol, sipKey);
       prefetch(table, keys[pending].hash);
@@ -107,13 +95,12 @@ FirstOccurrences::~FirstOccurrences() = default;
 void FirstOccurrences::fileNext() {
   const std::size_t list = filed();
   if (!tables_) {
-    // Room, at a load of 0.8, for each table's half of as many symbols a
-    // list as this one holds: only an uneven split, few repeats or lists
-    // of other sizes make a table grow.
+    // Room for as many symbols a list as this one holds: only an uneven
+    // split, few repeats or lists of other sizes make a table grow.
     const std::size_t expected = downloaded_[list].size() * downloaded_.size();
     tables_ = std::make_unique<Tables>(
         Resolve{downloaded_.data()},
-        slots_ != 0 ? slots_ : expected / 2 + expected / 8 + 16);
+        slots_ != 0 ? slots_ : tableSlots(expected));
   }
   flags_.downloaded.emplace_back(downloaded_[list].size(), 0);
   file(list, kBoth);
@@ -153,7 +140,7 @@ WriteFlags FirstOccurrences::finish(const SymbolList& fromFiles) {
   if (!tables_) {
     tables_ = std::make_unique<Tables>(
         Resolve{downloaded_.data()},
-        slots_ != 0 ? slots_ : total / 2 + total / 8 + 16);
+        slots_ != 0 ? slots_ : tableSlots(total));
   }
   // Every flag has its place before the two threads write to them, each
   // to bytes of its own.
@@ -177,14 +164,4 @@ WriteFlags FirstOccurrences::finish(const SymbolList& fromFiles) {
   work(0);
   other.wait();
   return std::move(flags_);
-}
-
-std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
-                                         const DistinctSymbols& distinct,
-                                         std::size_t slots) {
-  FirstOccurrences rule(std::span<const SymbolList>(&downloaded, 1), slots);
-  WriteFlags flags = rule.finish(distinct.list());
-  std::vector<std::uint8_t> write = std::move(flags.downloaded[0]);
-  write.insert(write.end(), flags.files.begin(), flags.files.end());
-  return write;
 }

@@ -90,17 +90,4 @@ class FirstOccurrences {
   WriteFlags flags_;
 };
 
-// The flags of FirstOccurrences over `downloaded` alone, all at once: one
-// for each downloaded symbol and then for each file symbol.
-std::vector<std::uint8_t> symbolsToWrite(const SymbolList& downloaded,
-                                         const DistinctSymbols& fromFiles,
-                                         std::size_t slots = 0);
-
-// The table, 0 or 1, that takes `symbol`: a bit of a cheap mix of its
-// bytes, so that a symbol and its repeats fall to the same table. The
-// calling thread files table 0.
-// REQUIRES: the 8 bytes at symbol.data() may be read, as they may for any
-// symbol of a SymbolList.
-unsigned threadOf(std::string_view symbol);
-
 #endif  // SYMLIST_OUTPUT_FIRST_OCCURRENCES_H_

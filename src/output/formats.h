@@ -1,7 +1,8 @@
 // The formats of the output file (--format), one row each in kFormats: what
-// makes each differ from the others, its layout (how it is written, and
-// how a symbol written in it reads back), the reader of an old output in
-// it, and how the start of an old output says that it is one. Adding a
+// makes each differ from the others (whether it shows each symbol's
+// details), its layout (how it is written, and how a symbol written in it
+// reads back), the reader of an old output in it, and whether it claims
+// the old outputs that its reader finds whole in its shape. Adding a
 // format is one row here and its layout (layouts.h).
 //
 //  - spaces: each symbol followed by one blank; lines: by one LF

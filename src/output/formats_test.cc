@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "contents.h"
+#include "row_text.h"
+
 namespace {
 
 std::string replaceAllOf(std::string text, const std::string& from,
@@ -88,11 +91,10 @@ TEST(JsonTest, StringsAreValidUtf8) {
       {"\xf0\x9f\x93\x88", "\"\xf0\x9f\x93\x88\"", "\xf0\x9f\x93\x88"},
   };
   for (const auto& c : kCases) {
-    std::string json, readBack;
+    std::string json;
     appendJsonString(c.bytes, json);
-    appendJsonReadBack(c.bytes, readBack);
     EXPECT_EQ(json, c.json);
-    EXPECT_EQ(readBack, c.readBack);
+    EXPECT_EQ(readBackInDetails(c.bytes), c.readBack);
   }
   std::string object;
   appendJsonObject(row("AAPL", "Apple", "a.txt"), object);
@@ -206,7 +208,7 @@ void expectReads(const std::vector<ReadCase>& cases) {
         reader.feed(std::string_view(c.text).substr(at, step));
       }
       reader.finish();
-      EXPECT_EQ(symbols.toVector(), c.want) << c.name << ", step " << step;
+      EXPECT_EQ(symbolsOf(symbols), c.want) << c.name << ", step " << step;
     }
   }
 }

@@ -51,21 +51,6 @@ void writeJsonObject(const SymbolRow& row, std::span<const Column> columns,
   out.put('}');
 }
 
-void appendJsonString(std::string_view bytes, std::string& out) {
-  StringRowSink sink(out);
-  writeJsonString(bytes, sink);
-}
-
-void appendJsonObject(const SymbolRow& row, std::string& out,
-                      std::span<const Column> columns) {
-  StringRowSink sink(out);
-  writeJsonObject(row, columns, sink);
-}
-
-void appendJsonReadBack(std::string_view bytes, std::string& out) {
-  appendUtf8ReadBack(bytes, out);
-}
-
 void JsonSymbolReader::feed(std::string_view piece) {
   const char* at = piece.data();
   const char* const end = at + piece.size();
@@ -126,15 +111,13 @@ void JsonSymbolReader::endLine() {
 }
 
 void JsonSymbolReader::endKey() {
-  const auto found =
-      std::find_if(kColumns.begin(), kColumns.end(),
-                   [this](const ColumnRow& row) { return key_ == row.name; });
-  if (found == kColumns.end() || members_[found - kColumns.begin()]) {
+  const std::optional<Column> found = columnNamed(key_);
+  if (!found || members_.contains(*found)) {
     refuse();
     return;
   }
-  members_[found - kColumns.begin()] = true;
-  symbolMember_ = found->id == Column::kSymbol;
+  members_.add(*found);
+  symbolMember_ = *found == Column::kSymbol;
   state_ = State::kColon;
 }
 
@@ -180,7 +163,7 @@ void JsonSymbolReader::takeBetweenObjects(char c) {
         if (closed_ || emptyLine_ || (objects_ > 0 && !lastComma_)) {
           valid_ = false;
         }
-        members_.reset();
+        members_ = ColumnSet();
         state_ = State::kMemberStart;
       } else if (c == ']') {
         if (closed_ || (objects_ > 0 && lastComma_)) valid_ = false;
@@ -288,7 +271,7 @@ void JsonSymbolReader::takeInObject(char c) {
       if (c == ',') {
         state_ = State::kMemberStart;
       } else if (c == '}') {
-        if (!members_[static_cast<std::size_t>(Column::kSymbol)]) {
+        if (!members_.contains(Column::kSymbol)) {
           valid_ = false;
         }
         ++objects_;

@@ -29,16 +29,6 @@ void writeJsonObject(const SymbolRow& row, std::span<const Column> columns,
 // Writes `bytes` as a JSON string, quotes included.
 void writeJsonString(std::string_view bytes, RowSink& out);
 
-// writeJsonObject (of the default columns unless others are given) and
-// writeJsonString, appended to a string.
-void appendJsonObject(const SymbolRow& row, std::string& out,
-                      std::span<const Column> columns = kDefaultColumns);
-void appendJsonString(std::string_view bytes, std::string& out);
-
-// Appends what a JSON reader reads back from appendJsonString(bytes): the
-// bytes with each that is no part of valid UTF-8 as its Latin-1 character.
-void appendJsonReadBack(std::string_view bytes, std::string& out);
-
 // Reads the symbol member of a json output as it arrives in pieces cut
 // anywhere, and appends each object's symbol, its escapes undone (\uXXXX
 // as UTF-8; a surrogate that is not one of a pair as U+FFFD), to `symbols`
@@ -104,7 +94,7 @@ class JsonSymbolReader final : public OutputReader {
   bool emptyLine_ = false;   // the empty line of an array without objects
   std::size_t objects_ = 0;  // objects ended so far
   bool lastComma_ = false;   // the last object was followed by a comma
-  std::bitset<kColumns.size()> members_;  // of the object being read
+  ColumnSet members_;  // of the object being read
   std::string key_;
   bool symbolMember_ = false;  // the value being read is the symbol's
   std::string symbol_;

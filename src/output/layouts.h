@@ -39,9 +39,30 @@ class PlainLayout {
   char end_;
 };
 
-class CsvLayout {
+// What csv and json share: the columns, and how a symbol reads back.
+class DetailsLayout {
  public:
-  explicit CsvLayout(std::span<const Column> columns) : columns_(columns) {}
+  explicit DetailsLayout(std::span<const Column> columns) : columns_(columns) {}
+
+  // Quoting and escapes keep every byte; a byte that is no part of valid
+  // UTF-8 reads back as its Latin-1 character.
+  template <typename Visit>
+  void readBack(std::string_view symbol, Visit visit) {
+    text_.clear();
+    appendUtf8ReadBack(symbol, text_);
+    visit(text_);
+  }
+
+ protected:
+  std::span<const Column> columns_;
+
+ private:
+  std::string text_;
+};
+
+class CsvLayout : public DetailsLayout {
+ public:
+  using DetailsLayout::DetailsLayout;
 
   void begin(SymbolsFileWriter& out) {
     FileRowSink sink(out);
@@ -52,24 +73,11 @@ class CsvLayout {
     writeCsvRow(row, columns_, sink);
   }
   void end(SymbolsFileWriter&) {}
-
-  // Quoting keeps every byte; a byte that is no part of valid UTF-8 reads
-  // back as its Latin-1 character.
-  template <typename Visit>
-  void readBack(std::string_view symbol, Visit visit) {
-    text_.clear();
-    appendUtf8ReadBack(symbol, text_);
-    visit(text_);
-  }
-
- private:
-  std::span<const Column> columns_;
-  std::string text_;
 };
 
-class JsonLayout {
+class JsonLayout : public DetailsLayout {
  public:
-  explicit JsonLayout(std::span<const Column> columns) : columns_(columns) {}
+  using DetailsLayout::DetailsLayout;
 
   void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
   void row(SymbolsFileWriter& out, const SymbolRow& row) {
@@ -80,16 +88,7 @@ class JsonLayout {
   }
   void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
 
-  template <typename Visit>
-  void readBack(std::string_view symbol, Visit visit) {
-    text_.clear();
-    appendJsonReadBack(symbol, text_);
-    visit(text_);
-  }
-
  private:
-  std::span<const Column> columns_;
-  std::string text_;
   bool first_ = true;
 };
 

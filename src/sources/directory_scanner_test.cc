@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contents.h"
 #include "listings.h"
 
 namespace {
@@ -29,7 +30,7 @@ Scanned scan(DirectoryFile file, const std::string& text,
   Scanned scanned;
   for (const Listing& row : kListings) {
     const SymbolList& list = lists[static_cast<std::size_t>(row.id)];
-    if (!list.empty()) scanned[row.option] = list.toVector();
+    if (!list.empty()) scanned[row.option] = symbolsOf(list);
   }
   return scanned;
 }
@@ -183,7 +184,7 @@ TEST(DirectoryScannerTest, NullTargetsDropTheirRows) {
   DirectoryScanner scanner(kOtherListed, {}, targets);
   scanner.feed(otherListed());
   scanner.finish();
-  EXPECT_EQ(arca.toVector(), (Symbols{"GLD", "SPY", "ARCX-W"}));
+  EXPECT_EQ(symbolsOf(arca), (Symbols{"GLD", "SPY", "ARCX-W"}));
 }
 
 // A file that is not in the directory's shape must never pass for a short

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "contents.h"
 #include "oracles.h"
 #include "run_binary.h"
 
@@ -25,7 +26,7 @@ Symbols parseText(const std::string& text, bool unique = false,
   }
   parser.feed(std::string_view(text).substr(from));
   parser.endOfFile();
-  return parser.takeSymbols()->toVector();
+  return symbolsOf(*parser.takeSymbols());
 }
 
 TEST(FileSymbolsParserTest, LinesAndTokens) {
@@ -171,7 +172,7 @@ TEST_F(SymbolsFilesTest, UniqueRuleSpansFilesInOrder) {
       {{}, true, {}},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(parseSymbolsFiles(c.files, c.unique, nullptr)->toVector(), c.want)
+    EXPECT_EQ(symbolsOf(*parseSymbolsFiles(c.files, c.unique, nullptr)), c.want)
         << testing::PrintToString(c.files) << (c.unique ? " unique" : "");
   }
 }
@@ -219,7 +220,7 @@ class Constant : public SymbolTransformer {
 TEST_F(SymbolsFilesTest, TransformerRunsAfterTheUniqueRule) {
   std::string a = write("a.txt", "X y x Y");
   Constant transformer;
-  EXPECT_EQ(parseSymbolsFiles({a}, true, &transformer)->toVector(),
+  EXPECT_EQ(symbolsOf(*parseSymbolsFiles({a}, true, &transformer)),
             (Symbols{"SAME", "SAME"}));
   EXPECT_EQ(transformer.seen, "X|y|");
 }

@@ -8,8 +8,8 @@ ListingHost::ListingHost(std::string value)
 
 std::string ListingHost::shownHost() const { return redactUrl(value_); }
 
-std::string ListingHost::listingUrl(const Listing& exchange) const {
-  return prefix_.get() + "//asp/symbols.asp?exchange=" + exchange.listingCode +
+std::string ListingHost::listingUrl(const Listing& listing) const {
+  return prefix_.get() + "//asp/symbols.asp?exchange=" + listing.listingCode +
          "&start=0";
 }
 

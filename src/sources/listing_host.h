@@ -28,9 +28,9 @@ class ListingHost : public ListingSource {
              const ListingRules& rules, const Announce& announce,
              const Done& done, Downloaded& out) const override;
 
-  // The URL of the listing of `exchange`. Throws InternetException as
-  // UrlPrefix::get does. REQUIRES: exchange.listingCode.
-  std::string listingUrl(const Listing& exchange) const;
+  // The URL of `listing`. Throws InternetException as UrlPrefix::get does.
+  // REQUIRES: listing.listingCode.
+  std::string listingUrl(const Listing& listing) const;
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_HOST_H_

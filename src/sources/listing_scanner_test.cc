@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "contents.h"
 #include "listings.h"
 #include "oracles.h"
 
@@ -16,7 +17,7 @@ using Symbols = std::vector<std::string>;
 Symbols scan(const std::string& text, bool transform = false) {
   SymbolList list;
   parseListing(text, transform, list);
-  return list.toVector();
+  return symbolsOf(list);
 }
 
 // The symbols of `text` fed to one scanner in pieces that end at `cuts`.
@@ -30,7 +31,7 @@ Symbols scanPieces(std::string_view text,
     from = cut;
   }
   scanner.feed(text.substr(from));
-  return list.toVector();
+  return symbolsOf(list);
 }
 
 TEST(ParseListingTest, WorkedExample) {
@@ -98,7 +99,7 @@ TEST(ParseListingTest, EachCallDropsItsOwnTwoRowsAndAppends) {
   list.push_back("KEEP");
   parseListing(listing, false, list);
   parseListing(listing, false, list);
-  EXPECT_EQ(list.toVector(), (Symbols{"KEEP", "C", "C"}));
+  EXPECT_EQ(symbolsOf(list), (Symbols{"KEEP", "C", "C"}));
 }
 
 TEST(ParseListingTest, AgreesWithTheRegularExpressionOnGeneratedTexts) {

@@ -1,4 +1,4 @@
-// Where the exchange listings come from: what every kind of source offers
+// Where the listings come from: what every kind of source offers
 // the run (source_settings.h says which a run uses). A source is made of a
 // setting's value: one that starts with http:// or https:// (any case) is
 // a URL prefix; any other value is a host name fetched over https.
@@ -34,9 +34,9 @@ class UrlPrefix {
 
 class ListingSource {
  public:
-  // Called before the symbols of each exchange are taken.
-  using Announce = std::function<void(const Listing& exchange)>;
-  // Called once the list of the chosen exchange at `index` (in the order
+  // Called before the symbols of each listing are taken.
+  using Announce = std::function<void(const Listing& listing)>;
+  // Called once the list of the chosen listing at `index` (in the order
   // of work) is complete, for 0, 1, 2... in turn.
   using Done = std::function<void(std::size_t index)>;
 
@@ -52,14 +52,14 @@ class ListingSource {
                              const ListingRules& rules) const;
 
   // Fetches the listings of `choice` through `request` and takes their
-  // symbols, under `rules`, into the lists of `out`, one a chosen exchange
+  // symbols, under `rules`, into the lists of `out`, one a chosen listing
   // in the order of work, each announced before its symbols and each
   // handed to `done` once complete; and what describes each where `out`
   // keeps that (rules.details). Throws InternetException when the setting
-  // is no usable URL prefix (once the first exchange is announced), when a
+  // is no usable URL prefix (once the first listing is announced), when a
   // download fails or when a listing is not in its format. REQUIRES:
   // checkServable(choice, rules) does not throw; `out` has room for the
-  // chosen exchanges and holds no symbols.
+  // chosen listings and holds no symbols.
   virtual void fetch(CHTTPRequest& request, const ListingSet& choice,
                      const ListingRules& rules, const Announce& announce,
                      const Done& done, Downloaded& out) const = 0;

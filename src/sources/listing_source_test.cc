@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "detail_texts.h"
+#include "contents.h"
 #include "listings.h"
 #include "net/http_request.h"
 #include "sources/listing_host.h"

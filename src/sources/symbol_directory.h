@@ -1,9 +1,10 @@
 // NASDAQ's symbol directory as a source: nasdaqlisted.txt, below the
-// setting's URL prefix, for NASDAQ, and otherlisted.txt for every other
-// exchange, fetched once however many of them are chosen. Its rows carry
-// ETF marks, the security name and the CQS and NASDAQ notations, so it
-// serves every exchange, type and notation: it refuses nothing. The files
-// are read by DirectoryScanner (directory_scanner.h).
+// setting's URL prefix, for NASDAQ, otherlisted.txt for every other
+// exchange, fetched once however many of them are chosen, and mfundslist.txt
+// for the mutual fund list. Its rows carry ETF marks, the security name,
+// the fund types and the CQS and NASDAQ notations, so it serves every
+// listing, type and notation: it refuses nothing. The files are read by
+// DirectoryScanner (directory_scanner.h).
 #ifndef SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 #define SYMLIST_SOURCES_SYMBOL_DIRECTORY_H_
 

@@ -13,9 +13,9 @@ SymbolsDownloader::SymbolsDownloader(const ListingSource& source,
   try {
     source.fetch(
         request, choice, rules,
-        [&announce, &current](const Listing& exchange) {
-          current = &exchange;
-          announce(exchange);
+        [&announce, &current](const Listing& listing) {
+          current = &listing;
+          announce(listing);
         },
         done, into);
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
-// SymbolsDownloader fetches the listings of the chosen exchanges and
+// SymbolsDownloader fetches the chosen listings and
 // collects their symbols. All its work is done while it is constructed: the
-// listings are fetched in the order of work (kListings), each exchange
+// listings are fetched in the order of work (kListings), each listing
 // announced before its symbols, scanned as they arrive into the run's
 // lists, and handed on as each is complete.
 #ifndef SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
@@ -18,11 +18,11 @@ class SymbolsDownloader {
   using Done = ListingSource::Done;
 
   // Downloads the listings of `choice` from `source` through `request` into
-  // `into`, under `rules`, one list an exchange, and calls `done` as each
+  // `into`, under `rules`, one list a listing, and calls `done` as each
   // is complete. Throws InternetException when a download fails, when a
   // listing is not in its format, or for lack of memory. REQUIRES:
   // source.checkServable(choice, rules) does not throw; `into` has a list for
-  // each chosen exchange and holds no symbols.
+  // each chosen listing and holds no symbols.
   SymbolsDownloader(const ListingSource& source, CHTTPRequest& request,
                     const ListingSet& choice, const ListingRules& rules,
                     const Announce& announce, Downloaded& into,

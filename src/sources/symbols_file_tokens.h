@@ -4,10 +4,10 @@
 //  - scanTokens takes any text, a piece of a file cut anywhere, and keeps
 //    its place between pieces;
 //  - splitWholeLines takes a run of whole lines at 16 bytes a step, from bit
-//    masks of the bytes that end tokens. It splits the benchmark's 22 MB
-//    symbols file in 75 ms where scanTokens takes 189 ms
-//    (BM_SplitSymbolsFile/0 and /1 in bench/micro_bench.cc, medians of 5,
-//    2026-12-16), so the parser gives it every run of whole lines.
+//    masks of the bytes that end tokens, two and a half times as fast as
+//    scanTokens (the README's performance section gives the figures of
+//    BM_SplitSymbolsFile), so the parser gives it every run of whole
+//    lines.
 #ifndef SYMLIST_SOURCES_SYMBOLS_FILE_TOKENS_H_
 #define SYMLIST_SOURCES_SYMBOLS_FILE_TOKENS_H_
 

@@ -122,11 +122,6 @@ class SymbolList {
   const_iterator begin() const { return const_iterator(this, 0); }
   const_iterator end() const { return const_iterator(this, size()); }
 
-  // The symbols as separate strings, in order.
-  std::vector<std::string> toVector() const {
-    return std::vector<std::string>(begin(), end());
-  }
-
  private:
   // The end offsets live in chunks of 1 MiB that never move, so a growing
   // list copies nothing and leaves less than one chunk unused; each holds 32

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "contents.h"
+
 namespace {
 
 TEST(SymbolListTest, KeepsSymbolsInOrderWithDuplicatesAndEmptyOnes) {
@@ -13,7 +15,7 @@ TEST(SymbolListTest, KeepsSymbolsInOrderWithDuplicatesAndEmptyOnes) {
   for (const char* s : {"AAA", "", "b b", "AAA", "\xff\xfe"}) list.push_back(s);
   list.push_back(std::string("x\0y", 3));
   EXPECT_EQ(list.size(), 6u);
-  EXPECT_EQ(list.toVector(),
+  EXPECT_EQ(symbolsOf(list),
             (std::vector<std::string>{"AAA", "", "b b", "AAA", "\xff\xfe",
                                       std::string("x\0y", 3)}));
   EXPECT_EQ(list[1], "");
@@ -34,7 +36,7 @@ TEST(SymbolListTest, SymbolsAcrossChunkEdgesReadBackWhole) {
        {0ul, 262'143ul, 262'144ul, 262'145ul, 524'288ul, 599'999ul}) {
     EXPECT_EQ(list[i], want[i]) << i;
   }
-  EXPECT_EQ(list.toVector(), want);
+  EXPECT_EQ(symbolsOf(list), want);
 }
 
 // Symbols crafted to share a few buckets under one key pile up in one probe
