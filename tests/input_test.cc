@@ -138,7 +138,9 @@ TEST(InputFilesTest, FifosAndStandardInputAreReadAtTheirTurn) {
 }
 
 // A file of one line of any length costs memory in proportion to the symbols
-// kept, not to the line: 40 MB of "A " keeps one symbol.
+// kept, not to the line: 40 MB of "A " keeps one symbol, and is read within
+// 28 MB of address space (the seen set sized for the file's size among
+// them); a reader that held the line would need 40 MB more than that.
 TEST(InputFilesTest, OneHugeLineRunsInLittleMemory) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit";
@@ -149,15 +151,15 @@ TEST(InputFilesTest, OneHugeLineRunsInLittleMemory) {
   runCase({.name = "40 MB in one line",
            .args = {"-o", "out.txt", "huge.txt"},
            .files = {{"huge.txt", line}},
-           .options = {.memoryLimitKb = 100'000},
+           .options = {.memoryLimitKb = 60'000},
            .wantOut = created(),
            .wantOutput = "A "});
 }
 
 // Out of memory while the files are read: an input error that says so and
-// names the file. symlist starts within 35 MB of address space, and
-// reading the million symbols needs 80 MB: 60 MB leaves 20 MB or more on
-// both sides.
+// names the file. symlist starts within 12 MB of address space, and
+// reading the million symbols needs 48 MB: 30 MB leaves 18 MB on both
+// sides.
 TEST(InputFilesTest, OutOfMemoryWhileReading) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit";
@@ -165,7 +167,7 @@ TEST(InputFilesTest, OutOfMemoryWhileReading) {
   runCase(
       {.name = "out of memory while reading",
        .args = {"-o", "out.txt", "many.txt"},
-       .options = {.memoryLimitKb = 60'000},
+       .options = {.memoryLimitKb = 30'000},
        .setup =
            [](const TempDir& dir) { writeSymbols(dir, "many.txt", 1'000'000); },
        .wantOut = "Input symbols file error\n",
@@ -175,15 +177,15 @@ TEST(InputFilesTest, OutOfMemoryWhileReading) {
 
 // Out of memory while a list of symbols grows by remapping its block (with
 // -d the reader keeps every symbol of the 3 million, 26 MB, in one list,
-// and runs out from 65 MB of address space down): an input error, never a
+// and runs out from 54 MB of address space down): an input error, never a
 // crash.
 TEST(InputFilesTest, OutOfMemoryWhileAListGrows) {
   if (kSanitized) {
     GTEST_SKIP() << "the sanitizers need more address space than the limit";
   }
-  runCase({.name = "3 million symbols kept in 55 MB",
+  runCase({.name = "3 million symbols kept in 40 MB",
            .args = {"-d", "-o", "out.txt", "many.txt"},
-           .options = {.memoryLimitKb = 55'000},
+           .options = {.memoryLimitKb = 40'000},
            .setup = [](const TempDir& dir) { writeSymbols(dir, "many.txt"); },
            .wantOut = "Input symbols file error\n",
            .wantErr = "symlist: out of memory while reading many.txt\n",

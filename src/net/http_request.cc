@@ -1,24 +1,20 @@
 #include "net/http_request.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "net/content_decoder.h"
+#include "net/curl_library.h"
 #include "support/text.h"
 
 namespace {
 
-void initCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// libcurl's functions; the first call loads it (curl_library.h).
+const CurlLibrary& curl() { return curlLibrary(); }
 
 using Clock = std::chrono::steady_clock;
 using Limits = CHTTPRequest::Limits;
@@ -180,19 +176,19 @@ std::optional<std::string> Transfer::fetchHop(const std::string& url) {
   transferBytes_ = 0;
   char error[CURL_ERROR_SIZE] = "";
   configure(url, error);
-  const CURLcode result = curl_easy_perform(curl_);
-  curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
+  const CURLcode result = curl().easyPerform(curl_);
+  curl().easySetopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
   if (thrown_) std::rethrow_exception(thrown_);
   if (!failure_.empty()) throw HopFailure{failure_};
   if (result == CURLE_FILESIZE_EXCEEDED) throw HopFailure{tooLarge_};
   if (result != CURLE_OK) {
-    throw HopFailure{*error ? error : curl_easy_strerror(result)};
+    throw HopFailure{*error ? error : curl().easyStrerror(result)};
   }
   long status = 0;
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+  curl().easyGetinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
   if (redirectStatus(status)) {
     char* location = nullptr;
-    curl_easy_getinfo(curl_, CURLINFO_REDIRECT_URL, &location);
+    curl().easyGetinfo(curl_, CURLINFO_REDIRECT_URL, &location);
     if (location != nullptr) return std::string(location);
   }
   if (body_ != Body::kDocument) throw HopFailure{statusFailure(status)};
@@ -208,43 +204,43 @@ std::optional<std::string> Transfer::fetchHop(const std::string& url) {
 void Transfer::configure(const std::string& url, char* errorBuffer) {
   // A reset keeps the open connections, so the next listing from the same
   // host skips the connection and TLS handshake.
-  curl_easy_reset(curl_);
+  curl().easyReset(curl_);
   const auto set = [](CURLcode code) {
-    if (code != CURLE_OK) throw HopFailure{curl_easy_strerror(code)};
+    if (code != CURLE_OK) throw HopFailure{curl().easyStrerror(code)};
   };
   CURL* c = curl_;
-  set(curl_easy_setopt(c, CURLOPT_URL, url.c_str()));
-  set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer));
-  set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
+  set(curl().easySetopt(c, CURLOPT_URL, url.c_str()));
+  set(curl().easySetopt(c, CURLOPT_ERRORBUFFER, errorBuffer));
+  set(curl().easySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
   // Redirects are followed by the request, hop by hop, so that each is
   // checked.
-  set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L));
-  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
-  set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
+  set(curl().easySetopt(c, CURLOPT_FOLLOWLOCATION, 0L));
+  set(curl().easySetopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
+  set(curl().easySetopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
   // A CA file for a private CA or a company proxy, as curl's own tool takes.
   const char* caBundle = std::getenv("CURL_CA_BUNDLE");
   if (caBundle != nullptr && *caBundle != '\0') {
-    set(curl_easy_setopt(c, CURLOPT_CAINFO, caBundle));
+    set(curl().easySetopt(c, CURLOPT_CAINFO, caBundle));
   }
   // Bodies are decoded here, so that a compressed stream cut short fails.
-  set(curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
-  set(curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
-  set(curl_easy_setopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
-  set(curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT,
+  set(curl().easySetopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
+  set(curl().easySetopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
+  set(curl().easySetopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
+  set(curl().easySetopt(c, CURLOPT_CONNECTTIMEOUT,
                        static_cast<long>(limits_.connectTimeout.count())));
   // An announced length above the cap fails before the body is read.
-  set(curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+  set(curl().easySetopt(c, CURLOPT_MAXFILESIZE_LARGE,
                        static_cast<curl_off_t>(limits_.maxBodyBytes)));
-  set(curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress));
-  set(curl_easy_setopt(c, CURLOPT_XFERINFODATA, this));
-  set(curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L));
-  set(curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L));
+  set(curl().easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress));
+  set(curl().easySetopt(c, CURLOPT_XFERINFODATA, this));
+  set(curl().easySetopt(c, CURLOPT_NOPROGRESS, 0L));
+  set(curl().easySetopt(c, CURLOPT_NOSIGNAL, 1L));
   // Big receive pieces: fewer calls for a listing of a hundred megabytes.
-  set(curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024));
-  set(curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, onHeader));
-  set(curl_easy_setopt(c, CURLOPT_HEADERDATA, this));
-  set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody));
-  set(curl_easy_setopt(c, CURLOPT_WRITEDATA, this));
+  set(curl().easySetopt(c, CURLOPT_BUFFERSIZE, 512L * 1024));
+  set(curl().easySetopt(c, CURLOPT_HEADERFUNCTION, onHeader));
+  set(curl().easySetopt(c, CURLOPT_HEADERDATA, this));
+  set(curl().easySetopt(c, CURLOPT_WRITEFUNCTION, onBody));
+  set(curl().easySetopt(c, CURLOPT_WRITEDATA, this));
 }
 
 size_t Transfer::header(std::string_view line) {
@@ -255,7 +251,7 @@ size_t Transfer::header(std::string_view line) {
     transferEncoding_.clear();
   } else if (line == "\r\n" || line == "\n") {
     long status = 0;
-    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+    curl().easyGetinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200) {
       try {
         startBody();
@@ -274,7 +270,7 @@ size_t Transfer::header(std::string_view line) {
 
 void Transfer::startBody() {
   long status = 0;
-  curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
+  curl().easyGetinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
   if (redirectStatus(status)) {
     body_ = Body::kRedirect;
     return;
@@ -353,7 +349,7 @@ int Transfer::checkRate() {
 
 struct CHTTPRequest::Curl {
   struct Deleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* handle) const { curl().easyCleanup(handle); }
   };
   std::unique_ptr<CURL, Deleter> handle;
 };
@@ -361,16 +357,14 @@ struct CHTTPRequest::Curl {
 CHTTPRequest::CHTTPRequest() : CHTTPRequest(Limits()) {}
 
 CHTTPRequest::CHTTPRequest(const Limits& limits)
-    : limits_(limits), curl_(std::make_unique<Curl>()) {
-  initCurlOnce();
-}
+    : limits_(limits), curl_(std::make_unique<Curl>()) {}
 
 CHTTPRequest::~CHTTPRequest() = default;
 
 void CHTTPRequest::get(const std::string& url, const Sink& sink) {
   try {
     if (!curl_->handle) {
-      curl_->handle.reset(curl_easy_init());
+      curl_->handle.reset(curl().easyInit());
       if (!curl_->handle) throw HopFailure{"cannot start a transfer"};
     }
     Transfer transfer(curl_->handle.get(), sink, limits_);
