@@ -288,6 +288,10 @@ TEST(FundsTest, ChangesWithOtherColumns) {
       "{\"symbol\":\"MSSXX\",\"type\":\"money-market\"},\n"
       "{\"symbol\":\"UITXX\",\"type\":\"uit\"},\n"
       "{\"symbol\":\"CTXXX\",\"type\":\"other\"}\n]\n";
+  // In csv and json the changes have the output's columns, after a column
+  // "change": an empty one is its header, or its empty array.
+  const std::string noCsvChanges = "change,symbol,type\n";
+  const std::string noJsonChanges = "[\n\n]\n";
   const auto row = [&](const char* name, const char* format,
                        const std::string& before, const std::string& want,
                        const std::string& changes, int added, int removed) {
@@ -311,25 +315,44 @@ TEST(FundsTest, ChangesWithOtherColumns) {
           "fund_family,symbol\n\"Deutsche \"\"DWS\"\", Inc.\",AAAAX\n"
           "Money Family,MMMXX\nMoney Family,MSSXX\nUIT Co,UITXX\n"
           "CT Co,CTXXX\n",
-          csv, "", 0, 0),
+          csv, noCsvChanges, 0, 0),
       row("csv, every column", "csv",
           kAllColumns + "\nAAAAX,\"A, Class A\",,fund,,,,,,AAAAX,,,F\n"
                         "MMMXX,M,,money-market,,,,,,MMMXX,,,F\n"
                         "MSSXX,M,,money-market,,,,,,MSSXX,,,F\n"
                         "UITXX,U,,uit,,,,,,UITXX,,,F\n"
                         "CTXXX,C,,other,,,,,,CTXXX,,,F\n",
-          csv, "", 0, 0),
+          csv, noCsvChanges, 0, 0),
       row("json, numbers and null", "json",
           "[\n{\"round_lot\":100,\"etf\":null,\"symbol\":\"AAAAX\"},\n"
           "{\"round_lot\":null,\"etf\":false,\"symbol\":\"MMMXX\"},\n"
           "{\"round_lot\":null,\"etf\":true,\"symbol\":\"MSSXX\"},\n"
           "{\"round_lot\":null,\"etf\":null,\"symbol\":\"UITXX\"},\n"
           "{\"round_lot\":null,\"etf\":null,\"symbol\":\"CTXXX\"}\n]\n",
-          json, "", 0, 0),
+          json, noJsonChanges, 0, 0),
+      // A removed symbol's row is what the old output held: none where it
+      // had no such column.
       row("csv, one gone and one come", "csv",
           "symbol,fund_family\nAAAAX,F\nGONEX,F\nMMMXX,F\nMSSXX,F\n"
           "UITXX,F\n",
-          csv, "+CTXXX\n-GONEX\n", 1, 1),
+          csv, "change,symbol,type\nadded,CTXXX,other\nremoved,GONEX,\n", 1,
+          1),
+      row("csv from json, the old type kept", "csv",
+          "[\n{\"type\":\"common\",\"symbol\":\"GONEX\"},\n"
+          "{\"symbol\":\"AAAAX\",\"type\":\"fund\"}\n]\n",
+          csv,
+          "change,symbol,type\nadded,MMMXX,money-market\nadded,MSSXX,"
+          "money-market\nadded,UITXX,uit\nadded,CTXXX,other\n"
+          "removed,GONEX,common\n",
+          4, 1),
+      row("json from csv, a quoted name dropped and the type kept", "json",
+          "name,symbol,type\n\"Gone, Inc.\",GONEX,\"com\"\"mon\"\n"
+          "x,AAAAX,fund\nx,MMMXX,money-market\nx,MSSXX,money-market\n"
+          "x,UITXX,uit\nx,CTXXX,other\n",
+          json,
+          "[\n{\"change\":\"removed\",\"symbol\":\"GONEX\",\"type\":"
+          "\"com\\\"mon\"}\n]\n",
+          0, 1),
   };
   for (const Case& c : kCases) runCase(c);
 }

@@ -44,7 +44,9 @@ TEST(DownloadsTest, Failures) {
                      .source = Source::kTlsOnPlainPort},
                     kFirstFails,
                     "<host>" + kNasdaqPath +
-                        ": error:0A00010B:SSL routines::wrong version number"),
+                        ": the server speaks plain HTTP, not HTTPS (the TLS "
+                        "handshake found \"wrong version number\"): try "
+                        "http:// instead of https://"),
       amexFails("404", Answer(404, "<html>gone</html>"), "HTTP status 404"),
       amexFails("500", Answer(500, listingOf5000("ERR")), "HTTP status 500"),
       amexFails("206 for a range nobody asked for", Answer(206, amex),

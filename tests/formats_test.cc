@@ -335,24 +335,44 @@ TEST(FormatsTest, ChangesAcrossFormats) {
                 .wantFiles = {{"c.txt", lines}}};
   };
   const std::string spaces = "AAA B B \xe9 ";
+  // In csv and json, the changes are rows of the output's columns after a
+  // column "change"; none is the header alone, or an empty array.
+  const std::string changesHeader = "change,symbol,name,exchange,type,source\n";
+  const std::string noJsonChanges = "[\n\n]\n";
   const Case kCases[] = {
-      row("csv, the same list again", "csv", csv, csv, 0, 0, ""),
-      row("json, the same list again", "json", json, json, 0, 0, ""),
+      row("csv, the same list again", "csv", csv, csv, 0, 0, changesHeader),
+      row("json, the same list again", "json", json, json, 0, 0,
+          noJsonChanges),
       row("csv after json: both write the byte as UTF-8", "csv", json, csv, 0,
-          0, ""),
+          0, changesHeader),
       row("spaces after csv: the blank splits, the byte is no UTF-8", "spaces",
           csv, spaces, 2, 2, "+B\n+\xe9\n-B B\n-\xc3\xa9\n"),
+      // An added symbol's row is the new list's; a removed one of a list
+      // has no columns but its symbol, written as csv writes it.
       row("csv after spaces", "csv", spaces, csv, 2, 2,
-          "+B B\n+\xc3\xa9\n-B\n-\xe9\n"),
+          changesHeader +
+              "added,B B,B B Inc.,NASDAQ,,\nadded,\xc3\xa9,,,,in.txt\n"
+              "removed,B,,,,\nremoved,\xc3\xa9,,,,\n"),
+      row("json after spaces", "json", spaces, json, 2, 2,
+          "[\n{\"change\":\"added\",\"symbol\":\"B B\",\"name\":\"B B Inc.\","
+          "\"exchange\":\"NASDAQ\",\"type\":null,\"source\":null},\n"
+          "{\"change\":\"added\",\"symbol\":\"\xc3\xa9\",\"name\":null,"
+          "\"exchange\":null,\"type\":null,\"source\":\"in.txt\"},\n"
+          "{\"change\":\"removed\",\"symbol\":\"B\",\"name\":null,"
+          "\"exchange\":null,\"type\":null,\"source\":null},\n"
+          "{\"change\":\"removed\",\"symbol\":\"\xc3\xa9\",\"name\":null,"
+          "\"exchange\":null,\"type\":null,\"source\":null}\n]\n"),
       row("csv in CR LF lines, quoted", "csv",
           "symbol,name,exchange,type,source\r\n\"AAA\",x,,,\r\nB B,,,,\r\n"
           "\xc3\xa9,,,,\r\n",
-          csv, 0, 0, ""),
+          csv, 0, 0, changesHeader),
       row("json in CR LF lines", "json", replaceAll(json, "\n", "\r\n"), json,
-          0, 0, ""),
+          0, 0, noJsonChanges),
       row("csv, the header alone without its line end", "csv",
           "symbol,name,exchange,type,source", csv, 3, 0,
-          "+AAA\n+B B\n+\xc3\xa9\n"),
+          changesHeader +
+              "added,AAA,AAA Inc.,NASDAQ,,\nadded,B B,B B Inc.,NASDAQ,,\n"
+              "added,\xc3\xa9,,,,in.txt\n"),
       // Lists that start as csv or json do are read as lists.
       row("lines whose first symbol is the csv header's text", "lines",
           "symbol,name,exchange,type,source\nAAA\n", "AAA\nB B\n\xe9\n", 2, 1,
@@ -375,7 +395,7 @@ TEST(FormatsTest, ChangesAcrossFormats) {
                   "Symbols file generation complete\n",
        .outputBefore = withEmpty,
        .wantOutput = withEmpty,
-       .wantFiles = {{"c.txt", ""}}});
+       .wantFiles = {{"c.txt", "[\n\n]\n"}}});
 }
 
 // A failed run leaves the old file, whatever the format; --lines with

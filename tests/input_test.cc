@@ -73,6 +73,67 @@ TEST(InputFilesTest, SymbolsFiles) {
   for (const Case& c : kCases) runCase(c);
 }
 
+// A symbols file that a spreadsheet saved, in csv: its symbol or ticker
+// column, read by RFC 4180; symlist's own csv and json read back by their
+// symbols; a sheet saved as a workbook is refused, and nothing is written.
+TEST(InputFilesTest, SpreadsheetsAndSymlistsOwnOutputs) {
+  const std::map<std::string, std::string> files = {
+      {"mywatch.csv",
+       "Ticker,Shares,Note\nAAPL,100,core\nmsft,50,\"buy on dip, hold\"\n"},
+      {"excel.csv",
+       "\xEF\xBB\xBF\"Name\";\"Symbol\"\r\n\"Apple; \"\"A\"\"\";AAPL\r\n"
+       "\"Two\r\nlines\";BRK.B\r\n;\r\nGE Co;GE"},
+      {"plain.csv", "Name,Shares\nAAPL,100\n"},
+      {"own.csv",
+       "symbol,name,exchange,type,source\nIBM,\"IBM, Corp\",NYSE,common,\n"
+       "MINE,,,,b.txt\n"},
+      {"own.json",
+       "[\n{\"symbol\":\"IBM\",\"name\":\"IBM\"},\n{\"symbol\":\"MINE\","
+       "\"name\":null}\n]\n"},
+  };
+  const Case kCases[] = {
+      {.name = "a sheet of tickers with commas",
+       .args = {"--lines", "-o", "out.txt", "mywatch.csv"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "AAPL\nmsft\n"},
+      {.name = "a sheet with semicolons, quotes, CR LF and a byte-order mark",
+       .args = {"-o", "out.txt", "excel.csv"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "AAPL BRK.B GE "},
+      {.name = "a sheet without a symbol or ticker column is words",
+       .args = {"-o", "out.txt", "plain.csv"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "Name Shares AAPL 100 "},
+      {.name = "symlist's own csv and json",
+       .args = {"-o", "out.txt", "own.csv", "own.json", "mywatch.csv"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "IBM MINE AAPL msft "},
+  };
+  for (const Case& c : kCases) runCase(c);
+  static const struct {
+    const char* name;
+    std::string bytes;
+  } kDocuments[] = {
+      {"book.xlsx", std::string("PK\x03\x04\x14\x00\x06\x00", 8)},
+      {"book.ods", std::string("PK\x03\x04\x0a\x00\x00\x00", 8)},
+      {"book.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"},
+      {"report.pdf", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n"},
+  };
+  for (const auto& d : kDocuments) {
+    runCase(inputFails({.name = d.name,
+                        .args = {"-o", "out.txt", "mywatch.csv", d.name},
+                        .files = {{d.name, d.bytes},
+                                  {"mywatch.csv", files.at("mywatch.csv")}}},
+                       d.name,
+                       "a spreadsheet or document (xlsx, ods, xls, zip or "
+                       "pdf), not a text of symbols: save the sheet as csv"));
+  }
+}
+
 TEST(InputFilesTest, Failures) {
   const char kInputError[] = "Input symbols file error\n";
   const std::map<std::string, std::string> good = {{"good.txt", "AAA BBB\n"},

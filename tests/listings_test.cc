@@ -235,7 +235,6 @@ TEST(SymbolDirectoryTest, SecurityTypes) {
       {{"--types", "common"}, {"common"}},
       {{"--types", "warrant,common"}, {"common", "warrant"}},
       {{"--types=note,etf,right", "--excludeetfs"}, {"note", "right"}},
-      {{"--types", "etf", "--excludeetfs"}, {}},
   };
   for (const auto& choice : kChoices) {
     std::vector<std::string> args = {"-qn", "-o", "out.txt", "mine.txt"};
@@ -258,6 +257,19 @@ TEST(SymbolDirectoryTest, SecurityTypes) {
              .wantOutput = want + "ZZZW mine ",
              .wantRequests = {{kNasdaqListedPath, kOtherListedPath}}});
   }
+  // A filter that no row can pass is a command-line error: nothing is
+  // asked of the directory.
+  const std::string refused =
+      "option '--excludeetfs' cannot be given with '--types etf': "
+      "--excludeetfs takes etf away, and no other type is left to keep";
+  runCase({.name = "--types etf --excludeetfs",
+           .args = {"-qn", "--types", "etf", "--excludeetfs", "-o", "out.txt"},
+           .source = Source::kDirectory,
+           .answers = typedDirectory(),
+           .wantOut = refused + "\n<help>",
+           .wantErr = "symlist: " + refused + "\n",
+           .wantStatus = 2,
+           .wantRequests = std::vector<std::string>{}});
 }
 
 // Each notation on the directory fixtures; the duplicate rule compares the

@@ -34,12 +34,142 @@ std::vector<std::string> scanListingWithRegex(const std::string& text) {
   return symbols;
 }
 
-std::vector<std::string> readSymbolsPlainly(const std::string& text,
-                                            bool unique) {
+namespace {
+
+// The records of `text` as RFC 4180 reads them with `separator`: a field
+// that starts with a quote runs to the quote that no second one follows
+// (a doubled quote is one), and what follows it up to the separator is
+// added as it stands; a quote elsewhere is a byte; a record ends at an LF
+// that no quote holds; a CR right before such an LF, or at the very end,
+// belongs to the line end; a line with nothing on it is no record.
+std::vector<std::vector<std::string>> recordsOf(const std::string& text,
+                                                char separator) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  bool quoted = false, fieldStart = true, content = false;
+  const auto endRecord = [&] {
+    if (content) {
+      record.push_back(field);
+      records.push_back(record);
+    }
+    record.clear();
+    field.clear();
+    fieldStart = true;
+    content = false;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool last = i + 1 == text.size();
+    if (quoted) {
+      if (c == '"' && !last && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"' && fieldStart) {
+      quoted = true;
+      fieldStart = false;
+      content = true;
+    } else if (c == separator) {
+      record.push_back(field);
+      field.clear();
+      fieldStart = true;
+      content = true;
+    } else if (c == '\n') {
+      endRecord();
+    } else if (c == '\r' && (last || text[i + 1] == '\n')) {
+      content = content || last;  // a lone CR at the end still ends a row
+    } else {
+      field += c;
+      fieldStart = false;
+      content = true;
+    }
+  }
+  if (quoted) content = true;
+  endRecord();
+  return records;
+}
+
+bool namesSymbolColumnPlainly(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  return name == "symbol" || name == "ticker";
+}
+
+// The separator of the table whose header is the first line of `text`, if
+// it is one.
+std::optional<char> tableSeparatorPlainly(const std::string& text,
+                                          std::size_t limit) {
+  const std::size_t lf = text.find('\n');
+  if (lf == std::string::npos ? text.size() >= limit : lf + 1 > limit) {
+    return std::nullopt;
+  }
+  std::string first = text.substr(0, lf);
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  for (char separator : {',', ';'}) {
+    const auto records = recordsOf(first + "\n", separator);
+    if (records.empty()) continue;
+    for (const std::string& name : records[0]) {
+      if (namesSymbolColumnPlainly(name)) return separator;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string withoutMark(const std::string& text) {
+  return text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
+}
+
+}  // namespace
+
+SymbolsFileKind symbolsFileKindPlainly(const std::string& whole,
+                                       std::size_t limit) {
+  const std::string text = withoutMark(whole);
+  for (const char* start : {"PK\x03\x04", "\xD0\xCF\x11\xE0", "%PDF-"}) {
+    if (text.rfind(start, 0) == 0) return SymbolsFileKind::kDocument;
+  }
+  if (text.rfind("[\n{", 0) == 0 || text.rfind("[\n]", 0) == 0 ||
+      text.rfind("[\r\n{", 0) == 0 || text.rfind("[\r\n]", 0) == 0) {
+    return SymbolsFileKind::kJson;
+  }
+  return tableSeparatorPlainly(text, limit) ? SymbolsFileKind::kTable
+                                            : SymbolsFileKind::kWords;
+}
+
+std::vector<std::string> readSymbolsPlainly(const std::string& whole,
+                                            bool unique, std::size_t limit,
+                                            bool hashComments) {
   std::vector<std::string> symbols;
   std::set<std::string> seen;
-  // A byte-order mark at the start is no part of the text.
-  std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  const auto keep = [&](const std::string& token) {
+    if (unique) {
+      std::string lower = token;
+      for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+      }
+      if (!seen.insert(lower).second) return;
+    }
+    symbols.push_back(token);
+  };
+  const std::string text = withoutMark(whole);
+  if (const std::optional<char> separator =
+          tableSeparatorPlainly(text, limit)) {
+    const auto records = recordsOf(text, *separator);
+    std::size_t column = 0;
+    while (!namesSymbolColumnPlainly(records[0][column])) ++column;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+      if (column < records[r].size() && !records[r][column].empty()) {
+        keep(records[r][column]);
+      }
+    }
+    return symbols;
+  }
+  std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t lf = text.find('\n', pos);
     std::string line = text.substr(
@@ -49,20 +179,20 @@ std::vector<std::string> readSymbolsPlainly(const std::string& text,
     }
     pos = lf == std::string::npos ? text.size() : lf + 1;
     if (line.empty() || line[0] == '#' || line.rfind("//", 0) == 0) continue;
+    if (hashComments) {
+      for (std::size_t at = 1; at < line.size(); ++at) {
+        if (line[at] == '#' && (line[at - 1] == ' ' || line[at - 1] == '\t')) {
+          line.resize(at);
+          break;
+        }
+      }
+    }
     for (std::size_t at = 0;
          (at = line.find_first_not_of(",; \t", at)) != std::string::npos;) {
       const std::size_t stop =
           std::min(line.find_first_of(",; \t", at), line.size());
-      std::string token = line.substr(at, stop - at);
+      keep(line.substr(at, stop - at));
       at = stop;
-      if (unique) {
-        std::string lower = token;
-        for (char& c : lower) {
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-        }
-        if (!seen.insert(lower).second) continue;
-      }
-      symbols.push_back(token);
     }
   }
   return symbols;

@@ -16,10 +16,25 @@
 // are dropped. Untransformed.
 std::vector<std::string> scanListingWithRegex(const std::string& text);
 
-// The symbols of a symbols file read line by line, with the unique rule when
-// `unique` is true; a UTF-8 byte-order mark at its start is skipped.
+// What a symbols file is, by its first line (after a UTF-8 byte-order
+// mark): a spreadsheet's or another binary document's start, a table's
+// header (a field named symbol or ticker, any case, fields separated by
+// commas or else semicolons), symlist's json ("[" and a line that starts
+// with "{" or "]"), or else words. `limit` is the longest first line that
+// may be a header.
+enum class SymbolsFileKind { kWords, kTable, kJson, kDocument };
+SymbolsFileKind symbolsFileKindPlainly(const std::string& text,
+                                       std::size_t limit);
+
+// The symbols of a symbols file of words read line by line, or of a table
+// read record by record, with the unique rule when `unique` is true; a
+// UTF-8 byte-order mark at its start is skipped. With `hashComments`, a
+// '#' right after a blank or a tab starts a comment in a file of words.
+// REQUIRES: the file is no json and no document.
 std::vector<std::string> readSymbolsPlainly(const std::string& text,
-                                            bool unique);
+                                            bool unique,
+                                            std::size_t limit = 64 * 1024,
+                                            bool hashComments = false);
 
 // The symbols of a symbol directory file read whole, line by line, in the
 // listing notation and untransformed, by the value of their "Exchange"

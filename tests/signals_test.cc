@@ -1,9 +1,10 @@
-// End to end: SIGINT, SIGTERM and SIGHUP while symlist writes. While a
-// hidden file exists, the signal removes it and ends the run with 128 + its
-// number, the old list in place; once a write in place or the putting in
-// place of two files has begun, the signal waits until it is done; a signal
-// that the run was started with ignored stays ignored. SIGKILL leaves the
-// old list and one hidden file.
+// End to end: SIGINT, SIGTERM and SIGHUP while symlist downloads and
+// writes. While a hidden file exists, the signal removes it and ends the
+// run with 128 + its number, the old list in place; once a write in place
+// or the putting in place of two files has begun, the signal waits until it
+// is done; either way one line on standard error says so and what became
+// of the files. A signal that the run was started with ignored stays
+// ignored. SIGKILL leaves the old list and one hidden file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 
 #include "e2e_harness.h"
 #include "fifo_peer.h"
+#include "listings.h"
 
 namespace {
 
@@ -73,6 +75,32 @@ void makeFifo(const TempDir& dir) {
 
 constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
+// The line on standard error of a run that `signal` ended, the files being
+// `what`.
+std::string endedBy(int signal, const std::string& what) {
+  const char* name = signal == SIGTERM  ? "SIGTERM"
+                     : signal == SIGINT ? "SIGINT"
+                                        : "SIGHUP";
+  return std::string("symlist: ended by ") + name + "; " + what + "\n";
+}
+
+// A signal while a listing downloads (a stalled server) ends the run at
+// once with its line: the output as it was, or none.
+TEST(SignalsTest, AnEndSignalWhileDownloadingSaysSo) {
+  for (int signal : kEndSignals) {
+    runCase({.name = strsignal(signal),
+             .args = {"-q", "-o", "out.txt", "--diff", "changes.txt"},
+             .answers = {{kNasdaqPath, Answer(200, listing({"AAA", "BBB"}),
+                                              Fault::kStall)}},
+             .options = {.signal = signal,
+                         .signalAfter = "Downoading NASDAQ symbols...\n"},
+             .wantOut = "Downoading NASDAQ symbols...\n",
+             .wantErr = endedBy(signal, "out.txt and changes.txt are as they "
+                                        "were"),
+             .wantStatus = 128 + signal});
+  }
+}
+
 // The signal comes while the hidden file exists, or as soon as the console
 // has announced the output (before the hidden file, or while it exists).
 TEST(SignalsTest, AnEndSignalRemovesTheHiddenFile) {
@@ -102,6 +130,7 @@ TEST(SignalsTest, AnEndSignalRemovesTheHiddenFile) {
                      running = &dir;
                    },
                .wantOut = "Creating output symbols file: out.txt\n",
+               .wantErr = endedBy(signal, "out.txt and fifo are as they were"),
                .wantStatus = 128 + signal,
                .outputBefore = kEarlierOutput,
                .wantOutput = kEarlierOutput});
@@ -166,7 +195,7 @@ TEST(SignalsTest, ASignalDuringAnInPlaceWriteTakesEffectAfterIt) {
       }
       EXPECT_EQ(run.status, 128 + signal);
       EXPECT_EQ(run.out, kBanner + "Creating output symbols file: out.txt\n");
-      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.err, endedBy(signal, "out.txt is new"));
       EXPECT_TRUE(readFile(dir.file("out.txt")) == list);
       EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{"out.txt"});
     }));
@@ -221,11 +250,13 @@ TEST(SignalsTest, ASignalWhileTheFilesArePutInPlaceWaitsForThem) {
     const char* name;
     std::vector<std::string> args;
     std::map<std::string, std::string> wantFiles;
+    const char* files;  // what the line says
   } kRows[] = {
-      {"the output alone", {"-o", "out.txt", "in.txt"}, {}},
+      {"the output alone", {"-o", "out.txt", "in.txt"}, {}, "out.txt is new"},
       {"the output and the changes",
        {"-o", "out.txt", "--diff", "changes.txt", "in.txt"},
-       {{"changes.txt", "+AAA\n+BBB\n-OLD\n"}}},
+       {{"changes.txt", "+AAA\n+BBB\n-OLD\n"}},
+       "out.txt and changes.txt are new"},
   };
   for (const auto& row : kRows) {
     const TempDir traced;
@@ -254,6 +285,7 @@ TEST(SignalsTest, ASignalWhileTheFilesArePutInPlaceWaitsForThem) {
                        << calls;
                  },
              .wantOut = "Creating output symbols file: out.txt\n",
+             .wantErr = endedBy(SIGTERM, row.files),
              .wantStatus = 128 + SIGTERM,
              .outputBefore = "OLD ",
              .wantOutput = "AAA BBB ",

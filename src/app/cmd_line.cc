@@ -16,6 +16,7 @@
 
 #include "app/word_runs.h"
 #include "files/file_names.h"
+#include "sources/source_settings.h"
 #include "support/text.h"
 
 namespace po = boost::program_options;
@@ -96,6 +97,38 @@ std::vector<Id> parseNames(const char* option, const std::string& value,
   }
 }
 
+// A value of --max-time: seconds, a whole or decimal number greater than 0
+// and at most a year, to the millisecond (a part of one is one).
+std::chrono::milliseconds parseMaxTime(const std::string& value) {
+  const auto refused = [&value] {
+    return invalidValue("--max-time", value,
+                        "the time is a number of seconds greater than 0, "
+                        "such as 30 or 2.5");
+  };
+  const std::size_t dot = value.find('.');
+  const std::string whole = value.substr(0, dot);
+  const std::string part = dot == std::string::npos ? "" : value.substr(dot + 1);
+  const auto digits = [](const std::string& text) {
+    return text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if ((whole.empty() && part.empty()) || !digits(whole) || !digits(part) ||
+      whole.size() > 8) {
+    throw refused();
+  }
+  long long ms = whole.empty() ? 0 : std::stoll(whole) * 1000;
+  long long scale = 100, rest = 0;
+  for (std::size_t i = 0; i < part.size(); ++i, scale /= 10) {
+    if (scale > 0) {
+      ms += (part[i] - '0') * scale;
+    } else if (part[i] != '0') {
+      rest = 1;
+    }
+  }
+  ms += rest;
+  if (ms <= 0 || ms > 365LL * 24 * 3600 * 1000) throw refused();
+  return std::chrono::milliseconds(ms);
+}
+
 // A value of --types: names of security types, a type given twice once.
 TypeSet parseTypes(const std::string& value) {
   TypeSet types;
@@ -145,6 +178,14 @@ void CmdLine::parse(const CommandWords& words) {
   // the run as unexpected errors (status 1), without the help text.
   try {
     parseWords(words);
+  } catch (const po::unknown_option& e) {
+    // The option likely meant, as git and GNU tools suggest one.
+    std::string message = unescaped(e.what());
+    if (const OptionRow* meant =
+            options_.closest(unescaped(e.get_option_name()))) {
+      message += "; did you mean '--" + meant->name + "'?";
+    }
+    throw CmdLineException(message);
   } catch (const po::error& e) {
     throw CmdLineException(unescaped(e.what()));
   } catch (const std::bad_alloc&) {
@@ -181,13 +222,24 @@ void CmdLine::parseWords(const CommandWords& words) {
   const std::optional<std::string> output = text(OptionId::kOutput);
   if (!output) throw CmdLineException("No output file specified");
   outputFile_ = *output;
+  const bool all = given(OptionId::kAll);
   for (const Listing& row : kListings) {
-    if (givenRow(options_.row(row.id))) listings_.add(row.id);
+    if (givenRow(options_.row(row.id)) || (all && row.inAll)) {
+      listings_.add(row.id);
+    }
   }
   excludeEtfs_ = given(OptionId::kExcludeEtfs);
   allowDupes_ = given(OptionId::kAllowDupes);
+  normalize_ = given(OptionId::kNormalize);
   if (const std::optional<std::string> types = text(OptionId::kTypes)) {
     types_ = parseTypes(*types);
+    // A filter that no listed row can pass is a mistake, not a wish.
+    if (excludeEtfs_ && *types_ == TypeSet{SecurityType::kEtf}) {
+      throw CmdLineException(
+          "option '--excludeetfs' cannot be given with '--types " + *types +
+          "': --excludeetfs takes etf away, and no other type is left to "
+          "keep");
+    }
   }
   const bool noTransform = given(OptionId::kNoTransform);
   if (noTransform) notation_ = Notation::kNone;
@@ -209,6 +261,9 @@ void CmdLine::parseWords(const CommandWords& words) {
           ": only csv and json have columns");
     }
     columns_ = parseColumns(*value);
+  }
+  if (const std::optional<std::string> value = text(OptionId::kMaxTime)) {
+    maxTime_ = parseMaxTime(*value);
   }
   if (const std::optional<std::string> diff = text(OptionId::kDiff)) {
     diffFile_ = *diff;
@@ -244,6 +299,6 @@ void CmdLine::printHelp() const { out_ << helpText() << std::endl; }
 
 std::string CmdLine::helpText() const {
   std::ostringstream text;
-  text << options_.description();
+  text << options_.description() << "\n" << settingsHelp();
   return text.str();
 }

@@ -7,6 +7,7 @@
 #ifndef SYMLIST_APP_CMD_LINE_H_
 #define SYMLIST_APP_CMD_LINE_H_
 
+#include <chrono>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -68,12 +69,18 @@ class CmdLine {
   // The security types of --types, if it was given.
   const std::optional<TypeSet>& types() const { return types_; }
   bool allowDupes() const { return allowDupes_; }
+  // True when file symbols are normalized (--normalize).
+  bool normalize() const { return normalize_; }
   bool help() const { return help_; }
   // The notation of downloaded symbols: --rewrite, none with --notransform,
   // else dash.
   Notation notation() const { return notation_; }
   // True when downloaded symbols get the dash rewrite, the default.
   bool transform() const { return notation_ == Notation::kDash; }
+  // The time that the downloads may take in all (--max-time), if given.
+  const std::optional<std::chrono::milliseconds>& maxTime() const {
+    return maxTime_;
+  }
   // The file that --diff names, or empty.
   const std::string& diffFile() const { return diffFile_; }
   // The layout of the output: --format, lines with --lines, else spaces.
@@ -102,9 +109,11 @@ class CmdLine {
   bool excludeEtfs_ = false;
   std::optional<TypeSet> types_;
   bool allowDupes_ = false;
+  bool normalize_ = false;
   bool help_ = false;
   Notation notation_ = Notation::kDash;
   std::string diffFile_;
+  std::optional<std::chrono::milliseconds> maxTime_;
   Format format_ = Format::kSpaces;
   std::vector<Column> columns_{kDefaultColumns.begin(), kDefaultColumns.end()};
   const OptionTable options_;

@@ -45,6 +45,10 @@ std::string settings(const CmdLine& c) {
     others += "[format=" + std::string(format(c.format()).name) + "]";
   }
   if (!c.diffFile().empty()) others += "[diff=" + c.diffFile() + "]";
+  if (c.normalize()) others += "[normalize]";
+  if (c.maxTime()) {
+    others += "[max-time=" + std::to_string(c.maxTime()->count()) + "ms]";
+  }
   const std::vector<Column> defaults(kDefaultColumns.begin(),
                                      kDefaultColumns.end());
   if (c.columns() != defaults) {
@@ -125,8 +129,20 @@ TEST(CmdLineTest, AcceptedCommandLines) {
       {{"symlist", "--c", "--i", "--e", "--o", "x"},
        "files= output=[x] [cboe][iex][excludeetfs]"},
       {{"symlist", "--ex", "--ie", "--cb", "--ar", "--nas", "--nys", "--am",
-        "--all", "--not", "--out", "x", "--sym", "a"},
+        "--allo", "--not", "--out", "x", "--sym", "a"},
        "files=[a] output=[x] nqa[arca][cboe][iex]dt[excludeetfs]"},
+      // --normalize, and --max-time in seconds to the millisecond.
+      {{"symlist", "--normalize", "--max-time", "2.5", "-o", "x"},
+       "files= output=[x] [normalize][max-time=2500ms]"},
+      {{"symlist", "--max-time=30", "-o", "x"},
+       "files= output=[x] [max-time=30000ms]"},
+      {{"symlist", "--max-time", ".0001", "-o", "x"},
+       "files= output=[x] [max-time=1ms]"},
+      // --all is every exchange, not the funds; --al is still --allowdupes.
+      {{"symlist", "--all", "-q", "--al", "-o", "x"},
+       "files= output=[x] nqa[arca][cboe][iex]d"},
+      {{"symlist", "--all", "--funds", "-o", "x"},
+       "files= output=[x] nqa[arca][cboe][iex][funds]"},
       // --types, --rewrite, --lines and --diff, and their shortened names.
       {{"symlist", "--types", "common", "-o", "x"},
        "files= output=[x] [types=common]"},
@@ -134,8 +150,8 @@ TEST(CmdLineTest, AcceptedCommandLines) {
        "files= output=[x] [types=common,note,etf,other]"},
       {{"symlist", "--ty", "preferred,warrant,right,unit", "-o", "x"},
        "files= output=[x] [types=preferred,warrant,right,unit]"},
-      {{"symlist", "--types", "etf,etf", "--excludeetfs", "-o", "x"},
-       "files= output=[x] [types=etf][excludeetfs]"},
+      {{"symlist", "--types", "etf,common,etf", "--excludeetfs", "-o", "x"},
+       "files= output=[x] [types=common,etf][excludeetfs]"},
       {{"symlist", "--rewrite", "cqs", "-o", "x"},
        "files= output=[x] [rewrite=cqs]"},
       {{"symlist", "--rewrite=nasdaq", "-o", "x"},
@@ -262,6 +278,37 @@ TEST(CmdLineTest, RejectedCommandLines) {
       {{"symlist", "a.txt", "-n"}, "error: No output file specified"},
       {{"symlist", "--help", "--nosuch"},
        "error: unrecognised option '--nosuch'"},
+      // An unknown option that is close to one names it.
+      {{"symlist", "--exclude-etfs", "-o", "x"},
+       "error: unrecognised option '--exclude-etfs'; did you mean "
+       "'--excludeetfs'?"},
+      {{"symlist", "--colums=symbol", "-o", "x"},
+       "error: unrecognised option '--colums=symbol'; did you mean "
+       "'--columns'?"},
+      {{"symlist", "--fromat", "csv", "-o", "x"},
+       "error: unrecognised option '--fromat'; did you mean '--format'?"},
+      {{"symlist", "--max_time", "1", "-o", "x"},
+       "error: unrecognised option '--max_time'; did you mean "
+       "'--max-time'?"},
+      {{"symlist", "--xy", "-o", "x"}, "error: unrecognised option '--xy'"},
+      // Filters that no listed row can pass.
+      {{"symlist", "--types", "etf", "--excludeetfs", "-o", "x"},
+       "error: option '--excludeetfs' cannot be given with '--types etf': "
+       "--excludeetfs takes etf away, and no other type is left to keep"},
+      {{"symlist", "--excludeetfs", "--types=etf,etf", "-o", "x"},
+       "error: option '--excludeetfs' cannot be given with '--types "
+       "etf,etf': --excludeetfs takes etf away, and no other type is left "
+       "to keep"},
+      // --max-time: seconds greater than 0.
+      {{"symlist", "--max-time", "0", "-o", "x"},
+       "error: the argument ('0') for option '--max-time' is invalid: the "
+       "time is a number of seconds greater than 0, such as 30 or 2.5"},
+      {{"symlist", "--max-time", "1e3", "-o", "x"},
+       "error: the argument ('1e3') for option '--max-time' is invalid: the "
+       "time is a number of seconds greater than 0, such as 30 or 2.5"},
+      {{"symlist", "--max-time", ".", "-o", "x"},
+       "error: the argument ('.') for option '--max-time' is invalid: the "
+       "time is a number of seconds greater than 0, such as 30 or 2.5"},
       {{"symlist", "-x", "-o", "o"}, "error: unrecognised option '-x'"},
       {{"symlist", "-o", "a.txt", "-o", "b.txt"},
        "error: option '--output' cannot be specified more than once"},
@@ -272,7 +319,7 @@ TEST(CmdLineTest, RejectedCommandLines) {
       {{"symlist", "--nyse=yes", "-o", "x"},
        "error: option '--nyse' does not take any arguments"},
       {{"symlist", "--a", "-o", "x"},
-       "error: option '--a' is ambiguous and matches '--allowdupes', "
+       "error: option '--a' is ambiguous and matches '--all', '--allowdupes', "
        "'--amex', and '--arca'"},
       {{"symlist", "--arca", "--arca", "-o", "x"},
        "error: option '--arca' cannot be specified more than once"},

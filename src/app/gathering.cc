@@ -4,12 +4,13 @@
 
 Gathering::Gathering(std::vector<std::string> files,
                      const ListingSet& listings, const ListingRules& rules,
-                     bool allowDupes)
+                     bool allowDupes, bool normalize)
     : files_(std::move(files)),
       allowDupes_(allowDupes),
       downloaded_(listings, rules.details),
       rule_(downloaded_.lists.span()),
       parser_(!allowDupes, nullptr) {
+  if (normalize) parser_.normalize(rules.notation);
   if (!listings.empty()) reading_.emplace([this] { return readAhead(); });
 }
 
@@ -23,6 +24,8 @@ Gathering::~Gathering() {
 std::size_t Gathering::readAhead() {
   std::size_t read = 0;
   for (; read < files_.size(); ++read) {
+    // Standard input ("-"), like a FIFO, is read at its turn.
+    if (files_[read] == "-") break;
     struct stat info;
     const bool exists = stat(files_[read].c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) break;

@@ -30,10 +30,11 @@ class Gathering {
  public:
   // Gathers the symbols of `files` and of the listings `listings`,
   // whose details are kept when `rules` ask for them, under the duplicate
-  // rule unless `allowDupes`. Starts the second thread where there are
+  // rule unless `allowDupes`, the file symbols normalized in the rules'
+  // notation when `normalize`. Starts the second thread where there are
   // listings to download.
   Gathering(std::vector<std::string> files, const ListingSet& listings,
-            const ListingRules& rules, bool allowDupes);
+            const ListingRules& rules, bool allowDupes, bool normalize);
   ~Gathering();
 
   Gathering(const Gathering&) = delete;

@@ -14,6 +14,15 @@ namespace po = boost::program_options;
 
 namespace {
 
+// The listings that --all asks for, in the order of work.
+std::vector<const Listing*> allListings() {
+  std::vector<const Listing*> all;
+  for (const Listing& row : kListings) {
+    if (row.inAll) all.push_back(&row);
+  }
+  return all;
+}
+
 std::vector<OptionRow> runOptionRows(const std::string& shownSource) {
   std::vector<OptionRow> rows = {
       {OptionId::kHelp, "help", '?', nullptr, "shows this help message",
@@ -35,6 +44,14 @@ std::vector<OptionRow> runOptionRows(const std::string& shownSource) {
                     OptionKind::kSwitch, row->optionSince, row->id});
   }
   const std::vector<OptionRow> more = {
+      {OptionId::kAll, "all", 0, nullptr,
+       "optional, if present will download the symbols of every exchange (" +
+           joinNames(
+               allListings(),
+               [](const Listing* row) { return std::string(row->name); },
+               "and") +
+           ") from " + shownSource,
+       OptionKind::kSwitch, 6},
       {OptionId::kAllowDupes, "allowdupes", 'd', nullptr,
        "optional, if present duplicate symbols will be kept in the final "
        "symbols list",
@@ -44,6 +61,11 @@ std::vector<OptionRow> runOptionRows(const std::string& shownSource) {
        "optionsl, if present will prevent downloaded symbols from being "
        "transformed",
        OptionKind::kSwitch, 0},
+      {OptionId::kNormalize, "normalize", 0, nullptr,
+       "optional, if present symbols from files are written as the listings "
+       "write them: in upper case, a class in the notation of --rewrite "
+       "(brk.b as BRK-B), and a '#' after a blank starts a comment",
+       OptionKind::kSwitch, 6},
       {OptionId::kExcludeEtfs, "excludeetfs", 0, nullptr,
        "optional, if present will leave exchange traded funds out of the "
        "downloaded symbols",
@@ -64,6 +86,10 @@ std::vector<OptionRow> runOptionRows(const std::string& shownSource) {
        "optional, if present will write the symbols added to and removed "
        "from the output file to this file",
        OptionKind::kValue, 2},
+      {OptionId::kMaxTime, "max-time", 0, "SECONDS",
+       "optional, the downloads end within this many seconds, or the run "
+       "fails",
+       OptionKind::kValue, 6},
       {OptionId::kFormat, "format", 0, "FORMAT", formatHelp(),
        OptionKind::kValue, 3},
       {OptionId::kColumns, "columns", 0, "COLUMNS",
@@ -158,6 +184,53 @@ const OptionRow* OptionTable::findShort(char letter) const {
     if (row.shortName == letter && letter != 0) return &row;
   }
   return nullptr;
+}
+
+namespace {
+
+// The edit distance of `a` and `b`: each insertion, deletion, substitution
+// and swap of two neighbours counts one (the optimal string alignment).
+// Time in proportion to the product of the lengths.
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> before(b.size() + 1), last(b.size() + 1),
+      row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) last[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      }
+    }
+    before.swap(last);
+    last.swap(row);
+  }
+  return last[b.size()];
+}
+
+}  // namespace
+
+const OptionRow* OptionTable::closest(std::string_view word) const {
+  if (!word.starts_with("--")) return nullptr;
+  const std::string_view name = word.substr(2, word.find('=') - 2);
+  if (name.size() < 2) return nullptr;
+  // Words run together or apart: exclude-etfs, exclude_etfs.
+  std::string joined(name);
+  std::erase_if(joined, [](char c) { return c == '-' || c == '_'; });
+  const std::size_t allowed = name.size() >= 6 ? 2 : 1;
+  const OptionRow* best = nullptr;
+  std::size_t bestDistance = allowed + 1;
+  for (const OptionRow& row : rows_) {
+    const std::size_t distance =
+        std::min(editDistance(name, row.name), editDistance(joined, row.name));
+    if (distance < bestDistance) {
+      best = &row;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 const OptionRow* OptionTable::olderNamed(std::string_view name) const {

@@ -27,13 +27,16 @@ enum class OptionId : std::uint8_t {
   kSymbolsFile,
   kOutput,
   kListing,  // one a listing: its row says which
+  kAll,      // every listing that kListings marks inAll
   kAllowDupes,
   kNoTransform,
+  kNormalize,
   kExcludeEtfs,
   kTypes,
   kRewrite,
   kLines,
   kDiff,
+  kMaxTime,
   kFormat,
   kColumns,
   kQuiet,
@@ -105,6 +108,12 @@ class OptionTable {
   // then (a whole name, one option, none), or where it was ambiguous
   // already.
   const OptionRow* olderNamed(std::string_view name) const;
+
+  // The option that the unknown long option `word` (--name or
+  // --name=value) likely meant: the one whose name is within a small edit
+  // distance (one for a short name, two from six letters on), with dashes
+  // and underscores left out or not; null for none.
+  const OptionRow* closest(std::string_view word) const;
 
  private:
   std::vector<OptionRow> rows_;

@@ -22,6 +22,7 @@ const std::vector<std::vector<std::string>> kHistory = {
     {"format"},
     {"quiet"},
     {"columns", "funds"},
+    {"all", "normalize", "max-time"},
 };
 
 // Each option of the table came at the step of the history that added it,
@@ -90,6 +91,10 @@ TEST(OptionTableTest, ShortenedNamesNameWhatTheyNamedWhenTheyCame) {
   EXPECT_EQ(namedInRun(table, "--co"), "columns");
   EXPECT_EQ(namedInRun(table, "--fu"), "funds");
   EXPECT_EQ(namedInRun(table, "--a"), "");  // amex, arca and allowdupes
+  EXPECT_EQ(namedInRun(table, "--al"), "allowdupes");
+  EXPECT_EQ(namedInRun(table, "--all"), "all");
+  EXPECT_EQ(namedInRun(table, "--no"), "notransform");
+  EXPECT_EQ(namedInRun(table, "--m"), "max-time");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/gathering.h"
+#include "files/end_signals.h"
 #include "net/http_request.h"
 #include "output/write_step.h"
 #include "sources/symbols_downloader.h"
@@ -20,10 +21,10 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   // What the source cannot serve fails before any file is read.
   source.checkServable(choice, rules);
   Gathering gathering(cmdLine.symbolsFiles(), choice, rules,
-                      cmdLine.allowDupes());
+                      cmdLine.allowDupes(), cmdLine.normalize());
   // One request object for the run's listings, so that they share a
   // connection.
-  CHTTPRequest request;
+  CHTTPRequest request({.maxTime = cmdLine.maxTime()});
   const SymbolsDownloader downloader(
       source, request, choice, rules,
       [&console](const Listing& listing) { console.progress(listing); },
@@ -51,10 +52,27 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
   return kExitOk;
 }
 
+// What became of the files, as an end signal's line says it: "out.txt is
+// as it was", "out.txt and changes.txt are new".
+std::string filesLine(const CmdLine& cmdLine, bool inPlace) {
+  const auto shown = [](const std::string& name) {
+    return name == "-" ? std::string("standard output") : name;
+  };
+  std::string files = shown(cmdLine.outputFile());
+  const bool two = !cmdLine.diffFile().empty();
+  if (two) files += " and " + shown(cmdLine.diffFile());
+  if (inPlace) return files + (two ? " are new" : " is new");
+  return files + (two ? " are as they were" : " is as it was");
+}
+
 }  // namespace
 
 int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
         std::span<const char* const> words) {
+  // SIGINT, SIGTERM and SIGHUP end the run with a line that says what
+  // became of the files.
+  std::string asTheyWere, inPlace;
+  EndSignalsReported reported;
   const CommandWords prepared(
       words, programTitle(words.empty() ? "" : words[0]), cmdLine.options());
   if (prepared.asksForVersion()) {
@@ -65,6 +83,11 @@ int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
   try {
     console.banner();
     cmdLine.parse(prepared);
+    if (!cmdLine.help()) {
+      asTheyWere = filesLine(cmdLine, false);
+      inPlace = filesLine(cmdLine, true);
+      reported.reportFiles(asTheyWere.c_str(), inPlace.c_str());
+    }
     return gatherAndWrite(console, cmdLine, source);
   } catch (const InternetException& e) {
     console.downloadFailed(e.reason());

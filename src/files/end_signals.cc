@@ -21,6 +21,40 @@ struct Watched {
 };
 Watched watched[kMaxHiddenFiles];
 
+// The report of an end signal, while an EndSignalsReported lives: what the
+// line says of the files, before they are put in place and after.
+std::atomic<bool> reporting{false};
+std::atomic<const char*> filesAsTheyWere{"nothing was written"};
+std::atomic<const char*> filesPut{"nothing was written"};
+std::atomic<bool> putInPlace{false};
+
+// Writes `text` to standard error, as a signal handler may.
+void writeError(const char* text) {
+  std::size_t size = 0;
+  while (text[size] != '\0') ++size;
+  while (size > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, size);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// "symlist: ended by SIGTERM; out.txt is as it was" for the signals that
+// the run reports.
+void report(int signal) {
+  const char* name = signal == SIGINT    ? "SIGINT"
+                     : signal == SIGTERM ? "SIGTERM"
+                     : signal == SIGHUP  ? "SIGHUP"
+                                         : nullptr;
+  if (!reporting.load() || name == nullptr) return;
+  writeError("symlist: ended by ");
+  writeError(name);
+  writeError("; ");
+  writeError(putInPlace.load() ? filesPut.load() : filesAsTheyWere.load());
+  writeError("\n");
+}
+
 std::atomic<bool> holding{false};
 std::atomic<int> heldSignal{0};
 int holds = 0;  // the EndSignalsHeld that live
@@ -47,6 +81,7 @@ void onEndSignal(int signal) {
     const char* name = file.name.exchange(nullptr);
     if (name != nullptr) unlinkat(file.folder.load(), name, 0);
   }
+  report(signal);
   dieBy(signal);
 }
 
@@ -136,6 +171,24 @@ XfszIgnored::XfszIgnored() {
 XfszIgnored::~XfszIgnored() {
   if (--xfszUsers == 0) sigaction(SIGXFSZ, &savedXfsz, nullptr);
 }
+
+EndSignalsReported::EndSignalsReported() {
+  reporting.store(true);
+  useHandler();
+}
+
+EndSignalsReported::~EndSignalsReported() {
+  releaseHandler();
+  reporting.store(false);
+}
+
+void EndSignalsReported::reportFiles(const char* asTheyWere,
+                                     const char* inPlace) {
+  filesAsTheyWere.store(asTheyWere);
+  filesPut.store(inPlace);
+}
+
+void filesInPlace() { putInPlace.store(true); }
 
 ssize_t writeWithoutSigpipe(int fd, const void* data, std::size_t size) {
   sigset_t pipe, before, pending;

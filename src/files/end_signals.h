@@ -19,6 +19,10 @@
 //    ending the process without a word. Any thread.
 //  - writeWithoutSigpipe: a write to a pipe or socket whose reader has gone
 //    fails with EPIPE instead of ending the process by SIGPIPE.
+//  - EndSignalsReported: while one exists, SIGINT, SIGTERM or SIGHUP that
+//    ends the process first writes one line on standard error that says so
+//    and what became of the files (reportFiles, filesInPlace). One at a
+//    time, made by the run on its main thread.
 // A signal that the process was started with ignored stays ignored.
 #ifndef SYMLIST_FILES_END_SIGNALS_H_
 #define SYMLIST_FILES_END_SIGNALS_H_
@@ -77,6 +81,24 @@ class XfszIgnored {
   XfszIgnored(const XfszIgnored&) = delete;
   XfszIgnored& operator=(const XfszIgnored&) = delete;
 };
+
+class EndSignalsReported {
+ public:
+  EndSignalsReported();
+  ~EndSignalsReported();
+  EndSignalsReported(const EndSignalsReported&) = delete;
+  EndSignalsReported& operator=(const EndSignalsReported&) = delete;
+
+  // What the line says of the files, until filesInPlace() is called and
+  // from then on: "out.txt is as it was", "out.txt is new". The texts must
+  // live as long as this object; the first until then is "nothing was
+  // written".
+  void reportFiles(const char* asTheyWere, const char* inPlace);
+};
+
+// The output files are in place: an end signal from now on says that they
+// are new. Called by the thread that writes them, while EndSignalsHeld.
+void filesInPlace();
 
 // write(2) of `size` bytes at `data` to `fd`, with SIGPIPE blocked in this
 // thread and, when the write raised it, taken back.

@@ -101,6 +101,10 @@ std::string baseNameOf(const std::string& path) {
 }
 
 int reachName(const std::string& name, ReachedName& reached) {
+  if (name == "-") {
+    reached = ReachedName{STDOUT_FILENO, name};
+    return 0;
+  }
   std::string path = name;
   for (int hops = 0;; ++hops) {
     reached = ReachedName{descriptorNamedBy(path), path};

@@ -18,9 +18,10 @@ struct ReachedName {
   std::string path;
 };
 
-// Follows `name` link by link (a relative link from its own folder).
-// Returns 0, or the errno value that stops it: ELOOP past kMaxLinks links,
-// or what lstat or readlink give (but ENOENT: a missing file is a path).
+// Follows `name` link by link (a relative link from its own folder); "-"
+// is standard output, as a file to write. Returns 0, or the errno value
+// that stops it: ELOOP past kMaxLinks links, or what lstat or readlink give
+// (but ENOENT: a missing file is a path).
 int reachName(const std::string& name, ReachedName& reached);
 
 // The folder part of `path`: "." when it has none, "/" for the root.

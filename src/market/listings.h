@@ -47,6 +47,8 @@ struct Listing {
   const char* exchange;
   // What a refusal calls it: "NYSE Arca is not served ...".
   const char* called;
+  // Whether --all asks for it: the exchanges.
+  bool inAll;
 };
 
 // "Downoading" is misspelt on purpose: scripts match these console bytes.
@@ -62,7 +64,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kNasdaqListed,
      .directoryCode = "",
      .exchange = "NASDAQ",
-     .called = "NASDAQ"},
+     .called = "NASDAQ",
+     .inAll = true},
     {.id = ListingId::kAmex,
      .option = "amex",
      .shortOption = 'a',
@@ -74,7 +77,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "A",
      .exchange = "AMEX",
-     .called = "AMEX"},
+     .called = "AMEX",
+     .inAll = true},
     {.id = ListingId::kNyse,
      .option = "nyse",
      .shortOption = 'n',
@@ -86,7 +90,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "N",
      .exchange = "NYSE",
-     .called = "NYSE"},
+     .called = "NYSE",
+     .inAll = true},
     {.id = ListingId::kArca,
      .option = "arca",
      .shortOption = 0,
@@ -98,7 +103,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "P",
      .exchange = "NYSE Arca",
-     .called = "NYSE Arca"},
+     .called = "NYSE Arca",
+     .inAll = true},
     {.id = ListingId::kCboe,
      .option = "cboe",
      .shortOption = 0,
@@ -110,7 +116,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "Z",
      .exchange = "Cboe BZX",
-     .called = "Cboe BZX"},
+     .called = "Cboe BZX",
+     .inAll = true},
     {.id = ListingId::kIex,
      .option = "iex",
      .shortOption = 0,
@@ -122,7 +129,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "V",
      .exchange = "IEX",
-     .called = "IEX"},
+     .called = "IEX",
+     .inAll = true},
     // The mutual funds, which no exchange lists.
     {.id = ListingId::kFunds,
      .option = "funds",
@@ -135,7 +143,8 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .file = DirectoryFile::kMutualFunds,
      .directoryCode = "",
      .exchange = nullptr,
-     .called = "the mutual fund list"},
+     .called = "the mutual fund list",
+     .inAll = false},
 }};
 
 inline constexpr std::size_t kListingCount = kListings.size();

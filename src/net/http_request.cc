@@ -52,6 +52,12 @@ std::string durationText(std::chrono::milliseconds window) {
   return std::to_string(window.count()) + " ms";
 }
 
+// The failure of requests that took more than `maxTime` in all.
+std::string outOfTime(std::chrono::milliseconds maxTime) {
+  return "the downloads did not end within " + durationText(maxTime) +
+         " (--max-time)";
+}
+
 // Appends the value of the header `line`, named `name` (lower case, with its
 // colon), to `values`, comma-separated, if the line is that header.
 void noteHeader(std::string_view line, std::string_view name,
@@ -94,10 +100,12 @@ std::string transferCoding(std::string_view value) {
 // callbacks share.
 class Transfer {
  public:
-  Transfer(CURL* curl, const CHTTPRequest::Sink& sink, const Limits& limits)
+  Transfer(CURL* curl, const CHTTPRequest::Sink& sink, const Limits& limits,
+           std::optional<Clock::time_point> deadline)
       : curl_(curl),
         sink_(sink),
         limits_(limits),
+        deadline_(deadline),
         tooLarge_(tooLarge(limits.maxBodyBytes)),
         start_(Clock::now()) {}
 
@@ -141,6 +149,7 @@ class Transfer {
   CURL* curl_;
   const CHTTPRequest::Sink& sink_;
   const Limits& limits_;
+  const std::optional<Clock::time_point> deadline_;
   const std::string tooLarge_;
   std::string failure_;        // why a callback ended the transfer
   std::exception_ptr thrown_;  // what the sink threw
@@ -181,6 +190,18 @@ std::optional<std::string> Transfer::fetchHop(const std::string& url) {
   if (thrown_) std::rethrow_exception(thrown_);
   if (!failure_.empty()) throw HopFailure{failure_};
   if (result == CURLE_FILESIZE_EXCEEDED) throw HopFailure{tooLarge_};
+  if (result == CURLE_OPERATION_TIMEDOUT && deadline_ &&
+      Clock::now() >= *deadline_) {
+    throw HopFailure{outOfTime(*limits_.maxTime)};
+  }
+  if (result == CURLE_SSL_CONNECT_ERROR &&
+      std::string_view(error).find("wrong version number") !=
+          std::string_view::npos) {
+    // The server answered the TLS handshake in plain HTTP.
+    throw HopFailure{
+        "the server speaks plain HTTP, not HTTPS (the TLS handshake found "
+        "\"wrong version number\"): try http:// instead of https://"};
+  }
   if (result != CURLE_OK) {
     throw HopFailure{*error ? error : curl().easyStrerror(result)};
   }
@@ -228,6 +249,13 @@ void Transfer::configure(const std::string& url, char* errorBuffer) {
   set(curl().easySetopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
   set(curl().easySetopt(c, CURLOPT_CONNECTTIMEOUT,
                        static_cast<long>(limits_.connectTimeout.count())));
+  if (deadline_) {
+    // What is left of the time, at least a millisecond (0 is no bound).
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *deadline_ - Clock::now());
+    if (left.count() <= 0) throw HopFailure{outOfTime(*limits_.maxTime)};
+    set(curl().easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())));
+  }
   // An announced length above the cap fails before the body is read.
   set(curl().easySetopt(c, CURLOPT_MAXFILESIZE_LARGE,
                        static_cast<curl_off_t>(limits_.maxBodyBytes)));
@@ -326,6 +354,10 @@ void Transfer::countTowardsCap(std::int64_t& counted,
 
 int Transfer::checkRate() {
   const Clock::time_point now = Clock::now();
+  if (deadline_ && now >= *deadline_) {
+    failure_ = outOfTime(*limits_.maxTime);
+    return 1;  // aborts the transfer
+  }
   const auto window = limits_.rateWindow;
   // One sample per 1/32 of the window keeps the queue short.
   if (samples_.empty() || now - samples_.back().first >= window / 32) {
@@ -357,7 +389,9 @@ struct CHTTPRequest::Curl {
 CHTTPRequest::CHTTPRequest() : CHTTPRequest(Limits()) {}
 
 CHTTPRequest::CHTTPRequest(const Limits& limits)
-    : limits_(limits), curl_(std::make_unique<Curl>()) {}
+    : limits_(limits), curl_(std::make_unique<Curl>()) {
+  if (limits_.maxTime) deadline_ = Clock::now() + *limits_.maxTime;
+}
 
 CHTTPRequest::~CHTTPRequest() = default;
 
@@ -367,7 +401,7 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink) {
       curl_->handle.reset(curl().easyInit());
       if (!curl_->handle) throw HopFailure{"cannot start a transfer"};
     }
-    Transfer transfer(curl_->handle.get(), sink, limits_);
+    Transfer transfer(curl_->handle.get(), sink, limits_, deadline_);
     std::string hop = url;
     bool sawHttps = false;
     for (long redirects = 0;; ++redirects) {

@@ -7,8 +7,10 @@
 // an HTTP status outside 200-299 and 206 (nothing asks for a range), a body
 // cut short, a bad content or transfer coding, too many redirects, a
 // redirect from https to http, a body of more than the cap after decoding
-// (announced or received), and a transfer that receives fewer than the rate
-// floor's bytes in the last rate window.
+// (announced or received), a transfer that receives fewer than the rate
+// floor's bytes in the last rate window, the end of the time that all the
+// requests of one object may take, and a TLS handshake with a server that
+// answers in plain HTTP (the reason then suggests http://).
 #ifndef SYMLIST_NET_HTTP_REQUEST_H_
 #define SYMLIST_NET_HTTP_REQUEST_H_
 
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +43,9 @@ class CHTTPRequest {
     // The most that the body after decoding, each decoding stage's output
     // and a redirect's body may hold.
     std::int64_t maxBodyBytes = std::int64_t{1} << 30;
+    // The time that all the requests of the object may take together, from
+    // its making (--max-time); none for no bound.
+    std::optional<std::chrono::milliseconds> maxTime = std::nullopt;
   };
   static constexpr long kMaxRedirects = 5;
 
@@ -64,6 +70,8 @@ class CHTTPRequest {
  private:
   struct Curl;
   Limits limits_;
+  // When the time of the requests ends (limits_.maxTime), if it does.
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   std::unique_ptr<Curl> curl_;
 };
 

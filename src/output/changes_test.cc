@@ -19,15 +19,20 @@ using Symbols = std::vector<std::string>;
 std::string changes(const Symbols& old, const Symbols& fresh) {
   std::string text;
   const SymbolList oldList = listOf(old);
+  // Each new symbol's place goes with it to added(); each old symbol's
+  // place in the old list to removed().
   const Changes counts = describeChanges(
       oldList,
       [&fresh](const auto& visit) {
-        for (const std::string& s : fresh) visit(s);
+        for (std::size_t i = 0; i < fresh.size(); ++i) visit(fresh[i], i);
       },
-      [&text](char sign, std::string_view symbol) {
-        text += sign;
-        text.append(symbol);
-        text += '\n';
+      [&](std::string_view symbol, std::size_t i) {
+        EXPECT_EQ(symbol, fresh[i]);
+        text.append("+").append(symbol).append("\n");
+      },
+      [&](std::string_view symbol, std::size_t i) {
+        EXPECT_EQ(symbol, old[i]);
+        text.append("-").append(symbol).append("\n");
       });
   return text + "(" + std::to_string(counts.added) + "+" +
          std::to_string(counts.removed) + "-)";

@@ -39,10 +39,13 @@ class PlainLayout {
   char end_;
 };
 
-// What csv and json share: the columns, and how a symbol reads back.
+// What csv and json share: the columns, and how a symbol reads back. Made
+// for the changes (--diff), a layout's rows start with a column "change".
 class DetailsLayout {
  public:
-  explicit DetailsLayout(std::span<const Column> columns) : columns_(columns) {}
+  explicit DetailsLayout(std::span<const Column> columns,
+                         bool changes = false)
+      : columns_(columns), changes_(changes) {}
 
   // Quoting and escapes keep every byte; a byte that is no part of valid
   // UTF-8 reads back as its Latin-1 character.
@@ -55,6 +58,7 @@ class DetailsLayout {
 
  protected:
   std::span<const Column> columns_;
+  bool changes_;
 
  private:
   std::string text_;
@@ -66,11 +70,13 @@ class CsvLayout : public DetailsLayout {
 
   void begin(SymbolsFileWriter& out) {
     FileRowSink sink(out);
-    writeCsvHeader(columns_, sink);
+    writeCsvHeader(columns_, sink, changes_ ? "change" : "");
   }
-  void row(SymbolsFileWriter& out, const SymbolRow& row) {
+  // `change` is the row's change, for a layout of the changes.
+  void row(SymbolsFileWriter& out, const SymbolRow& row,
+           std::string_view change = {}) {
     FileRowSink sink(out);
-    writeCsvRow(row, columns_, sink);
+    writeCsvRow(row, columns_, sink, change);
   }
   void end(SymbolsFileWriter&) {}
 };
@@ -80,11 +86,13 @@ class JsonLayout : public DetailsLayout {
   using DetailsLayout::DetailsLayout;
 
   void begin(SymbolsFileWriter& out) { out.write(kJsonStart); }
-  void row(SymbolsFileWriter& out, const SymbolRow& row) {
+  // `change` is the row's change, for a layout of the changes.
+  void row(SymbolsFileWriter& out, const SymbolRow& row,
+           std::string_view change = {}) {
     if (!first_) out.write(kJsonBetween);
     first_ = false;
     FileRowSink sink(out);
-    writeJsonObject(row, columns_, sink);
+    writeJsonObject(row, columns_, sink, change);
   }
   void end(SymbolsFileWriter& out) { out.write(kJsonEnd); }
 

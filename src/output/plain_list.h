@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "output/output_reader.h"
+#include "readers/output_reader.h"
 #include "support/piece_carry.h"
 
 // Calls visit(symbol) for each symbol of `text` that a separator (a blank,

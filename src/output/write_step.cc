@@ -113,14 +113,14 @@ class DetailRows {
   std::size_t file_ = 0;  // the file of the last file symbol
 };
 
-// The symbols that the output file `writer` holds now, or none when there
-// is no such file.
+// The symbols that the output file `writer` holds now, and with `rows`
+// their rows, or none when there is no such file.
 SymbolList oldSymbols(const SymbolsFileWriter& writer,
-                      const std::string& outputFile) {
+                      const std::string& outputFile, OldRows* rows) {
   SymbolList old;
   const UniqueFd fd = writer.openCurrent();
   if (!fd) return old;
-  if (const int error = readOldSymbols(fd.get(), old); error != 0) {
+  if (const int error = readOldSymbols(fd.get(), old, rows); error != 0) {
     throw SymbolsFileWriterException(systemReason(outputFile, error));
   }
   return old;
@@ -135,11 +135,12 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
                                const SymbolList& files, const WriteFlags* write,
                                const OutputOptions& options,
                                const OutputDetails& details) {
+  constexpr bool kDetails = ShowsDetails<Layout>;
   DetailRows rows(options.columns, details);
   layout.begin(output);
   forEachWritten(downloaded, files, write,
                  [&](std::string_view symbol, Place place) {
-                   if constexpr (ShowsDetails<Layout>) {
+                   if constexpr (kDetails) {
                      layout.row(output, rows.row(symbol, place));
                    } else {
                      layout.row(output, symbol);
@@ -152,24 +153,58 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
     output.prepare();
     const EndSignalsHeld held;
     output.commit();
+    filesInPlace();
     return std::nullopt;
   }
-  // The old output is read before anything is put in place.
-  const SymbolList old = oldSymbols(output, outputFile);
+  // The old output is read before anything is put in place, with its rows
+  // where the changes have columns.
+  OldRows oldRows(options.columns);
+  const SymbolList old =
+      oldSymbols(output, outputFile, kDetails ? &oldRows : nullptr);
   SymbolsFileWriter changesFile(options.diffFile);
+  // The changes: in csv and json, rows of the output's columns after a
+  // column "change"; else a line "+SYMBOL" or "-SYMBOL".
+  Layout changes = layout;
+  DetailRows changedRows(options.columns, details);
   std::string line;
-  const Changes changes = describeChanges(
+  const auto plainLine = [&](char sign, std::string_view symbol) {
+    line.assign(1, sign).append(symbol).push_back('\n');
+    changesFile.write(line);
+  };
+  if constexpr (kDetails) {
+    changes = Layout(options.columns, /*changes=*/true);
+    changes.begin(changesFile);
+  }
+  const Changes counts = describeChanges(
       old,
       [&](const auto& visit) {
         forEachWritten(downloaded, files, write,
-                       [&](std::string_view symbol, Place) {
-                         layout.readBack(symbol, visit);
+                       [&](std::string_view symbol, Place place) {
+                         layout.readBack(symbol, [&](std::string_view text) {
+                           visit(text, std::pair(symbol, place));
+                         });
                        });
       },
-      [&](char sign, std::string_view symbol) {
-        line.assign(1, sign).append(symbol).push_back('\n');
-        changesFile.write(line);
+      [&](std::string_view text, const std::pair<std::string_view, Place>& at) {
+        if constexpr (kDetails) {
+          changes.row(changesFile, changedRows.row(at.first, at.second),
+                      "added");
+        } else {
+          plainLine('+', text);
+        }
+      },
+      [&](std::string_view text, std::size_t i) {
+        if constexpr (kDetails) {
+          // What the old output held, where it has rows of its own.
+          SymbolRow row = old.size() == oldRows.size() ? oldRows.row(i)
+                                                       : SymbolRow();
+          row[static_cast<std::size_t>(Column::kSymbol)] = Field(text);
+          changes.row(changesFile, row, "removed");
+        } else {
+          plainLine('-', text);
+        }
       });
+  if constexpr (kDetails) changes.end(changesFile);
   // Both files are whole before either is put in place, and a signal
   // waits until both are.
   output.prepare();
@@ -177,7 +212,8 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
   const EndSignalsHeld held;
   output.commit();
   changesFile.commit();
-  return changes;
+  filesInPlace();
+  return counts;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ TEST(FileSymbolsParserTest, PiecesCutAnywhereGiveTheSymbolsOfTheWholeText) {
       // A byte-order mark cut anywhere, and the start of one that is none.
       "\xEF\xBB\xBF# saved\r\nA B",
       "\xEF\xBBX Y\n",
+      // A table, its header and rows cut anywhere.
+      "\xEF\xBB\xBFName;\"Ticker\"\r\n\"a;b\";\"X\r\nY\"\r\nc;Z\r\n",
   };
   for (const char* text : kTexts) {
     const std::string whole(text);
@@ -110,6 +113,116 @@ TEST(FileSymbolsParserTest, PiecesCutAnywhereGiveTheSymbolsOfTheWholeText) {
       }
     }
   }
+}
+
+// A file whose first line is a table's header, as a spreadsheet saves it
+// in csv, gives the values of its symbol or ticker column; symlist's own
+// csv and json give their symbols; any other file is read as words.
+TEST(FileSymbolsParserTest, TablesAndSymlistsOwnOutputs) {
+  static const struct {
+    std::string text;
+    Symbols want;
+  } kCases[] = {
+      // Comma and semicolon, the column anywhere, named in any case.
+      {"Ticker,Shares,Note\nAAPL,100,core\nmsft,50,\"buy on dip, hold\"\n",
+       {"AAPL", "msft"}},
+      {"Name;SYMBOL;Lot\r\nApple;AAPL;1\r\nBerkshire;BRK.B;2\r\n",
+       {"AAPL", "BRK.B"}},
+      {"symbol\nAAPL\nMSFT\n", {"AAPL", "MSFT"}},
+      // Quoted names and values, doubled quotes, a line end in quotes; an
+      // empty value, a short row and an empty line are no symbol.
+      {"\"Note\",\"Ticker\"\n\"a, b\",\"X\"\"Y\"\n\"two\nlines\",Z\n,\n\nq\n"
+       "p,\"\"\n",
+       {"X\"Y", "Z"}},
+      // A byte-order mark before the header; a last row without a line
+      // end, of one byte.
+      {"\xEF\xBB\xBFTicker\r\nT\r\nF", {"T", "F"}},
+      // symlist's own csv and json.
+      {"symbol,name,exchange,type,source\nAAPL,\"Apple, Inc.\",NASDAQ,common,\n"
+       "MINE,,,,a.txt\n",
+       {"AAPL", "MINE"}},
+      {"[\n{\"symbol\":\"AAPL\",\"name\":null},\n{\"symbol\":\"B\\u00e9\"}\n]\n",
+       {"AAPL", "B\xc3\xa9"}},
+      {"[\r\n]\r\n", {}},
+      // Words: no symbol or ticker column, or the first line no header.
+      {"Name,Shares\nAAPL,100\n", {"Name", "Shares", "AAPL", "100"}},
+      {"AAPL,symbols\n", {"AAPL", "symbols"}},
+      {"# symbol\nAAPL\n", {"AAPL"}},
+      {"[\nAAPL\n", {"[", "AAPL"}},
+      {"symbol", {}},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(parseText(c.text), c.want) << testing::PrintToString(c.text);
+    // Cut anywhere, the same.
+    for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+      ASSERT_EQ(parseText(c.text, true, {cut}), c.want)
+          << testing::PrintToString(c.text) << " cut at " << cut;
+    }
+  }
+  // A first line longer than the head's limit is a line of words.
+  const std::string longName(FileSymbolsParser::kHeadLimit, 'n');
+  EXPECT_EQ(parseText(longName + ",symbol\nAAPL,MSFT\n"),
+            (Symbols{longName, "symbol", "AAPL", "MSFT"}));
+  EXPECT_EQ(parseText(longName.substr(10) + ",symbol\nAAPL,MSFT\n"),
+            (Symbols{"MSFT"}));
+}
+
+// --normalize, rule by rule, in each notation; the unique rule then sees
+// one symbol where the file wrote it several ways.
+TEST(FileSymbolsParserTest, NormalizedSymbols) {
+  static const struct {
+    std::string text;
+    Notation notation;
+    Symbols want;
+  } kCases[] = {
+      // ASCII letters in upper case; other bytes as they stand.
+      {"msft \xE9t a1", Notation::kDash, {"MSFT", "\xE9T", "A1"}},
+      // A class or series separator as the notation writes a class.
+      {"brk.b BRK/B BRK-B", Notation::kDash, {"BRK-B"}},
+      {"brk.b BRK/B BRK-B", Notation::kNone, {"BRK/B"}},
+      {"brk.b BRK/B BRK-B", Notation::kCqs, {"BRK.B"}},
+      {"brk.b BRK/B BRK-B", Notation::kNasdaq, {"BRK.B"}},
+      {"brk.b BRK/B BRK-B", Notation::kYahoo, {"BRK-B"}},
+      // In dash, the listing notation's rewrite, as for a listing's symbol.
+      {"abr^d x.y.z", Notation::kDash, {"ABR-PD", "X-Y/Z"}},
+      {"abr^d", Notation::kCqs, {"ABR^D"}},
+      // A '#' after a blank or a tab starts a comment; elsewhere it is a
+      // byte of the symbol.
+      {"nvda   # buy on dip, hold\nibm\t#x\n#c\nA#B,#C", Notation::kDash,
+       {"NVDA", "IBM", "A#B", "#C"}},
+      // Values of a table are normalized too.
+      {"Ticker\nbrk.b\n\"a # b\"\n", Notation::kDash, {"BRK-B", "A # B"}},
+  };
+  for (const auto& c : kCases) {
+    for (bool unique : {false, true}) {
+      Symbols want = c.want;
+      if (!unique && c.text == "brk.b BRK/B BRK-B") want.resize(3, want[0]);
+      for (std::size_t cut = 0; cut <= c.text.size(); ++cut) {
+        FileSymbolsParser parser(unique, nullptr);
+        parser.normalize(c.notation);
+        parser.feed(std::string_view(c.text).substr(0, cut));
+        parser.feed(std::string_view(c.text).substr(cut));
+        parser.endOfFile();
+        ASSERT_EQ(symbolsOf(*parser.takeSymbols()), want)
+            << testing::PrintToString(c.text) << " in "
+            << notation(c.notation).name << (unique ? ", unique" : "")
+            << ", cut at " << cut;
+      }
+    }
+  }
+}
+
+// Spreadsheets and other binary documents are refused, saying what to do.
+TEST(FileSymbolsParserTest, BinaryDocumentsAreRefused) {
+  static const char* const kStarts[] = {"PK\x03\x04rest", "\xD0\xCF\x11\xE0\xA1",
+                                        "%PDF-1.7\n"};
+  for (const char* start : kStarts) {
+    EXPECT_THROW(parseText(start), vorlan::FileSymbolsParserException)
+        << testing::PrintToString(start);
+  }
+  // Their starts within a text, or cut short, are words.
+  EXPECT_EQ(parseText("A PK\x03\x04\n%PDF"), (Symbols{"A", "PK\x03\x04", "%PDF"}));
+  EXPECT_EQ(parseText("PK\x03"), (Symbols{"PK\x03"}));
 }
 
 TEST(FileSymbolsParserTest, RandomTextsInRandomPiecesAgreeWithAPlainReading) {
@@ -130,6 +243,26 @@ TEST(FileSymbolsParserTest, RandomTextsInRandomPiecesAgreeWithAPlainReading) {
         << "round " << round;
     ASSERT_EQ(parseText(text, true, cuts), readSymbolsPlainly(text, true))
         << "round " << round;
+    // With --normalize: each symbol of the plain reading, with a '#' after
+    // a blank a comment, normalized, then the unique rule.
+    FileSymbolsParser parser(true, nullptr);
+    parser.normalize(Notation::kNone);
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+      parser.feed(std::string_view(text).substr(from, cut - from));
+      from = cut;
+    }
+    parser.feed(std::string_view(text).substr(from));
+    parser.endOfFile();
+    Symbols want;
+    std::set<std::string> seen;
+    for (const std::string& token :
+         readSymbolsPlainly(text, false, FileSymbolsParser::kHeadLimit, true)) {
+      std::string normalized;
+      normalizeSymbol(token, Notation::kNone, normalized);
+      if (seen.insert(normalized).second) want.push_back(normalized);
+    }
+    ASSERT_EQ(symbolsOf(*parser.takeSymbols()), want) << "round " << round;
   }
 }
 

@@ -62,6 +62,19 @@ bool yahooSymbol(std::string_view nasdaqSymbol, std::string& out) {
   return false;
 }
 
+void normalizeSymbol(std::string_view symbol, Notation notation,
+                     std::string& out) {
+  out.assign(symbol);
+  // The dash notation is the listing notation rewritten.
+  const char separator =
+      notation == Notation::kDash ? '/' : ::notation(notation).classSeparator;
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c == '.' || c == '/' || c == '-') c = separator;
+  }
+  if (notation == Notation::kDash) transformSymbol(out);
+}
+
 void directorySymbol(Notation notation, const DirectoryRowSymbols& row,
                      std::string& out) {
   switch (notation) {

@@ -37,14 +37,16 @@ struct NotationRow {
   // Whether the listing format can give it: the format carries one symbol
   // a row, in the listing notation.
   bool inListingFormat;
+  // How it writes a class share: BRK-B, BRK/B, BRK.B.
+  char classSeparator;
 };
 
 inline constexpr std::array<NotationRow, 5> kNotations = {{
-    {Notation::kDash, "dash", "dash (BRK-B, the default)", true},
-    {Notation::kNone, "none", "none (BRK/B, as -t)", true},
-    {Notation::kCqs, "cqs", "cqs (BRK.B, ABRpD)", false},
-    {Notation::kNasdaq, "nasdaq", "nasdaq (BRK.B, ABR-D)", false},
-    {Notation::kYahoo, "yahoo", "yahoo (BRK-B, ACHR-WT)", false},
+    {Notation::kDash, "dash", "dash (BRK-B, the default)", true, '-'},
+    {Notation::kNone, "none", "none (BRK/B, as -t)", true, '/'},
+    {Notation::kCqs, "cqs", "cqs (BRK.B, ABRpD)", false, '.'},
+    {Notation::kNasdaq, "nasdaq", "nasdaq (BRK.B, ABR-D)", false, '.'},
+    {Notation::kYahoo, "yahoo", "yahoo (BRK-B, ACHR-WT)", false, '-'},
 }};
 
 static_assert(rowsInIdOrder(kNotations),
@@ -113,6 +115,15 @@ inline constexpr YahooSuffix kYahooSuffixes[] = {
 // a symbol that kYahooSuffixes has no row for (an empty one, called "*",
 // when distributed "$", two marks that no row names).
 bool yahooSymbol(std::string_view nasdaqSymbol, std::string& out);
+
+// Sets `out` to the file symbol `symbol` as --normalize writes it in
+// `notation`, by the rules of a listing's symbol: ASCII letters in upper
+// case; each class or series separator ('.', '/' or '-') as the notation
+// writes a class, so that brk.b, BRK/B and BRK-B are one symbol; and in
+// dash, the listing notation's dash rewrite (transformSymbol): brk.b is
+// BRK-B, abr^d ABR-PD.
+void normalizeSymbol(std::string_view symbol, Notation notation,
+                     std::string& out);
 
 // Sets `out` to the symbol of a directory row written in `notation`: the
 // main column in the listing notation, rewritten for kDash, or the CQS or

@@ -1,5 +1,6 @@
 #include "sources/source_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "sources/listing_host.h"
@@ -21,6 +22,16 @@ std::string setting(const char* name, const char* builtIn) {
 }
 
 }  // namespace
+
+std::string settingsHelp() {
+  std::string text = "Settings, read from the environment:\n";
+  for (const SettingRow& row : kSettings) {
+    std::string name = row.name;
+    name.resize(std::max<std::size_t>(name.size() + 2, 26), ' ');
+    text += "  " + name + row.help + "\n";
+  }
+  return text;
+}
 
 SourceSettings sourceSettingsFromEnvironment() {
   return {.listingHost = setting(ListingHost::kSetting, SYMLIST_LISTING_HOST),

@@ -16,6 +16,27 @@
 
 #include "sources/listing_source.h"
 
+// Every setting that a run reads from the environment, one row each, as
+// the end of the help text lists them: symlist's own and curl's.
+struct SettingRow {
+  const char* name;
+  const char* help;
+};
+
+inline constexpr SettingRow kSettings[] = {
+    {"SYMLIST_SYMBOL_DIRECTORY",
+     "the symbol directory: a URL prefix, or a host name and path"},
+    {"SYMLIST_LISTING_HOST",
+     "a listing host, used instead of the directory where set"},
+    {"CURL_CA_BUNDLE", "a file of CA certificates to trust, not the system's"},
+    {"https_proxy", "the proxy of https downloads"},
+    {"http_proxy", "the proxy of http downloads"},
+    {"no_proxy", "the hosts that are reached without a proxy"},
+};
+
+// The lines of the help text that list kSettings.
+std::string settingsHelp();
+
 // The values of the source settings.
 struct SourceSettings {
   std::string listingHost;      // empty: none

@@ -182,13 +182,22 @@ std::size_t scanTokens(std::string_view text, bool atEnd, TokenScan& scan,
           continue;
         }
       }
+      const std::size_t skipped = p;
       while (p < size && kindOf(data[p]) == kDelimiter) ++p;
+      if (p > skipped) scan.blankBefore = data[p - 1] == ' ' || data[p - 1] == '\t';
       if (p == size) return size;
       if (kindOf(data[p]) == kLineEnd) {
         scan.lineStart = true;
+        scan.blankBefore = false;
         ++p;
         continue;
       }
+      if (scan.hashComments && scan.blankBefore && data[p] == '#') {
+        scan.comment = true;
+        scan.blankBefore = false;
+        continue;
+      }
+      scan.blankBefore = false;
       start = q = p;
     }
     while (q < size && kindOf(data[q]) == kToken) ++q;

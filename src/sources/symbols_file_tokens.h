@@ -16,10 +16,15 @@
 #include <vector>
 
 // Where scanTokens stands between two texts of one file: at a line start,
-// inside a comment, or inside a token of which `tokenSeen` bytes were read.
+// inside a comment, or inside a token of which `tokenSeen` bytes were read,
+// and whether the last byte read was a blank or a tab. With `hashComments`
+// (--normalize), a token that starts with '#' right after a blank or a tab
+// starts a comment to the end of its line too.
 struct TokenScan {
+  bool hashComments = false;
   bool lineStart = true;
   bool comment = false;
+  bool blankBefore = false;
   std::size_t tokenSeen = 0;
 };
 
