@@ -163,6 +163,24 @@ TEST(DownloadsTest, SlowBodiesPastOneGibibyte) {
   }
 }
 
+// --max-time bounds the downloads as a whole: a listing that drips (a byte
+// each 100 ms) fails the run once the time is up, after the listing before
+// it arrived well, the old output kept; the reason says how long it
+// waited. Time enough lets the run end well.
+TEST(DownloadsTest, MaxTimeBoundsTheDownloadsAsAWhole) {
+  Case drip = amexFails("a drip past --max-time 0.8",
+                        Answer(200, listingOf5000("AMX"), Fault::kDrip),
+                        "the downloads did not end within 800 ms (--max-time)");
+  drip.args = {"--max-time", "0.8", "-nqa", "-o", "out.txt", "good.txt"};
+  drip.outputBefore = kEarlierOutput;
+  runCase(drip);
+  runCase({.name = "time enough",
+           .args = {"--max-time=30", "-q", "-o", "out.txt"},
+           .answers = {{kNasdaqPath, Answer(200, listing({"AAA", "BBB"}))}},
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput = "AAA BBB "});
+}
+
 // A transfer that goes silent, or drips below 1024 bytes a minute, fails
 // once the 60 second rate window has passed. The two rows run side by side.
 TEST(DownloadsTest, SlowDownloads) {

@@ -177,7 +177,9 @@ TEST(InputFilesTest, Failures) {
 // their turn, after the downloads, never skipped.
 TEST(InputFilesTest, FifosAndStandardInputAreReadAtTheirTurn) {
   const std::string text = "F1 F2\nA1\n";
-  for (const std::string name : {"fifo", "/dev/stdin"}) {
+  // "-" is standard input, read at its turn too; a file named "-" is
+  // "./-".
+  for (const std::string name : {"fifo", "/dev/stdin", "-"}) {
     std::optional<FifoPeer> writer;
     Case c{.name = name,
            .args = {"-q", "-o", "out.txt", "a.txt", name, "b.txt"},

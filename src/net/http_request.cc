@@ -150,6 +150,7 @@ class Transfer {
   const CHTTPRequest::Sink& sink_;
   const Limits& limits_;
   const std::optional<Clock::time_point> deadline_;
+  bool timeoutIsDeadline_ = false;  // curl's time-out of the hop is it
   const std::string tooLarge_;
   std::string failure_;        // why a callback ended the transfer
   std::exception_ptr thrown_;  // what the sink threw
@@ -190,8 +191,7 @@ std::optional<std::string> Transfer::fetchHop(const std::string& url) {
   if (thrown_) std::rethrow_exception(thrown_);
   if (!failure_.empty()) throw HopFailure{failure_};
   if (result == CURLE_FILESIZE_EXCEEDED) throw HopFailure{tooLarge_};
-  if (result == CURLE_OPERATION_TIMEDOUT && deadline_ &&
-      Clock::now() >= *deadline_) {
+  if (result == CURLE_OPERATION_TIMEDOUT && timeoutIsDeadline_) {
     throw HopFailure{outOfTime(*limits_.maxTime)};
   }
   if (result == CURLE_SSL_CONNECT_ERROR &&
@@ -255,6 +255,9 @@ void Transfer::configure(const std::string& url, char* errorBuffer) {
         *deadline_ - Clock::now());
     if (left.count() <= 0) throw HopFailure{outOfTime(*limits_.maxTime)};
     set(curl().easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())));
+    // curl's time-out of this hop is the end of the time, unless its
+    // connection's time-out comes first.
+    timeoutIsDeadline_ = left <= limits_.connectTimeout;
   }
   // An announced length above the cap fails before the body is read.
   set(curl().easySetopt(c, CURLOPT_MAXFILESIZE_LARGE,
