@@ -168,10 +168,10 @@ TEST(DownloadsTest, SlowBodiesPastOneGibibyte) {
 // it arrived well, the old output kept; the reason says how long it
 // waited. Time enough lets the run end well.
 TEST(DownloadsTest, MaxTimeBoundsTheDownloadsAsAWhole) {
-  Case drip = amexFails("a drip past --max-time 0.8",
+  Case drip = amexFails("a drip past --max-time 0.3",
                         Answer(200, listingOf5000("AMX"), Fault::kDrip),
-                        "the downloads did not end within 800 ms (--max-time)");
-  drip.args = {"--max-time", "0.8", "-nqa", "-o", "out.txt", "good.txt"};
+                        "the downloads did not end within 300 ms (--max-time)");
+  drip.args = {"--max-time", "0.3", "-nqa", "-o", "out.txt", "good.txt"};
   drip.outputBefore = kEarlierOutput;
   runCase(drip);
   runCase({.name = "time enough",

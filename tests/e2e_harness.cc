@@ -267,20 +267,24 @@ void runOnce(const Case& c, const std::optional<std::string>& outputBefore) {
   EXPECT_EQ(withoutVaryingParts(run.err),
             replaceAll(urls(c.wantErr), "<host>", value));
   EXPECT_EQ(run.status, c.wantStatus);
-  const std::string wantOutput =
-      c.wantOutput ? *c.wantOutput : outputBefore.value_or("<absent>");
-  EXPECT_EQ(readFile(dir.file("out.txt")), wantOutput);
+  // Outputs of tens of megabytes are neither copied nor read twice.
+  static const std::string kAbsent = "<absent>";
+  const std::string& wantOutput =
+      c.wantOutput ? *c.wantOutput : outputBefore ? *outputBefore : kAbsent;
   std::set<std::string> names(before.begin(), before.end());
-  std::map<std::string, std::string> wantFiles = c.wantFiles;
-  wantFiles["out.txt"] = wantOutput;
-  for (const auto& [name, bytes] : wantFiles) {
+  const auto checkFile = [&](const std::string& name,
+                             const std::string& bytes) {
     EXPECT_EQ(readFile(dir.file(name)), bytes) << name;
-    if (name.find('/') != std::string::npos) continue;  // in a folder
-    if (bytes == "<absent>") {
+    if (name.find('/') != std::string::npos) return;  // in a folder
+    if (bytes == kAbsent) {
       names.erase(name);
     } else {
       names.insert(name);
     }
+  };
+  checkFile("out.txt", wantOutput);
+  for (const auto& [name, bytes] : c.wantFiles) {
+    if (name != "out.txt") checkFile(name, bytes);
   }
   EXPECT_EQ(listDir(dir.path()),
             std::vector<std::string>(names.begin(), names.end()));

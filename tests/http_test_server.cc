@@ -6,6 +6,8 @@
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -202,6 +204,11 @@ void HttpTestServer::loop() {
     int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
     ++connections_;
+    // An answer's head and body go in two writes: without this, the second
+    // waits for the peer's delayed acknowledgement of the first (some 40 ms
+    // a request after the first on a connection).
+    const int noDelay = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     Conn conn{fd, wake_[0]};
     bool open = true;
     if (tls_ != nullptr) {

@@ -1,5 +1,6 @@
 #include "run_binary.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -245,10 +246,19 @@ void makeChainOfLinks(const std::string& dir, int count) {
 }
 
 std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<absent>";
-  return std::string((std::istreambuf_iterator<char>(in)),
-                     std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "<absent>";
+  // In blocks, not a byte at a time: outputs of tens of megabytes are read
+  // many times over.
+  std::string text;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, block, sizeof block);
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  close(fd);
+  return text;
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {
