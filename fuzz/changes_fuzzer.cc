@@ -28,7 +28,7 @@ Format formatInPieces(const std::string& text, std::size_t step) {
   for (std::size_t at = 0; at < text.size(); at += step) {
     check.feed(std::string_view(text).substr(at, step));
   }
-  return check.finish();
+  return check.finish(Format::kCsv);
 }
 
 std::vector<std::string> readInPieces(const std::string& text,

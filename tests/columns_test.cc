@@ -42,8 +42,8 @@ const std::string kAllColumns =
     "round_lot,listing_symbol,cqs_symbol,nasdaq_symbol,fund_family";
 
 // Every column on crafted rows of the three files: each financial status
-// code and market category, unknown codes and ETF marks, a round lot that
-// is no JSON number, empty fields, quotes and commas in names and
+// code and market category, unknown codes and ETF marks, a round lot of 0
+// and one that is no JSON number, empty fields, quotes and commas in names and
 // families; and a symbol of a file.
 TEST(ColumnsTest, EveryColumnOnCraftedRows) {
   const std::map<std::string, Answer> answers = {
@@ -66,7 +66,8 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                       {"BRK.B|Berkshire Hathaway Inc. Class B|N|BRK.B|N|100|N|"
                        "BRK.B",
                        "GLD|SPDR Gold Shares, \"Trust\"|P|GLD|Y|10|N|GLD",
-                       "ODD|Odd Lot Co|N|ODD|X|0100|N|ODD"},
+                       "ODD|Odd Lot Co|N|ODD|X|0100|N|ODD",
+                       "ZRO|Zero Lot Co|N|ZRO|N|0|N|ZRO"},
                       "\n")}},
       {kFundsListPath, {200, fundsFile(kFundRows)}},
   };
@@ -107,6 +108,7 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                "BRK-B,Berkshire Hathaway Inc. Class B,NYSE,common,,false,,,"
                "100,BRK.B,BRK.B,BRK.B,\n"
                "ODD,Odd Lot Co,NYSE,common,,X,,,0100,ODD,ODD,ODD,\n"
+               "ZRO,Zero Lot Co,NYSE,common,,false,,,0,ZRO,ZRO,ZRO,\n"
                "GLD,\"SPDR Gold Shares, \"\"Trust\"\"\",NYSE Arca,etf,,true,,,"
                "10,GLD,GLD,GLD,\n"
                "AAAAX,\"Alpha Fund, Class A\",,fund,,,,,,AAAAX,,,"
@@ -158,6 +160,8 @@ TEST(ColumnsTest, EveryColumnOnCraftedRows) {
                "{\"symbol\":\"BRK-B\",\"round_lot\":100,\"etf\":false,"
                "\"fund_family\":null,\"financial_status\":null},\n"
                "{\"symbol\":\"ODD\",\"round_lot\":\"0100\",\"etf\":\"X\","
+               "\"fund_family\":null,\"financial_status\":null},\n"
+               "{\"symbol\":\"ZRO\",\"round_lot\":0,\"etf\":false,"
                "\"fund_family\":null,\"financial_status\":null},\n"
                "{\"symbol\":\"GLD\",\"round_lot\":10,\"etf\":true,"
                "\"fund_family\":null,\"financial_status\":null},\n"
@@ -335,8 +339,7 @@ TEST(FundsTest, ChangesWithOtherColumns) {
       row("csv, one gone and one come", "csv",
           "symbol,fund_family\nAAAAX,F\nGONEX,F\nMMMXX,F\nMSSXX,F\n"
           "UITXX,F\n",
-          csv, "change,symbol,type\nadded,CTXXX,other\nremoved,GONEX,\n", 1,
-          1),
+          csv, "change,symbol,type\nadded,CTXXX,other\nremoved,GONEX,\n", 1, 1),
       row("csv from json, the old type kept", "csv",
           "[\n{\"type\":\"common\",\"symbol\":\"GONEX\"},\n"
           "{\"symbol\":\"AAAAX\",\"type\":\"fund\"}\n]\n",

@@ -46,6 +46,14 @@ TEST(CommandLineTest, Quiet) {
       {.name = "nothing to do",
        .args = {"--quiet", "-o", "out.txt"},
        .quiet = true},
+      // The changes' line goes where every console line goes: nowhere.
+      {.name = "with the changes",
+       .args = {"--quiet", "--diff", "c.txt", "-o", "out.txt", "good.txt"},
+       .files = good,
+       .quiet = true,
+       .outputBefore = "OLD ",
+       .wantOutput = "AAA BBB ",
+       .wantFiles = {{"c.txt", "+AAA\n+BBB\n-OLD\n"}}},
       {.name = "the list to standard output, alone",
        .args = {"--quiet", "-o", "/dev/stdout", "good.txt"},
        .files = good,
@@ -80,6 +88,56 @@ TEST(CommandLineTest, Quiet) {
        .wantOutput = "QQQ "},
   };
   for (const Case& c : kCases) runCase(c);
+}
+
+// Out of memory while the words are copied for the parse: an unexpected
+// error that says what was being done (status 1), never a command-line
+// error, and with --quiet nothing on standard output, since --quiet is
+// known before anything can run out. 18,000 words of 100 bytes, under
+// limits of address space from where memory runs out as they are copied to
+// where they are read whole (and name files that do not exist).
+TEST(CommandLineTest, OutOfMemoryWhileTheWordsAreCopied) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  std::vector<std::string> words;
+  for (int i = 0; i < 18'000; ++i) {
+    std::string word = "w" + std::to_string(100'000 + i);
+    word.resize(100, 'x');
+    words.push_back(word);
+  }
+  const std::string outOfMemory =
+      "symlist: out of memory while reading the command line\n";
+  const std::string noFile =
+      "symlist: " + words[0] + ": No such file or directory\n";
+  const struct {
+    long limitKb;
+    bool quiet;
+    bool runsOut;
+  } kCases[] = {
+      {11'000, true, true},  {13'000, true, true},   {40'000, true, false},
+      {11'000, false, true}, {40'000, false, false},
+  };
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {"-o", "out.txt"};
+    if (c.quiet) args.push_back("--quiet");
+    args.insert(args.end(), words.begin(), words.end());
+    TempDir dir;
+    const RunResult run =
+        runSymlist(args, dir.path(), {.memoryLimitKb = c.limitKb});
+    SCOPED_TRACE(std::to_string(c.limitKb) +
+                 (c.quiet ? " KB, --quiet" : " KB"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.runsOut ? outOfMemory : noFile);
+    EXPECT_EQ(run.out,
+              c.quiet ? ""
+              : c.runsOut
+                  ? kBanner +
+                        "Unexpected error: out of memory while reading the "
+                        "command line\n"
+                  : kBanner + "Input symbols file error\n");
+    EXPECT_EQ(listDir(dir.path()), std::vector<std::string>{});
+  }
 }
 
 // --version prints one line and nothing else happens, whatever else the

@@ -300,6 +300,89 @@ TEST(FormatsTest, JsonRows) {
 // --diff reads the symbol column of whichever format the old output is
 // in, and compares the new list as its own format reads back. The list:
 // AAA and "B B" from a listing, then a byte that is no UTF-8 from a file.
+// A list whose first symbol is "symbol", as --lines writes it, is also
+// csv of the symbol column alone: the same list written again, in any
+// format of lists, gives no changes, also quoted and in CR LF lines; a new
+// run in csv or json reads it as csv. Each old text against each new
+// format.
+TEST(FormatsTest, ATextThatReadsBothWaysIsSettledByTheNewFormat) {
+  const std::string plain = "symbol\nAAPL\nMSFT\n";
+  const std::string quoted = "\"symbol\"\r\n\"AAPL\"\r\n\"MSFT\"\r\n";
+  const char* const plainFile = "symbol AAPL\nMSFT\n";
+  const char* const quotedFile = "\"symbol\" \"AAPL\"\n\"MSFT\"\n";
+  const std::string csvOut =
+      "symbol,name,exchange,type,source\nsymbol,,,,w.txt\nAAPL,,,,w.txt\n"
+      "MSFT,,,,w.txt\n";
+  const auto object = [](const char* symbol) {
+    return std::string("{\"symbol\":\"") + symbol +
+           "\",\"name\":null,\"exchange\":null,\"type\":null,\"source\":"
+           "\"w.txt\"}";
+  };
+  const std::string jsonOut = "[\n" + object("symbol") + ",\n" +
+                              object("AAPL") + ",\n" + object("MSFT") + "\n]\n";
+  const struct {
+    const char* name;
+    std::string text;  // the old output
+    const char* file;  // the new run's symbols file
+    const char* format;
+    std::string output;
+    int added;
+    std::string changes;
+  } kCases[] = {
+      {"lines again", plain, plainFile, "lines", plain, 0, ""},
+      {"spaces after lines", plain, plainFile, "spaces", "symbol AAPL MSFT ", 0,
+       ""},
+      {"quoted, CR LF, lines again", quoted, quotedFile, "lines",
+       "\"symbol\"\n\"AAPL\"\n\"MSFT\"\n", 0, ""},
+      {"quoted, CR LF, spaces", quoted, quotedFile, "spaces",
+       "\"symbol\" \"AAPL\" \"MSFT\" ", 0, ""},
+      // csv and json read it as csv: its header is no symbol.
+      {"csv after lines", plain, plainFile, "csv", csvOut, 1,
+       "change,symbol,name,exchange,type,source\nadded,symbol,,,,w.txt\n"},
+      {"json after lines", plain, plainFile, "json", jsonOut, 1,
+       "[\n{\"change\":\"added\"," + object("symbol").substr(1) + "\n]\n"},
+  };
+  for (const auto& c : kCases) {
+    runCase({.name = c.name,
+             .args = {"--format", c.format, "-o", "out.txt", "--diff", "c.txt",
+                      "w.txt"},
+             .files = {{"w.txt", c.file}},
+             .wantOut = "Creating output symbols file: out.txt\nChanges "
+                        "written: " +
+                        std::to_string(c.added) +
+                        " added, 0 removed\nSymbols file generation "
+                        "complete\n",
+             .outputBefore = c.text,
+             .wantOutput = c.output,
+             .wantFiles = {{"c.txt", c.changes}}});
+  }
+}
+
+// An empty symbol in csv of the symbol column alone is written "", not as
+// an empty line that readers take for no row: the same list again gives
+// no changes.
+TEST(FormatsTest, AnEmptySymbolAloneIsWrittenQuoted) {
+  const std::string csv = "symbol\nAAAA\n\"\"\nBBBB\n";
+  for (const char* before : {"", "symbol\nAAAA\n\"\"\nBBBB\n"}) {
+    const bool again = *before != '\0';
+    runCase({.name = again ? "the same list again" : "a first run",
+             .args = {"-q", "--format", "csv", "--columns", "symbol", "-o",
+                      "out.txt", "--diff", "c.txt"},
+             .answers = {{kNasdaqPath, {200, listing({"AAAA", "", "BBBB"})}}},
+             .wantOut = std::string("Downoading NASDAQ symbols...\n"
+                                    "Creating output symbols file: out.txt\n"
+                                    "Changes written: ") +
+                        (again ? "0" : "3") +
+                        " added, 0 removed\nSymbols file generation complete\n",
+             .outputBefore = before,
+             .wantOutput = csv,
+             .wantFiles = {
+                 {"c.txt", again ? "change,symbol\n"
+                                 : "change,symbol\nadded,AAAA\nadded,\nadded,"
+                                   "BBBB\n"}}});
+  }
+}
+
 TEST(FormatsTest, ChangesAcrossFormats) {
   const std::string csv =
       "symbol,name,exchange,type,source\nAAA,AAA Inc.,NASDAQ,,\n"
@@ -323,13 +406,14 @@ TEST(FormatsTest, ChangesAcrossFormats) {
                          "c.txt", "in.txt"},
                 .files = in,
                 .answers = answers,
-                .wantOut = "Downoading NASDAQ symbols...\n"
-                           "Creating output symbols file: out.txt\n"
-                           "Changes written: " +
-                           std::to_string(added) + " added, " +
-                           std::to_string(removed) +
-                           " removed\n"
-                           "Symbols file generation complete\n",
+                .wantOut =
+                    "Downoading NASDAQ symbols...\n"
+                    "Creating output symbols file: out.txt\n"
+                    "Changes written: " +
+                    std::to_string(added) + " added, " +
+                    std::to_string(removed) +
+                    " removed\n"
+                    "Symbols file generation complete\n",
                 .outputBefore = before,
                 .wantOutput = after,
                 .wantFiles = {{"c.txt", lines}}};
@@ -341,8 +425,7 @@ TEST(FormatsTest, ChangesAcrossFormats) {
   const std::string noJsonChanges = "[\n\n]\n";
   const Case kCases[] = {
       row("csv, the same list again", "csv", csv, csv, 0, 0, changesHeader),
-      row("json, the same list again", "json", json, json, 0, 0,
-          noJsonChanges),
+      row("json, the same list again", "json", json, json, 0, 0, noJsonChanges),
       row("csv after json: both write the byte as UTF-8", "csv", json, csv, 0,
           0, changesHeader),
       row("spaces after csv: the blank splits, the byte is no UTF-8", "spaces",
@@ -377,6 +460,15 @@ TEST(FormatsTest, ChangesAcrossFormats) {
       row("lines whose first symbol is the csv header's text", "lines",
           "symbol,name,exchange,type,source\nAAA\n", "AAA\nB B\n\xe9\n", 2, 1,
           "+B\n+\xe9\n-symbol,name,exchange,type,source\n"),
+      // A removed row is what the old output held, its numbers and true
+      // bare.
+      row("json, a removed row with bare values", "json",
+          "[\n{\"symbol\":\"GONE\",\"name\":7,\"exchange\":\"NYSE\","
+          "\"type\":true,\"source\":null},\n" +
+              json.substr(2),
+          json, 0, 1,
+          "[\n{\"change\":\"removed\",\"symbol\":\"GONE\",\"name\":7,"
+          "\"exchange\":\"NYSE\",\"type\":true,\"source\":null}\n]\n"),
   };
   for (const Case& c : kCases) runCase(c);
   // An empty symbol (a listing's) reads back as itself: the same list

@@ -22,6 +22,7 @@ TEST(InputFilesTest, SymbolsFiles) {
       {"b.txt", "msft\tIBM GE\nT"},
       {"empty.txt", "# nothing here\n\n"},
       {"excel.txt", "\xEF\xBB\xBF# saved by Excel\r\nAAPL,MSFT\r\n"},
+      {"sheet2.txt", "\xEF\xBB\xBF# saved by Excel\r\nGE\r\n"},
   };
   const Case kCases[] = {
       {.name = "normal run",
@@ -57,6 +58,11 @@ TEST(InputFilesTest, SymbolsFiles) {
        .files = files,
        .wantOut = created(),
        .wantOutput = "AAPL MSFT IBM GE T "},
+      {.name = "each of two files saved with a byte-order mark",
+       .args = {"-o", "out.txt", "excel.txt", "sheet2.txt"},
+       .files = files,
+       .wantOut = created(),
+       .wantOutput = "AAPL MSFT GE "},
       // Standard input closed: the files open at descriptor 0.
       {.name = "standard input closed",
        .args = {"-o", "out.txt", "b.txt"},

@@ -305,6 +305,20 @@ TEST(NotationsTest, EachNotation) {
              .wantOutput = nasdaq + c.want,
              .wantRequests = {{kNasdaqListedPath, kOtherListedPath}}});
   }
+  // --normalize: the symbols of every file as the listings write them, a
+  // comment after a blank in each file.
+  runCase(
+      {.name = "--normalize, two files",
+       .args = {"-nqa", "--normalize", "-o", "out.txt", "mine.txt", "more.txt"},
+       .files = {{"mine.txt", "brk.b aig+ # mine\n"},
+                 {"more.txt", "nvda # buy on dip\nbrk/b\n"}},
+       .source = Source::kDirectory,
+       .answers = kBothFiles,
+       .wantOut = kProgressAll + created(),
+       .wantOutput = nasdaq +
+                     "AA-P IMO XYZ-R AETF BRK-B ABR-PD AIG-W XYZ-U GE NETF "
+                     "AIG+ NVDA ",
+       .wantRequests = {{kNasdaqListedPath, kOtherListedPath}}});
   for (const auto& [notationName, want] :
        {std::pair{"dash", "BRK-B SPY-PC "}, {"none", "BRK/B SPY^C "}}) {
     runCase({.name = std::string("listing host, ") + notationName,

@@ -490,4 +490,31 @@ TEST(OutputFileTest, ALongRowIsWrittenAsItIsMade) {
                          "\"source\":null}\n]\n"});
 }
 
+// A text kept beside a symbol costs its size once: a 16 MiB Symbol in
+// nasdaqlisted.txt, kept three times (the symbol, listing_symbol and
+// nasdaq_symbol), is downloaded, kept and written in csv within 178 MB of
+// address space (it takes some 155 MB; a record that grew by doubling and
+// was then copied took some 195 MB).
+TEST(OutputFileTest, ATextKeptBesideASymbolCostsItsSizeOnce) {
+  if (kSanitized) {
+    GTEST_SKIP() << "the sanitizers need more address space than the limit";
+  }
+  const std::string symbol(16 << 20, 'A');
+  std::string want = "symbol,listing_symbol,nasdaq_symbol\n";
+  want.reserve(want.size() + 3 * symbol.size() + 3);
+  want.append(symbol).append(",").append(symbol).append(",").append(symbol);
+  want += "\n";
+  runCase({.name = "a 16 MiB symbol kept three times",
+           .args = {"-q", "--format", "csv", "--columns",
+                    "symbol,listing_symbol,nasdaq_symbol", "-o", "out.txt"},
+           .source = Source::kDirectory,
+           .answers = {{kNasdaqListedPath,
+                        {200, directoryFile(kNasdaqListedHeader,
+                                            {symbol + "|Big Co|Q|N|N|100|N|N"},
+                                            "\n")}}},
+           .options = {.memoryLimitKb = 178'000},
+           .wantOut = "Downoading NASDAQ symbols...\n" + created(),
+           .wantOutput = want});
+}
+
 }  // namespace

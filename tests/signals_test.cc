@@ -87,17 +87,29 @@ std::string endedBy(int signal, const std::string& what) {
 // A signal while a listing downloads (a stalled server) ends the run at
 // once with its line: the output as it was, or none.
 TEST(SignalsTest, AnEndSignalWhileDownloadingSaysSo) {
-  for (int signal : kEndSignals) {
-    runCase({.name = strsignal(signal),
-             .args = {"-q", "-o", "out.txt", "--diff", "changes.txt"},
-             .answers = {{kNasdaqPath, Answer(200, listing({"AAA", "BBB"}),
-                                              Fault::kStall)}},
-             .options = {.signal = signal,
-                         .signalAfter = "Downoading NASDAQ symbols...\n"},
-             .wantOut = "Downoading NASDAQ symbols...\n",
-             .wantErr = endedBy(signal, "out.txt and changes.txt are as they "
-                                        "were"),
-             .wantStatus = 128 + signal});
+  static const struct {
+    std::vector<std::string> output;
+    const char* files;
+  } kOutputs[] = {
+      {{"-o", "out.txt", "--diff", "changes.txt"},
+       "out.txt and changes.txt are as they were"},
+      {{"-o", "out.txt"}, "out.txt is as it was"},
+      {{"-o", "-"}, "standard output is as it was"},
+  };
+  for (const auto& o : kOutputs) {
+    std::vector<std::string> args = {"-q"};
+    args.insert(args.end(), o.output.begin(), o.output.end());
+    for (int signal : kEndSignals) {
+      runCase({.name = std::string(strsignal(signal)) + ", " + o.files,
+               .args = args,
+               .answers = {{kNasdaqPath, Answer(200, listing({"AAA", "BBB"}),
+                                                Fault::kStall)}},
+               .options = {.signal = signal,
+                           .signalAfter = "Downoading NASDAQ symbols...\n"},
+               .wantOut = "Downoading NASDAQ symbols...\n",
+               .wantErr = endedBy(signal, o.files),
+               .wantStatus = 128 + signal});
+    }
   }
 }
 

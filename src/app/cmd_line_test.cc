@@ -1,7 +1,6 @@
 #include "app/cmd_line.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +24,7 @@ std::string settings(const CmdLine& c) {
   for (const auto& f : c.symbolsFiles()) files += "[" + f + "]";
   std::string others;
   for (ListingId id : {ListingId::kArca, ListingId::kCboe, ListingId::kIex,
-                        ListingId::kFunds}) {
+                       ListingId::kFunds}) {
     if (c.listings().contains(id)) {
       others.append("[").append(listing(id).option).append("]");
     }
@@ -291,6 +290,13 @@ TEST(CmdLineTest, RejectedCommandLines) {
        "error: unrecognised option '--max_time'; did you mean "
        "'--max-time'?"},
       {{"symlist", "--xy", "-o", "x"}, "error: unrecognised option '--xy'"},
+      // Two changes are close from a name of six letters on, one below.
+      {{"symlist", "--frmatt", "csv", "-o", "x"},
+       "error: unrecognised option '--frmatt'; did you mean '--format'?"},
+      {{"symlist", "--qiute", "-o", "x"},
+       "error: unrecognised option '--qiute'"},
+      {{"symlist", "--qiuet", "-o", "x"},
+       "error: unrecognised option '--qiuet'; did you mean '--quiet'?"},
       // Filters that no listed row can pass.
       {{"symlist", "--types", "etf", "--excludeetfs", "-o", "x"},
        "error: option '--excludeetfs' cannot be given with '--types etf': "
@@ -494,6 +500,37 @@ TEST(CommandWordsTest, AsksForVersionByAnyWordThatNamesTheOption) {
         << testing::PrintToString(c.words);
   }
   EXPECT_EQ(versionLine(), "symlist " SYMLIST_VERSION);
+}
+
+// --quiet is known before the parse: where the parser meets it afresh, in
+// full or shortened, also where a later option starts as it does and the
+// age rule gives the shortened name to --quiet.
+TEST(CommandWordsTest, AsksForQuietWhereTheParserMeetsTheOption) {
+  const OptionTable real("host");
+  const OptionTable later(
+      {{OptionId::kQuiet, "quiet", 0, nullptr, "", OptionKind::kSwitch, 4},
+       {OptionId::kHelp, "quietly", 0, nullptr, "", OptionKind::kSwitch, 7}});
+  static const struct {
+    bool later;  // the table with a later "quietly"
+    Words words;
+    bool want;
+  } kCases[] = {
+      {false, {"symlist", "--quiet"}, true},
+      {false, {"symlist", "-o", "x", "--qu", "a.txt"}, true},
+      {false, {"symlist", "-o", "--quiet"}, false},  // the output's name
+      {false, {"symlist", "--", "--quiet"}, false},  // a file
+      {false, {"symlist", "--quiet=yes"}, false},
+      {false, {"symlist", "--quieter"}, false},
+      {true, {"symlist", "--qui"}, true},
+      {true, {"symlist", "--quietly"}, false},
+  };
+  for (const auto& c : kCases) {
+    const std::vector<const char*> argv = argvOf(c.words);
+    EXPECT_EQ(
+        CommandWords(argv, "symlist", c.later ? later : real).asksForQuiet(),
+        c.want)
+        << testing::PrintToString(c.words);
+  }
 }
 
 TEST(CommandWordsTest, RemovesAtMostTheFirstWordHoldingTheTitle) {

@@ -215,7 +215,6 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 const OptionRow* OptionTable::closest(std::string_view word) const {
   if (!word.starts_with("--")) return nullptr;
   const std::string_view name = word.substr(2, word.find('=') - 2);
-  if (name.size() < 2) return nullptr;
   // Words run together or apart: exclude-etfs, exclude_etfs.
   std::string joined(name);
   std::erase_if(joined, [](char c) { return c == '-' || c == '_'; });

@@ -48,7 +48,8 @@ TEST(OptionTableTest, EachOptionCameWhenTheHistorySays) {
 // the whole name of the option, or "" where the parser finds it ambiguous
 // or finds none.
 std::string namedInRun(const OptionTable& table, const std::string& word) {
-  const std::vector<const char*> argv = argvOf({"symlist", word});
+  const std::vector<std::string> words = {"symlist", word};
+  const std::vector<const char*> argv = argvOf(words);
   const std::string prepared =
       CommandWords(argv, "symlist", table).prepared().at(0).substr(2);
   try {

@@ -8,17 +8,3 @@ void SymbolDetails::keep(ColumnSet kept) {
     }
   }
 }
-
-void SymbolDetails::appendField(std::optional<std::string_view> text) {
-  std::size_t length = text ? text->size() + 1 : 0;
-  for (; length >= 0x80; length >>= 7) {
-    record_ += static_cast<char>(0x80 | (length & 0x7f));
-  }
-  record_ += static_cast<char>(length);
-  if (text) record_ += *text;
-}
-
-void SymbolDetails::endEntry(std::optional<SecurityType> type) {
-  records_.push_back(record_);
-  types_.push_back(type ? static_cast<std::uint8_t>(*type) : kNone);
-}

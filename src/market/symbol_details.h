@@ -12,13 +12,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "market/columns.h"
 #include "market/security_types.h"
-#include "symbols/symbol_list.h"
+#include "symbols/text_records.h"
 
 class SymbolDetails {
  public:
@@ -38,11 +39,17 @@ class SymbolDetails {
   // no more than its kept texts.
   template <typename TextOf>
   void add(std::optional<SecurityType> type, const TextOf& textOf) {
-    record_.clear();
+    std::array<TextRecords::Field, kColumns.size()> texts;
     for (std::size_t k = 0; k < keptTexts_; ++k) {
-      appendField(textOf(textColumns_[k]));
+      texts[k].text = textOf(textColumns_[k]);
     }
-    endEntry(type);
+    types_.push_back(type ? static_cast<std::uint8_t>(*type) : kNone);
+    try {
+      records_.add(std::span(texts.data(), keptTexts_));
+    } catch (...) {
+      types_.pop_back();  // nothing half added
+      throw;
+    }
   }
 
   std::size_t size() const { return types_.size(); }
@@ -56,45 +63,24 @@ class SymbolDetails {
   // order of kColumns; text is a std::optional<std::string_view>.
   template <typename Take>
   void forEachText(std::size_t i, const Take& take) const {
-    const std::string_view record = records_[i];
-    std::size_t at = 0;
-    for (std::size_t k = 0; k < keptTexts_; ++k) {
-      std::size_t length = 0;
-      for (unsigned shift = 0;; shift += 7) {
-        const auto group = static_cast<unsigned char>(record[at++]);
-        length |= std::size_t{group & 0x7fu} << shift;
-        if (group < 0x80) break;
-      }
-      if (length == 0) {
-        take(textColumns_[k], std::optional<std::string_view>());
-        continue;
-      }
-      take(textColumns_[k],
-           std::optional<std::string_view>(record.substr(at, length - 1)));
-      at += length - 1;
-    }
+    records_.forEach(i, keptTexts_,
+                     [&](std::size_t k, const TextRecords::Field& field) {
+                       take(textColumns_[k], field.text);
+                     });
   }
 
  private:
   static constexpr std::uint8_t kNone = 0xff;
   static_assert(kSecurityTypes.size() < kNone, "a type fits one byte");
 
-  // Appends one column's field to record_, and ends the entry.
-  void appendField(std::optional<std::string_view> text);
-  void endEntry(std::optional<SecurityType> type);
-
   // The kept columns that have a text, in the order of kColumns.
   std::array<Column, kColumns.size()> textColumns_{};
   std::size_t keptTexts_ = 0;
   // An entry's type (kNone: none).
   std::vector<std::uint8_t> types_;
-  // An entry's kept text columns, in the order of kColumns, in one record
-  // of the list: each column its length + 1 (0 for none) in 7-bit groups,
-  // low group first, the high bit set on each but the last; then its
-  // bytes. One list, not one a column: an entry costs one offset, and a
-  // column one byte more than its text.
-  SymbolList records_;
-  std::string record_;  // the record being made
+  // An entry's kept text columns, in the order of kColumns, in one record:
+  // an entry costs one offset, and a column a byte more than its text.
+  TextRecords records_;
 };
 
 #endif  // SYMLIST_MARKET_SYMBOL_DETAILS_H_

@@ -2,51 +2,37 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <vector>
 
 #include "files/read_to_end.h"
 
 void OldRows::add(const SymbolRow& row) {
-  record_.clear();
-  for (Column id : columns_) {
-    const std::optional<Field>& field = row[static_cast<std::size_t>(id)];
-    if (!field) {
-      record_ += '\0';
-      continue;
+  std::array<TextRecords::Field, kColumns.size()> fields;
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    if (const std::optional<Field>& field =
+            row[static_cast<std::size_t>(columns_[k])]) {
+      fields[k] = {field->text, field->bare};
     }
-    record_ += field->bare ? '\2' : '\1';
-    std::size_t length = field->text.size();
-    for (; length >= 0x80; length >>= 7) {
-      record_ += static_cast<char>(0x80 | (length & 0x7f));
-    }
-    record_ += static_cast<char>(length);
-    record_ += field->text;
   }
-  records_.push_back(record_);
+  records_.add(std::span(fields.data(), columns_.size()));
 }
 
 SymbolRow OldRows::row(std::size_t i) const {
   SymbolRow row;
-  const std::string_view record = records_[i];
-  std::size_t at = 0;
-  for (Column id : columns_) {
-    const char kind = record[at++];
-    if (kind == '\0') continue;
-    std::size_t length = 0;
-    for (unsigned shift = 0;; shift += 7) {
-      const auto group = static_cast<unsigned char>(record[at++]);
-      length |= std::size_t{group & 0x7fu} << shift;
-      if (group < 0x80) break;
-    }
-    row[static_cast<std::size_t>(id)] =
-        Field(record.substr(at, length), kind == '\2');
-    at += length;
-  }
+  records_.forEach(i, columns_.size(),
+                   [&](std::size_t k, const TextRecords::Field& field) {
+                     if (field.text) {
+                       row[static_cast<std::size_t>(columns_[k])] =
+                           Field(*field.text, field.mark);
+                     }
+                   });
   return row;
 }
 
-int readOldSymbols(int fd, SymbolList& symbols, OldRows* rows) {
+int readOldSymbols(int fd, SymbolList& symbols, Format newFormat,
+                   OldRows* rows) {
   std::vector<char> block(1 << 16);
   OutputFormatCheck check;
   if (const int error = readToEnd(
@@ -54,7 +40,7 @@ int readOldSymbols(int fd, SymbolList& symbols, OldRows* rows) {
       error != 0) {
     return error;
   }
-  const Format format = check.finish();
+  const Format format = check.finish(newFormat);
   if (lseek(fd, 0, SEEK_SET) != 0) return errno;
   const std::unique_ptr<OutputReader> reader = readerOf(format, symbols);
   if (rows != nullptr) {

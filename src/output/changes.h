@@ -30,6 +30,7 @@
 #include "readers/output_reader.h"
 #include "symbols/symbol_list.h"
 #include "symbols/symbol_set.h"
+#include "symbols/text_records.h"
 
 // The rows of an old csv or json output, one a symbol in the order of its
 // symbols, each the fields of `columns` that it held. Memory in proportion
@@ -46,20 +47,19 @@ class OldRows {
 
  private:
   std::span<const Column> columns_;
-  // A row's fields of columns_, in their order: each a byte (0 none, 1 a
-  // text, 2 a bare one), then for a text its length in 7-bit groups, low
-  // group first, the high bit on each but the last, then its bytes.
-  SymbolList records_;
-  std::string record_;  // the record being made
+  // A row's fields of columns_, in their order, each marked where bare.
+  TextRecords records_;
 };
 
 // Appends the symbols of the old output, read from `fd` to its end, to
 // `symbols`, and with `rows` their rows, where the old output is csv or
 // json (an old list has none): read once to tell its format
 // (OutputFormatCheck), then from its start in that format. Returns 0, or
-// the errno value of a failed read or seek. REQUIRES: `fd` is open on a
-// regular file, at its start.
-int readOldSymbols(int fd, SymbolList& symbols, OldRows* rows = nullptr);
+// the errno value of a failed read or seek. A text that reads both ways is
+// read as `newFormat` settles it (OutputFormatCheck). REQUIRES: `fd` is
+// open on a regular file, at its start.
+int readOldSymbols(int fd, SymbolList& symbols, Format newFormat,
+                   OldRows* rows = nullptr);
 
 // How many symbols came and went.
 struct Changes {

@@ -82,11 +82,11 @@ TEST(ReadOldSymbolsTest, SplitsAtBlanksAndLineEnds) {
   const int fd = open(dir.file("old.txt").c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   SymbolList symbols;
-  EXPECT_EQ(readOldSymbols(fd, symbols), 0);
+  EXPECT_EQ(readOldSymbols(fd, symbols, Format::kSpaces), 0);
   close(fd);
   EXPECT_EQ(symbolsOf(symbols), want);
   SymbolList none;
-  EXPECT_EQ(readOldSymbols(-1, none), EBADF);
+  EXPECT_EQ(readOldSymbols(-1, none, Format::kSpaces), EBADF);
 }
 
 }  // namespace

@@ -27,13 +27,20 @@ void writeCsvRow(const SymbolRow& row, std::span<const Column> columns,
     if (i > 0 || !first.empty()) out.put(',');
     const std::optional<Field>& field =
         row[static_cast<std::size_t>(columns[i])];
-    if (!field) continue;
+    if (!field || field->text.empty()) {
+      // A row of one empty field would be an empty line, which readers
+      // take for no row.
+      if (columns.size() == 1 && first.empty()) out.put("\"\"");
+      continue;
+    }
     const bool quoted = needsQuotes(field->text);
     if (quoted) out.put('"');
-    writeUtf8(field->text, out, [](char c, RowSink& to) {
-      if (c == '"') to.put('"');
-      to.put(c);
-    });
+    writeUtf8(
+        field->text, out, [](char c) { return c != '"'; },
+        [](char c, RowSink& to) {
+          if (c == '"') to.put('"');
+          to.put(c);
+        });
     if (quoted) out.put('"');
   }
   out.put('\n');

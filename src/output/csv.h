@@ -19,7 +19,8 @@ void writeCsvHeader(std::span<const Column> columns, RowSink& out,
                     std::string_view first = {});
 
 // Writes the csv line of `row`'s `columns`, after a field `first` where
-// that is not empty (a change's "added" or "removed").
+// that is not empty (a change's "added" or "removed"). A row of one column
+// whose field is empty is written "", never as an empty line.
 void writeCsvRow(const SymbolRow& row, std::span<const Column> columns,
                  RowSink& out, std::string_view first = {});
 

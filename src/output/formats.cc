@@ -42,11 +42,19 @@ void OutputFormatCheck::feed(std::string_view piece) {
   }
 }
 
-Format OutputFormatCheck::finish() {
+Format OutputFormatCheck::finish(Format newFormat) {
+  Format found = Format::kSpaces;
   for (Candidate& candidate : candidates_) {
     if (candidate.check->refused()) continue;
     candidate.check->finish();
-    if (candidate.check->valid()) return candidate.format;
+    if (!candidate.check->valid()) continue;
+    // A text that is also a list is read as the new run writes.
+    if (!candidate.check->symbolAlone() || format(newFormat).showsDetails) {
+      found = candidate.format;
+    }
+    break;
   }
-  return Format::kSpaces;
+  // What the checks held (a long field) is let go before the text is read.
+  candidates_.clear();
+  return found;
 }

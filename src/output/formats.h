@@ -27,10 +27,10 @@
 #include "market/columns.h"
 #include "output/csv.h"
 #include "output/json.h"
+#include "output/plain_list.h"
 #include "readers/csv_reader.h"
 #include "readers/json_reader.h"
 #include "readers/output_reader.h"
-#include "output/plain_list.h"
 #include "support/tables.h"
 #include "symbols/symbol_list.h"
 
@@ -139,15 +139,19 @@ inline std::unique_ptr<OutputReader> readerOf(Format id, SymbolList& symbols) {
 
 // The format of an old output, told by reading it whole: the first format
 // that claims old outputs whose reader finds the whole text in its shape,
-// else kSpaces, which stands for spaces and lines alike.
+// else kSpaces, which stands for spaces and lines alike. A text that reads
+// both ways, symlist's csv of the symbol column alone and a list that
+// --lines wrote whose first symbol is "symbol", is settled by the new
+// run's format: a list where the new run writes a list.
 class OutputFormatCheck {
  public:
   OutputFormatCheck();
 
   // Takes the next piece of the text.
   void feed(std::string_view piece);
-  // Ends the text and returns its format.
-  Format finish();
+  // Ends the text and returns its format, for a new run in `newFormat`.
+  // Call once.
+  Format finish(Format newFormat);
 
  private:
   struct Candidate {

@@ -138,6 +138,11 @@ TEST(OutputFormatCheckTest, TheWholeTextTellsTheFormat) {
       {"json, other members and values",
        "[\n{\"name\":null,\"symbol\":\"\\u0041\\\"\",\"type\":\"x\"}\n]\n",
        Format::kJson},
+      // csv of the symbol column alone, also a list that --lines wrote: csv
+      // for a new run in csv or json (below: a list for one in a list).
+      {"csv of the symbol alone", "symbol\nAAPL\nMSFT\n", Format::kCsv},
+      {"csv of the symbol alone, quoted, CR LF", "\"symbol\"\r\n\"AAPL\"\r\n",
+       Format::kCsv},
       // Lists of spaces or lines that start as csv or json do.
       {"lines: the header's text, then a symbol", header + "\nAAPL\n",
        Format::kSpaces},
@@ -183,8 +188,17 @@ TEST(OutputFormatCheckTest, TheWholeTextTellsTheFormat) {
       for (std::size_t at = 0; at < c.text.size(); at += step) {
         check.feed(std::string_view(c.text).substr(at, step));
       }
-      EXPECT_EQ(check.finish(), c.want) << c.name << ", step " << step;
+      EXPECT_EQ(check.finish(Format::kCsv), c.want)
+          << c.name << ", step " << step;
     }
+    // For a new run that writes a list, a text that reads both ways is a
+    // list; the others are read as for any run.
+    OutputFormatCheck check;
+    check.feed(c.text);
+    const bool both = c.text.rfind("symbol\n", 0) == 0 ||
+                      c.text.rfind("\"symbol\"\r\n", 0) == 0;
+    EXPECT_EQ(check.finish(Format::kLines), both ? Format::kSpaces : c.want)
+        << c.name << ", a new run of lines";
   }
 }
 

@@ -5,7 +5,10 @@
 void writeJsonString(std::string_view bytes, RowSink& out) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.put('"');
-  writeUtf8(bytes, out, [](char c, RowSink& to) {
+  const auto plain = [](char c) {
+    return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+  };
+  writeUtf8(bytes, out, plain, [](char c, RowSink& to) {
     if (c == '"' || c == '\\') {
       to.put('\\');
       to.put(c);

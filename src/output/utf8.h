@@ -43,10 +43,22 @@ inline std::size_t utf8Length(std::string_view bytes) {
 
 // Writes `bytes` to `out` as UTF-8, each byte that is no part of valid
 // UTF-8 as its Latin-1 character, and calls escape(c, out) for each ASCII
-// byte instead of writing it.
-template <typename Escape>
-void writeUtf8(std::string_view bytes, RowSink& out, Escape escape) {
+// byte for which plain(c) is false instead of writing it. A run of plain
+// ASCII bytes goes at once.
+template <typename Plain, typename Escape>
+void writeUtf8(std::string_view bytes, RowSink& out, Plain plain,
+               Escape escape) {
   while (!bytes.empty()) {
+    std::size_t run = 0;
+    while (run < bytes.size() &&
+           static_cast<unsigned char>(bytes[run]) < 0x80 && plain(bytes[run])) {
+      ++run;
+    }
+    if (run > 0) {
+      out.put(bytes.substr(0, run));
+      bytes.remove_prefix(run);
+      continue;
+    }
     const std::size_t length = utf8Length(bytes);
     if (length == 1) {
       escape(bytes[0], out);
@@ -66,7 +78,9 @@ void writeUtf8(std::string_view bytes, RowSink& out, Escape escape) {
 // UTF-8 as its Latin-1 character.
 inline void appendUtf8ReadBack(std::string_view bytes, std::string& out) {
   StringRowSink sink(out);
-  writeUtf8(bytes, sink, [](char c, RowSink& to) { to.put(c); });
+  writeUtf8(
+      bytes, sink, [](char) { return true; },
+      [](char c, RowSink& to) { to.put(c); });
 }
 
 #endif  // SYMLIST_OUTPUT_UTF8_H_

@@ -116,11 +116,13 @@ class DetailRows {
 // The symbols that the output file `writer` holds now, and with `rows`
 // their rows, or none when there is no such file.
 SymbolList oldSymbols(const SymbolsFileWriter& writer,
-                      const std::string& outputFile, OldRows* rows) {
+                      const std::string& outputFile, Format newFormat,
+                      OldRows* rows) {
   SymbolList old;
   const UniqueFd fd = writer.openCurrent();
   if (!fd) return old;
-  if (const int error = readOldSymbols(fd.get(), old, rows); error != 0) {
+  if (const int error = readOldSymbols(fd.get(), old, newFormat, rows);
+      error != 0) {
     throw SymbolsFileWriterException(systemReason(outputFile, error));
   }
   return old;
@@ -159,8 +161,8 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
   // The old output is read before anything is put in place, with its rows
   // where the changes have columns.
   OldRows oldRows(options.columns);
-  const SymbolList old =
-      oldSymbols(output, outputFile, kDetails ? &oldRows : nullptr);
+  const SymbolList old = oldSymbols(output, outputFile, options.format,
+                                    kDetails ? &oldRows : nullptr);
   SymbolsFileWriter changesFile(options.diffFile);
   // The changes: in csv and json, rows of the output's columns after a
   // column "change"; else a line "+SYMBOL" or "-SYMBOL".
@@ -196,8 +198,8 @@ std::optional<Changes> writeIn(Layout layout, SymbolsFileWriter& output,
       [&](std::string_view text, std::size_t i) {
         if constexpr (kDetails) {
           // What the old output held, where it has rows of its own.
-          SymbolRow row = old.size() == oldRows.size() ? oldRows.row(i)
-                                                       : SymbolRow();
+          SymbolRow row =
+              old.size() == oldRows.size() ? oldRows.row(i) : SymbolRow();
           row[static_cast<std::size_t>(Column::kSymbol)] = Field(text);
           changes.row(changesFile, row, "removed");
         } else {

@@ -42,6 +42,7 @@ class CsvSymbolReader final : public OutputReader {
   void finish() override;
   bool valid() const override { return valid_ && headerDone_; }
   bool refused() const override { return !valid_; }
+  bool symbolAlone() const override { return headerDone_ && columns_ == 1; }
 
   // Whether the header, once read, named a symbol column (for a table whose
   // reader was given a test of its names).
@@ -86,7 +87,7 @@ class CsvSymbolReader final : public OutputReader {
   // The column that each field of the header names, where rows are
   // wanted; none for a name that is no column or names one again.
   std::vector<std::optional<Column>> headerColumns_;
-  std::string field_;               // the field being read, where kept
+  std::string field_;  // the field being read, where kept
 };
 
 #endif  // SYMLIST_READERS_CSV_READER_H_

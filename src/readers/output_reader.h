@@ -25,7 +25,9 @@ class OutputReader {
   // whether the text is in its format.
   explicit OutputReader(SymbolList* symbols) {
     if (symbols != nullptr) {
-      take_ = [symbols](std::string_view symbol) { symbols->push_back(symbol); };
+      take_ = [symbols](std::string_view symbol) {
+        symbols->push_back(symbol);
+      };
     }
   }
   // A reader that hands each symbol to `take`.
@@ -45,6 +47,10 @@ class OutputReader {
   virtual bool valid() const { return true; }
   // Whether the text so far rules the format out, whatever follows.
   virtual bool refused() const { return false; }
+  // Whether its rows hold the symbol alone, each on a line of its own:
+  // such a text is also a list that --lines may have written, whose first
+  // symbol is the header's.
+  virtual bool symbolAlone() const { return false; }
 
   // Where each row goes, with every field the text gives it, where rows are
   // wanted (set before the first piece): a csv field as its text, none
@@ -60,16 +66,20 @@ class OutputReader {
 
   bool rowsWanted() const { return static_cast<bool>(takeRow_); }
   // Gives column `id` of the row being read `text`, written bare or not.
-  void rowField(Column id, std::string_view text, bool bare) {
+  // The text is taken, not copied (a long field costs its size once), and
+  // `text` is left empty.
+  void rowField(Column id, std::string& text, bool bare) {
     const auto i = static_cast<std::size_t>(id);
-    rowTexts_[i].assign(text);
+    rowTexts_[i].swap(text);
+    text.clear();
     rowKinds_[i] = bare ? kBare : kText;
   }
   // Hands the row on, and starts the next.
   void endOfRow() {
     SymbolRow row;
     for (std::size_t i = 0; i < row.size(); ++i) {
-      if (rowKinds_[i] != kNone) row[i] = Field(rowTexts_[i], rowKinds_[i] == kBare);
+      if (rowKinds_[i] != kNone)
+        row[i] = Field(rowTexts_[i], rowKinds_[i] == kBare);
     }
     if (takeRow_) takeRow_(row);
     rowKinds_.fill(kNone);

@@ -39,13 +39,20 @@ void DirectoryScanner::feed(std::string_view piece) {
 
 std::size_t DirectoryScanner::scan(std::string_view text) {
   std::size_t done = 0;
+  // The line carried from the last piece holds no LF in its first seen_
+  // bytes: a long row is searched once, not once a piece.
+  std::size_t from = seen_;
   for (;;) {
-    const void* lf = std::memchr(text.data() + done, '\n', text.size() - done);
-    if (lf == nullptr) return done;
+    const void* lf = std::memchr(text.data() + from, '\n', text.size() - from);
+    if (lf == nullptr) {
+      seen_ = text.size() - done;
+      return done;
+    }
     const auto end =
         static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
     line(text.substr(done, end - done));
     done = end + 1;
+    from = done;
   }
 }
 

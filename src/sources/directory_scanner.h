@@ -214,6 +214,7 @@ class DirectoryScanner {
   // Column (kNone: the file gives none).
   std::array<std::size_t, kColumns.size()> detailAt_{};
   PieceCarry carry_;
+  std::size_t seen_ = 0;  // bytes of the carried line searched for its LF
   std::vector<std::string_view> fields_;
   std::string symbol_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -37,6 +38,28 @@ Scanned scan(DirectoryFile file, const std::string& text,
 
 constexpr DirectoryFile kNasdaqListed = DirectoryFile::kNasdaqListed;
 constexpr DirectoryFile kOtherListed = DirectoryFile::kOtherListed;
+
+// A row of any length, arriving in small pieces, is searched for its line
+// end once: a scan that searched the carried row again at each piece would
+// take minutes here, past this test's time-out (found by an attack on long
+// rows).
+TEST(DirectoryScannerTest, LongRowsInSmallPiecesEndFast) {
+  const std::string row =
+      std::string(32'000'000, 'Z') + "|Long Co|Q|N|N|100|N|N";
+  const std::string text = directoryFile(kNasdaqListedHeader, {row}, "\n");
+  std::array<SymbolList, kListingCount> lists;
+  DirectoryScanner::Targets targets;
+  for (std::size_t i = 0; i < kListingCount; ++i) targets[i] = &lists[i];
+  DirectoryScanner scanner(kNasdaqListed, {}, targets);
+  for (std::size_t at = 0; at < text.size(); at += 128) {
+    scanner.feed(std::string_view(text).substr(at, 128));
+  }
+  scanner.finish();
+  const SymbolList& nasdaq =
+      lists[static_cast<std::size_t>(ListingId::kNasdaq)];
+  ASSERT_EQ(nasdaq.size(), 1u);
+  EXPECT_EQ(nasdaq[0].size(), 32'000'000u);
+}
 
 TEST(DirectoryScannerTest, AcceptedFiles) {
   static const struct {
@@ -231,6 +254,42 @@ TEST(DirectoryScannerTest, RejectedFiles) {
         EXPECT_EQ(e.reason(), c.want) << c.name << ", cut at " << cut;
       }
     }
+  }
+}
+
+// Every column of a file's header is required, those symlist does not read
+// (NextShares, Category, Pricing Agent) too: a file without one is in
+// another shape than the one its columns are read by.
+TEST(DirectoryScannerTest, EachColumnOfTheHeaderIsRequired) {
+  static const struct {
+    DirectoryFile file;
+    std::string header;
+  } kFiles[] = {
+      {kNasdaqListed, kNasdaqListedHeader},
+      {kOtherListed, kOtherListedHeader},
+      {DirectoryFile::kMutualFunds,
+       "Fund Symbol|Fund Name|Fund Family Name|Type|Category|Pricing Agent"},
+  };
+  for (const auto& f : kFiles) {
+    const std::size_t width = std::count(f.header.begin(), f.header.end(), '|');
+    std::string row(width, '|');
+    row.insert(0, "A");
+    for (std::size_t start = 0; start < f.header.size();) {
+      const std::size_t end =
+          std::min(f.header.find('|', start), f.header.size());
+      const std::string name = f.header.substr(start, end - start);
+      std::string renamed = f.header;
+      renamed.insert(end, "s");
+      try {
+        scan(f.file, directoryFile(renamed, {row}, "\n"));
+        ADD_FAILURE() << name << ": a header without it was accepted";
+      } catch (const DirectoryFormatError& e) {
+        EXPECT_EQ(e.reason(), "no column \"" + name + "\" in the header line");
+      }
+      start = end + 1;
+    }
+    EXPECT_NO_THROW(scan(f.file, directoryFile(f.header, {row}, "\n")))
+        << f.header;
   }
 }
 

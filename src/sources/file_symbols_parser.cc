@@ -44,8 +44,7 @@ bool namesSymbolColumn(std::string_view name) {
 // symbol column; none where it is no table's header.
 std::optional<char> tableSeparator(std::string_view line) {
   for (const char separator : {',', ';'}) {
-    CsvSymbolReader header(OutputReader::Take(), separator,
-                           namesSymbolColumn);
+    CsvSymbolReader header(OutputReader::Take(), separator, namesSymbolColumn);
     header.feed(line);
     header.finish();
     if (header.hasSymbolColumn()) return separator;
@@ -82,8 +81,8 @@ bool FileSymbolsParser::readFile(const std::string& name) {
   name_ = name;
   // "-" is standard input, which is not the parser's to close.
   const bool standardInput = name == "-";
-  const UniqueFd opened(standardInput ? -1
-                                      : open(name.c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd opened(
+      standardInput ? -1 : open(name.c_str(), O_RDONLY | O_CLOEXEC));
   if (!standardInput && !opened) {
     throw vorlan::FileSymbolsParserException(systemReason(name, errno));
   }
@@ -95,12 +94,12 @@ bool FileSymbolsParser::readFile(const std::string& name) {
   struct stat info;
   if (unique_ && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     constexpr std::size_t kGuessedAtMost = std::size_t{1} << 20;
-    unique_->expect(std::min(static_cast<std::size_t>(info.st_size) / 16,
-                             kGuessedAtMost));
+    unique_->expect(
+        std::min(static_cast<std::size_t>(info.st_size) / 16, kGuessedAtMost));
   }
   block_.resize(kBlockSize);
-  const int error = readToEnd(fd, block_,
-                              [this](std::string_view piece) { feed(piece); });
+  const int error =
+      readToEnd(fd, block_, [this](std::string_view piece) { feed(piece); });
   // A directory or an I/O error must not pass for a short file.
   if (error != 0) {
     throw vorlan::FileSymbolsParserException(
@@ -154,8 +153,7 @@ void FileSymbolsParser::take(std::string_view piece) {
     if (first.ends_with('\r')) first.remove_suffix(1);
     const bool complete =
         head_.size() >= kHeadLimit ||
-        (end != std::string::npos &&
-         (first != "[" || head_.size() > end + 1));
+        (end != std::string::npos && (first != "[" || head_.size() > end + 1));
     if (complete) {
       decide(false);
       read(piece);
@@ -183,11 +181,12 @@ void FileSymbolsParser::decide(bool atEnd) {
     valueEnds_.push_back(values_.size());
   };
   kind_ = Kind::kWords;
-  if (end != std::string_view::npos && first == "[" &&
-      head.size() > end + 1 && (head[end + 1] == '{' || head[end + 1] == ']')) {
+  if (end != std::string_view::npos && first == "[" && head.size() > end + 1 &&
+      (head[end + 1] == '{' || head[end + 1] == ']')) {
     kind_ = Kind::kJson;
     table_ = std::make_unique<JsonSymbolReader>(takeValue);
-  } else if (head.size() < kHeadLimit && (end != std::string_view::npos || atEnd)) {
+  } else if (head.size() < kHeadLimit &&
+             (end != std::string_view::npos || atEnd)) {
     if (const std::optional<char> separator = tableSeparator(first)) {
       kind_ = Kind::kTable;
       table_ = std::make_unique<CsvSymbolReader>(takeValue, *separator,
@@ -257,7 +256,9 @@ std::size_t FileSymbolsParser::scan(std::string_view text, bool atEnd) {
   // A line that an earlier piece began goes on to its LF; then the whole
   // lines go at once, and the rest as it comes.
   if (!scan_.lineStart || scan_.comment || scan_.tokenSeen > 0) {
-    const std::size_t lf = text.find('\n');
+    // A token carried from the last piece holds no LF: a long one is
+    // searched once, not once a piece.
+    const std::size_t lf = text.find('\n', scan_.tokenSeen);
     const bool lineEnds = lf != std::string_view::npos;
     done = scanTokens(lineEnds ? text.substr(0, lf + 1) : text,
                       atEnd && !lineEnds, scan_, tokens_);
@@ -290,8 +291,8 @@ void FileSymbolsParser::store(std::string_view text) {
   }
   std::size_t start = 0;
   for (std::size_t i = 0; i < tokens_.size(); ++i) {
-    tokens_[i] = std::string_view(normalized_).substr(
-        start, normalizedEnds_[i] - start);
+    tokens_[i] =
+        std::string_view(normalized_).substr(start, normalizedEnds_[i] - start);
     start = normalizedEnds_[i];
   }
   keep(normalized_);

@@ -141,7 +141,8 @@ TEST(FileSymbolsParserTest, TablesAndSymlistsOwnOutputs) {
       {"symbol,name,exchange,type,source\nAAPL,\"Apple, Inc.\",NASDAQ,common,\n"
        "MINE,,,,a.txt\n",
        {"AAPL", "MINE"}},
-      {"[\n{\"symbol\":\"AAPL\",\"name\":null},\n{\"symbol\":\"B\\u00e9\"}\n]\n",
+      {"[\n{\"symbol\":\"AAPL\",\"name\":null},\n{\"symbol\":\"B\\u00e9\"}\n]"
+       "\n",
        {"AAPL", "B\xc3\xa9"}},
       {"[\r\n]\r\n", {}},
       // Words: no symbol or ticker column, or the first line no header.
@@ -188,7 +189,8 @@ TEST(FileSymbolsParserTest, NormalizedSymbols) {
       {"abr^d", Notation::kCqs, {"ABR^D"}},
       // A '#' after a blank or a tab starts a comment; elsewhere it is a
       // byte of the symbol.
-      {"nvda   # buy on dip, hold\nibm\t#x\n#c\nA#B,#C", Notation::kDash,
+      {"nvda   # buy on dip, hold\nibm\t#x\n#c\nA#B,#C",
+       Notation::kDash,
        {"NVDA", "IBM", "A#B", "#C"}},
       // Values of a table are normalized too.
       {"Ticker\nbrk.b\n\"a # b\"\n", Notation::kDash, {"BRK-B", "A # B"}},
@@ -214,14 +216,15 @@ TEST(FileSymbolsParserTest, NormalizedSymbols) {
 
 // Spreadsheets and other binary documents are refused, saying what to do.
 TEST(FileSymbolsParserTest, BinaryDocumentsAreRefused) {
-  static const char* const kStarts[] = {"PK\x03\x04rest", "\xD0\xCF\x11\xE0\xA1",
-                                        "%PDF-1.7\n"};
+  static const char* const kStarts[] = {"PK\x03\x04rest",
+                                        "\xD0\xCF\x11\xE0\xA1", "%PDF-1.7\n"};
   for (const char* start : kStarts) {
     EXPECT_THROW(parseText(start), vorlan::FileSymbolsParserException)
         << testing::PrintToString(start);
   }
   // Their starts within a text, or cut short, are words.
-  EXPECT_EQ(parseText("A PK\x03\x04\n%PDF"), (Symbols{"A", "PK\x03\x04", "%PDF"}));
+  EXPECT_EQ(parseText("A PK\x03\x04\n%PDF"),
+            (Symbols{"A", "PK\x03\x04", "%PDF"}));
   EXPECT_EQ(parseText("PK\x03"), (Symbols{"PK\x03"}));
 }
 
@@ -269,6 +272,17 @@ TEST(FileSymbolsParserTest, RandomTextsInRandomPiecesAgreeWithAPlainReading) {
 TEST(FileSymbolsParserTest, VeryLongLineIsOneSymbol) {
   const std::string symbol(5'000'000, 'Z');
   EXPECT_EQ(parseText("A " + symbol + " B"), (Symbols{"A", symbol, "B"}));
+}
+
+// A token of any length, read in blocks, is searched for its line end
+// once: a parser that searched the carried token again at each block would
+// take minutes here, past this test's time-out.
+TEST(FileSymbolsParserTest, LongTokensInBlocksEndFast) {
+  const std::string token(40'000'000, 'T');
+  std::vector<std::size_t> cuts;
+  for (std::size_t at = 1024; at < token.size(); at += 1024) cuts.push_back(at);
+  EXPECT_EQ(parseText("A\n" + token + "\nB", true, cuts),
+            (Symbols{"A", token, "B"}));
 }
 
 TEST(FileSymbolsParserTest,

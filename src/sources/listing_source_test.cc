@@ -101,11 +101,11 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
       {hostUrl(kAmexPath), listing({"GLD"})},
       {hostUrl(kNysePath), listing({"IBM", "T:W"})},
   };
-  EXPECT_EQ(fetched(host, bodies, {ListingId::kNyse, ListingId::kNasdaq}),
-            (std::vector<std::string>{
-                "announce NASDAQ", "get " + hostUrl(kNasdaqPath),
-                "announce NYSE", "get " + hostUrl(kNysePath), "AAPL", "BRK-B",
-                "IBM", "T-PW"}));
+  EXPECT_EQ(
+      fetched(host, bodies, {ListingId::kNyse, ListingId::kNasdaq}),
+      (std::vector<std::string>{
+          "announce NASDAQ", "get " + hostUrl(kNasdaqPath), "announce NYSE",
+          "get " + hostUrl(kNysePath), "AAPL", "BRK-B", "IBM", "T-PW"}));
   // A listing's names are its rows' first fields; it has no types.
   EXPECT_EQ(fetched(host, bodies, {ListingId::kNyse, ListingId::kAmex},
                     {.details = SymbolDetails::kDefaultDetails}),
@@ -116,13 +116,12 @@ TEST(ListingHostTest, FetchesEachExchangeInTheOrderOfWork) {
   // A failure in the middle: nothing after it is asked for.
   std::map<std::string, std::string> noAmex = bodies;
   noAmex.erase(hostUrl(kAmexPath));
-  EXPECT_EQ(
-      fetched(host, noAmex,
-              {ListingId::kNasdaq, ListingId::kAmex, ListingId::kNyse}),
-      (std::vector<std::string>{
-          "announce NASDAQ", "get " + hostUrl(kNasdaqPath), "announce AMEX",
-          "get " + hostUrl(kAmexPath),
-          "failed: " + hostUrl(kAmexPath) + ": HTTP status 404"}));
+  EXPECT_EQ(fetched(host, noAmex,
+                    {ListingId::kNasdaq, ListingId::kAmex, ListingId::kNyse}),
+            (std::vector<std::string>{
+                "announce NASDAQ", "get " + hostUrl(kNasdaqPath),
+                "announce AMEX", "get " + hostUrl(kAmexPath),
+                "failed: " + hostUrl(kAmexPath) + ": HTTP status 404"}));
 }
 
 TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
@@ -131,15 +130,14 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
       {hostUrl(kNasdaqListedPath), nasdaqListed()},
       {hostUrl(kOtherListedPath), otherListed()},
   };
-  EXPECT_EQ(
-      fetched(directory, bodies,
-              {ListingId::kIex, ListingId::kAmex, ListingId::kNasdaq},
-              {.excludeEtfs = true}),
-      (std::vector<std::string>{
-          "announce NASDAQ", "get " + hostUrl(kNasdaqListedPath),
-          "announce AMEX", "get " + hostUrl(kOtherListedPath), "announce IEX",
-          "AAPL", "GOOGL", "ACAHW", "ACAHU", "ACAHR", "AA-P", "IMO", "XYZ-R",
-          "IEXG", "IEXE-PA"}));
+  EXPECT_EQ(fetched(directory, bodies,
+                    {ListingId::kIex, ListingId::kAmex, ListingId::kNasdaq},
+                    {.excludeEtfs = true}),
+            (std::vector<std::string>{
+                "announce NASDAQ", "get " + hostUrl(kNasdaqListedPath),
+                "announce AMEX", "get " + hostUrl(kOtherListedPath),
+                "announce IEX", "AAPL", "GOOGL", "ACAHW", "ACAHU", "ACAHR",
+                "AA-P", "IMO", "XYZ-R", "IEXG", "IEXE-PA"}));
   // What describes each symbol keeps its symbol's place: the exchanges that
   // wait for their turn take theirs along, and --types holds for both.
   EXPECT_EQ(fetched(directory, bodies,
@@ -156,13 +154,13 @@ TEST(SymbolDirectoryTest, FetchesEachFileOnceAtTheTurnOfItsFirstExchange) {
                 "IEXG|IEX Listed Co|IEX|common",
                 "IEXE-PA|IEX Listed Co, Series A Preferred|IEX|preferred"}));
   // A file that is not in the directory's shape is a failed download.
-  EXPECT_EQ(fetched(directory,
-                    {{hostUrl(kOtherListedPath), "no|header\nat all\n"}},
-                    {ListingId::kNyse}),
-            (std::vector<std::string>{
-                "announce NYSE", "get " + hostUrl(kOtherListedPath),
-                "failed: " + hostUrl(kOtherListedPath) +
-                    ": no column \"ACT Symbol\" in the header line"}));
+  EXPECT_EQ(
+      fetched(directory, {{hostUrl(kOtherListedPath), "no|header\nat all\n"}},
+              {ListingId::kNyse}),
+      (std::vector<std::string>{
+          "announce NYSE", "get " + hostUrl(kOtherListedPath),
+          "failed: " + hostUrl(kOtherListedPath) +
+              ": no column \"ACT Symbol\" in the header line"}));
 }
 
 // Every exchange alone, mixes and all six, each plain, without ETFs, in the
@@ -235,8 +233,7 @@ TEST(SymbolDirectoryTest, EveryType) {
     for (const TypedRow& r : kTypedRows) {
       if (types.contains(*securityTypeNamed(r.type))) want.push_back(r.symbol);
     }
-    EXPECT_EQ(fetched(directory, bodies,
-                      {ListingId::kNasdaq, ListingId::kNyse},
+    EXPECT_EQ(fetched(directory, bodies, {ListingId::kNasdaq, ListingId::kNyse},
                       {.types = types}),
               want);
   }
@@ -268,11 +265,14 @@ TEST(ListingSourceTest, WhatEachSourceRefuses) {
       {{ListingId::kCboe},
        {},
        "--cboe: Cboe BZX is not served by a listing host"},
-      {{ListingId::kNasdaq}, {.excludeEtfs = true},
+      {{ListingId::kNasdaq},
+       {.excludeEtfs = true},
        "--excludeetfs: a listing host's listings do not mark ETFs"},
-      {{ListingId::kNasdaq}, {.types = TypeSet{SecurityType::kCommon}},
+      {{ListingId::kNasdaq},
+       {.types = TypeSet{SecurityType::kCommon}},
        "--types: a listing host's listings do not mark security types"},
-      {{ListingId::kNasdaq}, {.notation = Notation::kCqs},
+      {{ListingId::kNasdaq},
+       {.notation = Notation::kCqs},
        "--rewrite cqs: a listing host's listings carry the listing notation "
        "alone"},
   };
@@ -339,6 +339,8 @@ TEST(ListingSourceTest, UrlsOfUsableValues) {
        "https://mirror.example/SymDir/otherlisted.txt", "mirror.example"},
       {Kind::kListingHost, "[::1]:8443",
        "https://[::1]:8443//asp/symbols.asp?exchange=Q&start=0", "[::1]:8443"},
+      {Kind::kSymbolDirectory, "[::1]/SymDir",
+       "https://[::1]/SymDir/otherlisted.txt", "[::1]"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(firstUrl(c.kind, c.value), c.wantUrl) << c.value;
@@ -383,6 +385,8 @@ TEST(ListingSourceTest, UnusableValuesAreDownloadErrorsNamingTheSetting) {
       {Kind::kSymbolDirectory, "/dynamic/SymDir", kNoHost},
       {Kind::kListingHost, "[::1", kNoHost},
       {Kind::kListingHost, "[::1]x", kNoHost},
+      {Kind::kListingHost, ":8080", kNoHost},
+      {Kind::kSymbolDirectory, ":8080/SymDir", kNoHost},
   };
   for (const auto& c : kCases) {
     try {

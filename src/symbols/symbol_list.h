@@ -88,26 +88,22 @@ class SymbolList {
   // to 8 bytes with 8 readable bytes at its start is copied as one word.
   void push_back(std::string_view symbol, const char* readable) {
     const std::size_t n = symbol.size();
-    const std::size_t begin = used_;
-    const bool newChunk = (size_ & kChunkMask) == 0;
-    const std::size_t end =
-        begin + n - (newChunk ? begin : chunks_.back()->base);
-    if (end > UINT32_MAX) throw std::length_error("symbol too long");
-    if (newChunk) {
-      chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
-      chunks_.back()->base = begin;
-    }
-    if (begin + n + kPadding > bytes_.size()) grow(begin + n + kPadding);
-    char* to = bytes_.data() + begin;
+    char* to = room(n);
     if (n <= 8 && readable != nullptr && readable - symbol.data() >= 8) {
       std::memcpy(to, symbol.data(), 8);
     } else {
       std::memcpy(to, symbol.data(), n);
     }
-    std::memset(to + n, 0, kPadding);  // one store for the usual sizes
-    used_ = begin + n;
-    chunks_.back()->ends[size_ & kChunkMask] = static_cast<std::uint32_t>(end);
-    ++size_;
+    add(n);
+  }
+
+  // Appends a symbol of `n` bytes that write(to) writes at `to`, all n of
+  // them: a symbol made in the list rather than made elsewhere and copied
+  // in, so that it costs its size once. Throws as push_back does.
+  template <typename Write>
+  void emplace_back(std::size_t n, const Write& write) {
+    write(room(n));
+    add(n);
   }
 
   std::size_t size() const { return size_; }
@@ -137,6 +133,29 @@ class SymbolList {
   std::size_t end(std::size_t i) const {
     const Chunk& chunk = *chunks_[i >> kChunkBits];
     return chunk.base + chunk.ends[i & kChunkMask];
+  }
+
+  // Room for the next symbol, of `n` bytes, and its padding; add(n) then
+  // takes it in.
+  char* room(std::size_t n) {
+    const std::size_t begin = used_;
+    const bool newChunk = (size_ & kChunkMask) == 0;
+    if (n > UINT32_MAX - (newChunk ? 0 : begin - chunks_.back()->base)) {
+      throw std::length_error("symbol too long");
+    }
+    if (begin + n + kPadding > bytes_.size()) grow(begin + n + kPadding);
+    if (newChunk) {
+      chunks_.push_back(std::make_unique_for_overwrite<Chunk>());
+      chunks_.back()->base = begin;
+    }
+    return bytes_.data() + begin;
+  }
+  void add(std::size_t n) {
+    std::memset(bytes_.data() + used_ + n, 0, kPadding);  // one store, mostly
+    used_ += n;
+    chunks_.back()->ends[size_ & kChunkMask] =
+        static_cast<std::uint32_t>(used_ - chunks_.back()->base);
+    ++size_;
   }
 
   // Makes room for `needed` bytes: at least twice the room there was, so
