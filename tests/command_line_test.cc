@@ -206,7 +206,7 @@ TEST(CommandLineTest, Errors) {
               "invalid: 'sector' is no column; each column is one of symbol, "
               "name, exchange, type, source, etf, market_category, "
               "financial_status, round_lot, listing_symbol, cqs_symbol, "
-              "nasdaq_symbol or fund_family"),
+              "nasdaq_symbol, fund_family, cik or issuer"),
       refused("--columns without csv or json",
               {"-q", "--columns", "symbol,name", "-o", "out.txt"},
               "option '--columns' cannot be given with the format spaces: "

@@ -53,12 +53,13 @@ completions=$(cd "$source_dir/examples" && bash -c '
   COMP_WORDS=("$2" --types fund,m); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --columns symbol,fu); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --fu); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
+  COMP_WORDS=("$2" --ot); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
   COMP_WORDS=("$2" --co); COMP_CWORD=1; _symlist; echo "${COMPREPLY[*]}"
   for option in --types --rewrite --format --columns; do
     COMP_WORDS=("$2" $option ""); COMP_CWORD=2; _symlist; echo "${COMPREPLY[*]}"
   done
 ' _ "$stage/share/bash-completion/completions/symlist" "$stage/bin/symlist")
-[ "$completions" = $'--all --allowdupes\n--amex --arca --all --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq\nfund,money-market\nsymbol,fund_family\n--funds\n--columns\ncommon preferred warrant right unit note etf fund money-market uit other\ndash none cqs nasdaq yahoo\nspaces lines csv json\nsymbol name exchange type source etf market_category financial_status round_lot listing_symbol cqs_symbol nasdaq_symbol fund_family' ] ||
+[ "$completions" = $'--all --allowdupes\n--amex --arca --all --allowdupes\n--excludeetfs\nwatchlist.txt\n--version\nportfolio.txt\ncommon,warrant\nnone nasdaq\nfund,money-market\nsymbol,fund_family\n--funds\n--otc\n--columns\ncommon preferred warrant right unit note etf fund money-market uit other\ndash none cqs nasdaq yahoo\nspaces lines csv json\nsymbol name exchange type source etf market_category financial_status round_lot listing_symbol cqs_symbol nasdaq_symbol fund_family cik issuer' ] ||
   fail "completion gave: $completions"
 
 # The staged binary runs.

@@ -1,7 +1,9 @@
 // Serves listings on 127.0.0.1 at the paths symlist asks for: DIR/nasdaq.txt,
 // DIR/amex.txt and DIR/nyse.txt as a listing host's, and
 // DIR/nasdaqlisted.txt, DIR/otherlisted.txt and DIR/mfundslist.txt as the
-// symbol directory's below /SymDir (a missing file is answered with a 404).
+// symbol directory's below /SymDir, and DIR/company_tickers_exchange.json as
+// the SEC's ticker file at /files/company_tickers_exchange.json (a missing
+// file is answered with a 404).
 // Prints the base URL, and exits after the given number of seconds (or when
 // it is terminated).
 //
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
   serveFile(server, kNasdaqListedPath, dir + "/nasdaqlisted.txt");
   serveFile(server, kOtherListedPath, dir + "/otherlisted.txt");
   serveFile(server, kFundsListPath, dir + "/mfundslist.txt");
+  serveFile(server, kSecTickersPath, dir + "/company_tickers_exchange.json");
   std::cout << server.url() << std::endl;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

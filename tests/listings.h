@@ -56,6 +56,7 @@ inline const std::string kOtherListedHeader =
 inline const std::string kNasdaqListedPath = "/SymDir/nasdaqlisted.txt";
 inline const std::string kOtherListedPath = "/SymDir/otherlisted.txt";
 inline const std::string kFundsListPath = "/SymDir/mfundslist.txt";
+inline const std::string kSecTickersPath = "/files/company_tickers_exchange.json";
 
 inline const std::string kDirectoryFooter =
     "File Creation Time: 1216202605:00|||||||";

@@ -262,7 +262,7 @@ std::string columnsRefused(const std::string& value, const std::string& why) {
          "') for option '--columns' is invalid: " + why +
          "; each column is one of symbol, name, exchange, type, source, etf, "
          "market_category, financial_status, round_lot, listing_symbol, "
-         "cqs_symbol, nasdaq_symbol or fund_family";
+         "cqs_symbol, nasdaq_symbol, fund_family, cik or issuer";
 }
 const char kEmptyColumn[] =
     "an empty column: a list of columns holds no blanks (--columns "
@@ -280,6 +280,10 @@ TEST(CmdLineTest, RejectedCommandLines) {
       // An unknown option that is close to one names it.
       {{"symlist", "--exclude-etfs", "-o", "x"},
        "error: unrecognised option '--exclude-etfs'; did you mean "
+       "'--excludeetfs'?"},
+      // Words run apart are compared joined too: three marks apart.
+      {{"symlist", "--ex-clude-etf-s", "-o", "x"},
+       "error: unrecognised option '--ex-clude-etf-s'; did you mean "
        "'--excludeetfs'?"},
       {{"symlist", "--colums=symbol", "-o", "x"},
        "error: unrecognised option '--colums=symbol'; did you mean "

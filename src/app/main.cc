@@ -19,10 +19,11 @@ int main(int argc, char** argv) {
   setUpRunHeap();
   Console console(std::cout, std::cerr);
   try {
-    const std::unique_ptr<ListingSource> source =
-        makeListingSource(sourceSettingsFromEnvironment());
+    const SourceSettings settings = sourceSettingsFromEnvironment();
+    const std::unique_ptr<ListingSource> source = makeListingSource(settings);
+    const SecTickers sec(settings.secTickers, settings.secContact);
     CmdLine cmdLine(console.out(), source->shownHost());
-    return run(console, cmdLine, *source,
+    return run(console, cmdLine, *source, sec,
                std::span(const_cast<const char* const*>(argv),
                          static_cast<std::size_t>(argc)));
   } catch (const std::bad_alloc&) {

@@ -38,9 +38,14 @@ std::vector<OptionRow> runOptionRows(const std::string& shownSource) {
   std::array<const Listing*, kListingCount> byHelpRank{};
   for (const Listing& row : kListings) byHelpRank[row.helpRank] = &row;
   for (const Listing* row : byHelpRank) {
+    const std::string from =
+        row->from == RowsFrom::kSecTickers
+            ? std::string(" symbols of the companies that file with the SEC, "
+                          "from its ticker file")
+            : " symbols from " + shownSource;
     rows.push_back({OptionId::kListing, row->option, row->shortOption, nullptr,
                     "optional, if present will download " +
-                        std::string(row->name) + " symbols from " + shownSource,
+                        std::string(row->name) + from,
                     OptionKind::kSwitch, row->optionSince, row->id});
   }
   const std::vector<OptionRow> more = {

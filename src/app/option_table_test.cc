@@ -23,6 +23,7 @@ const std::vector<std::vector<std::string>> kHistory = {
     {"quiet"},
     {"columns", "funds"},
     {"all", "normalize", "max-time"},
+    {"otc"},
 };
 
 // Each option of the table came at the step of the history that added it,

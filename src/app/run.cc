@@ -11,22 +11,26 @@
 namespace {
 
 int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
-                   const ListingSource& source) {
+                   const ListingSource& source, const SecTickers& sec) {
   if (cmdLine.help()) return kExitOk;
   const ListingSet& choice = cmdLine.listings();
   const ListingRules rules{.notation = cmdLine.notation(),
                            .excludeEtfs = cmdLine.excludeEtfs(),
                            .types = cmdLine.types(),
-                           .details = keptBeside(cmdLine.shownColumns())};
-  // What the source cannot serve fails before any file is read.
-  source.checkServable(choice, rules);
+                           .details = keptBeside(cmdLine.shownColumns()),
+                           .companies = showsCompany(cmdLine.shownColumns())};
+  // What the source cannot serve, and a setting that the SEC's file needs,
+  // fail before any file is read.
+  source.checkServable(listingsFrom(choice, RowsFrom::kListingSource), rules);
+  const bool needsSec = rules.companies || choice.contains(ListingId::kOtc);
+  if (needsSec) sec.check();
   Gathering gathering(cmdLine.symbolsFiles(), choice, rules,
                       cmdLine.allowDupes(), cmdLine.normalize());
   // One request object for the run's listings, so that they share a
   // connection.
   CHTTPRequest request({.maxTime = cmdLine.maxTime()});
   const SymbolsDownloader downloader(
-      source, request, choice, rules,
+      source, needsSec ? &sec : nullptr, request, choice, rules,
       [&console](const Listing& listing) { console.progress(listing); },
       gathering.downloaded(),
       [&gathering](std::size_t index) { gathering.done(index); });
@@ -45,7 +49,8 @@ int gatherAndWrite(const Console& console, const CmdLine& cmdLine,
        .diffFile = cmdLine.diffFile()},
       {.listings = downloaded.listings,
        .downloaded = downloaded.details.span(),
-       .files = &gathering.fileSpans()},
+       .files = &gathering.fileSpans(),
+       .companies = needsSec ? &downloaded.companies : nullptr},
       gathering.rule());
   if (changes) console.changesWritten(changes->added, changes->removed);
   console.outputComplete();
@@ -68,7 +73,7 @@ std::string filesLine(const CmdLine& cmdLine, bool inPlace) {
 }  // namespace
 
 int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
-        std::span<const char* const> words) {
+        const SecTickers& sec, std::span<const char* const> words) {
   // SIGINT, SIGTERM and SIGHUP end the run with a line that says what
   // became of the files.
   std::string asTheyWere, inPlace;
@@ -88,7 +93,7 @@ int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
       inPlace = filesLine(cmdLine, true);
       reported.reportFiles(asTheyWere.c_str(), inPlace.c_str());
     }
-    return gatherAndWrite(console, cmdLine, source);
+    return gatherAndWrite(console, cmdLine, source, sec);
   } catch (const InternetException& e) {
     console.downloadFailed(e.reason());
   } catch (const vorlan::FileSymbolsParserException& e) {

@@ -9,6 +9,7 @@
 #include "app/cmd_line.h"
 #include "app/console.h"
 #include "sources/listing_source.h"
+#include "sources/sec_tickers.h"
 
 // Exit statuses of a run.
 enum ExitStatus {
@@ -18,10 +19,11 @@ enum ExitStatus {
 };
 
 // Runs symlist on the command-line `words` (argv: the first is the program
-// as invoked) with `cmdLine`, not yet parsed, and the listings of `source`,
+// as invoked) with `cmdLine`, not yet parsed, the listings of `source` and
+// the SEC's ticker file `sec` (fetched only where the run needs it),
 // printing on `console`, and returns the exit status. Exceptions other than
 // symlist's own pass through.
 int run(Console& console, CmdLine& cmdLine, const ListingSource& source,
-        std::span<const char* const> words);
+        const SecTickers& sec, std::span<const char* const> words);
 
 #endif  // SYMLIST_APP_RUN_H_

@@ -40,5 +40,16 @@ ColumnSet keptBeside(std::span<const Column> shown) {
       kept.add(id);
     }
   }
+  if (showsCompany(shown)) {
+    kept.add(Column::kListingSymbol);
+    kept.add(Column::kNasdaqSymbol);
+  }
   return kept;
+}
+
+bool showsCompany(std::span<const Column> shown) {
+  for (Column id : shown) {
+    if (column(id).origin == ColumnOrigin::kCompany) return true;
+  }
+  return false;
 }

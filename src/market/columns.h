@@ -32,6 +32,8 @@ enum class Column : std::uint8_t {
   kCqsSymbol,
   kNasdaqSymbol,
   kFundFamily,
+  kCik,
+  kIssuer,
 };
 
 // Where a column's value comes from.
@@ -42,6 +44,8 @@ enum class ColumnOrigin : std::uint8_t {
   kType,     // the security type of a downloaded symbol's row
   kText,     // a text that a source gives with each row: kept beside the
              // downloaded symbols (market/symbol_details.h)
+  kCompany,  // the company behind the symbol, as the SEC's ticker file
+             // gives it (market/companies.h), joined on the symbol
 };
 
 // How a column's value is written.
@@ -68,7 +72,7 @@ struct ColumnRow {
   bool emptyIsText = false;
 };
 
-inline constexpr std::array<ColumnRow, 13> kColumns = {{
+inline constexpr std::array<ColumnRow, 15> kColumns = {{
     {.id = Column::kSymbol, .name = "symbol", .origin = ColumnOrigin::kSymbol},
     {.id = Column::kName,
      .name = "name",
@@ -116,6 +120,11 @@ inline constexpr std::array<ColumnRow, 13> kColumns = {{
     {.id = Column::kFundFamily,
      .name = "fund_family",
      .origin = ColumnOrigin::kText},
+    {.id = Column::kCik,
+     .name = "cik",
+     .origin = ColumnOrigin::kCompany,
+     .value = ColumnValue::kNumber},
+    {.id = Column::kIssuer, .name = "issuer", .origin = ColumnOrigin::kCompany},
 }};
 
 static_assert(rowsInIdOrder(kColumns),
@@ -156,7 +165,12 @@ using SymbolRow = std::array<std::optional<Field>, kColumns.size()>;
 std::optional<Field> fieldOf(Column id, std::string_view stored);
 
 // The columns among `shown` whose values are kept beside each downloaded
-// symbol, in the pass over its listing: the texts and the type.
+// symbol, in the pass over its listing: the texts and the type; and with
+// a company column, the symbols that the join reads (the listing's and
+// NASDAQ's).
 ColumnSet keptBeside(std::span<const Column> shown);
+
+// Whether `shown` holds a column of the company behind a symbol.
+bool showsCompany(std::span<const Column> shown);
 
 #endif  // SYMLIST_MARKET_COLUMNS_H_

@@ -1,9 +1,9 @@
-// The listings that symlist can download: the six exchanges' and the
-// mutual fund list, one row each, which says all that differs between
-// them: the option that asks for it, where its rows come from, the exchange
-// its rows are on (or none), its console line and how old its option is.
-// Read by the command line (options and help text), the downloader (order
-// of work, progress lines, listing host paths), the symbol directory
+// The listings that symlist can download: the six exchanges', the SEC's
+// OTC registrants and the mutual fund list, one row each, which says all that
+// differs between them: the option that asks for it, where its rows come from,
+// the exchange its rows are on (or none), its console line and how old its
+// option is. Read by the command line (options and help text), the downloader
+// (order of work, progress lines, listing host paths), the symbol directory
 // scanner (which file, which code), the write step (the exchange column),
 // the bash completion (through the help text) and the tests. Adding a
 // listing is one row here and the reader of its rows.
@@ -24,7 +24,14 @@ enum class ListingId : std::uint8_t {
   kArca,
   kCboe,
   kIex,
-  kFunds,  // the mutual fund list, after the exchanges
+  kOtc,    // the SEC's OTC registrants, after the exchanges
+  kFunds,  // the mutual fund list, last
+};
+
+// Where a listing's rows come from.
+enum class RowsFrom : std::uint8_t {
+  kListingSource,  // the run's listing source (sources/listing_source.h)
+  kSecTickers,     // the SEC's ticker file (sources/sec_tickers.h)
 };
 
 // The files of NASDAQ's symbol directory.
@@ -36,11 +43,13 @@ struct Listing {
   char shortOption;    // its one-letter form, or 0 for none
   // When its option came, as OptionRow::since counts (app/option_table.h).
   int optionSince;
-  int helpRank;               // its place among the listings in the help text
-  const char* name;           // as the help text names it, "NASDAQ"
-  const char* progress;       // the line printed before its symbols
+  int helpRank;          // its place among the listings in the help text
+  const char* name;      // as the help text names it, "NASDAQ"
+  const char* progress;  // the line printed before its symbols
+  RowsFrom from;
   const char* listingCode;    // "exchange=" on a listing host, or null
-  DirectoryFile file;         // the directory file that lists it
+  DirectoryFile file;         // the directory file that lists it, if it comes
+                              // from the listing source
   const char* directoryCode;  // its "Exchange" code in otherlisted.txt
   // The exchange its rows are on, as the exchange column writes it, or null
   // for none (the mutual funds, which no exchange lists).
@@ -52,7 +61,7 @@ struct Listing {
 };
 
 // "Downoading" is misspelt on purpose: scripts match these console bytes.
-inline constexpr std::array<Listing, 7> kListings = {{
+inline constexpr std::array<Listing, 8> kListings = {{
     {.id = ListingId::kNasdaq,
      .option = "nasdaq",
      .shortOption = 'q',
@@ -60,6 +69,7 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 1,
      .name = "NASDAQ",
      .progress = "Downoading NASDAQ symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = "Q",
      .file = DirectoryFile::kNasdaqListed,
      .directoryCode = "",
@@ -73,6 +83,7 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 2,
      .name = "AMEX",
      .progress = "Downloading AMEX symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = "1",
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "A",
@@ -86,6 +97,7 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 0,
      .name = "NYSE",
      .progress = "Downloading NYSE symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = "N",
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "N",
@@ -99,6 +111,7 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 3,
      .name = "NYSE Arca",
      .progress = "Downloading NYSE Arca symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = nullptr,
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "P",
@@ -112,6 +125,7 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 4,
      .name = "Cboe BZX",
      .progress = "Downloading Cboe BZX symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = nullptr,
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "Z",
@@ -125,12 +139,30 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 5,
      .name = "IEX",
      .progress = "Downloading IEX symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = nullptr,
      .file = DirectoryFile::kOtherListed,
      .directoryCode = "V",
      .exchange = "IEX",
      .called = "IEX",
      .inAll = true},
+    // Every company that files with the SEC and whose ticker the SEC lists
+    // on OTC: one line announces the SEC's ticker file, which also gives
+    // the company columns.
+    {.id = ListingId::kOtc,
+     .option = "otc",
+     .shortOption = 0,
+     .optionSince = 7,
+     .helpRank = 7,
+     .name = "OTC",
+     .progress = "Downloading SEC company tickers...",
+     .from = RowsFrom::kSecTickers,
+     .listingCode = nullptr,
+     .file = DirectoryFile::kOtherListed,
+     .directoryCode = "",
+     .exchange = "OTC",
+     .called = "the SEC's OTC list",
+     .inAll = false},
     // The mutual funds, which no exchange lists.
     {.id = ListingId::kFunds,
      .option = "funds",
@@ -139,6 +171,7 @@ inline constexpr std::array<Listing, 7> kListings = {{
      .helpRank = 6,
      .name = "mutual fund",
      .progress = "Downloading mutual fund symbols...",
+     .from = RowsFrom::kListingSource,
      .listingCode = nullptr,
      .file = DirectoryFile::kMutualFunds,
      .directoryCode = "",
@@ -174,5 +207,14 @@ constexpr const Listing& listing(ListingId id) {
 
 // A set of listings; ids() walks it in the order of work.
 using ListingSet = EnumSet<ListingId>;
+
+// The listings of `set` whose rows come `from` there.
+inline ListingSet listingsFrom(const ListingSet& set, RowsFrom from) {
+  ListingSet chosen;
+  for (ListingId id : set.ids()) {
+    if (listing(id).from == from) chosen.add(id);
+  }
+  return chosen;
+}
 
 #endif  // SYMLIST_MARKET_LISTINGS_H_

@@ -59,6 +59,20 @@ class SymbolDetails {
     if (types_[i] == kNone) return std::nullopt;
     return static_cast<SecurityType>(types_[i]);
   }
+  // The companies of the symbols, joined once the list is complete: an
+  // entry of Companies (market/companies.h) a symbol, kNoCompany for none.
+  static constexpr std::uint32_t kNoCompany = 0xffffffff;
+  void joinCompanies(std::vector<std::uint32_t> companies) {
+    companies_ = std::move(companies);
+  }
+  // The company of symbol i, if the lists were joined and it has one.
+  std::optional<std::uint32_t> company(std::size_t i) const {
+    if (i >= companies_.size() || companies_[i] == kNoCompany) {
+      return std::nullopt;
+    }
+    return companies_[i];
+  }
+
   // Calls take(id, text) for each kept text column of symbol i, in the
   // order of kColumns; text is a std::optional<std::string_view>.
   template <typename Take>
@@ -81,6 +95,7 @@ class SymbolDetails {
   // An entry's kept text columns, in the order of kColumns, in one record:
   // an entry costs one offset, and a column a byte more than its text.
   TextRecords records_;
+  std::vector<std::uint32_t> companies_;  // none until joined
 };
 
 #endif  // SYMLIST_MARKET_SYMBOL_DETAILS_H_

@@ -1,5 +1,6 @@
 #include "net/http_request.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -22,12 +23,35 @@ using Limits = CHTTPRequest::Limits;
 // Why a hop failed; the request puts its URL in front.
 struct HopFailure {
   std::string why;
+  long status = 0;  // the HTTP status that failed it, if one did
 };
 
 bool isHttps(std::string_view url) { return startsWithNoCase(url, "https://"); }
 
-std::string statusFailure(long status) {
-  return "HTTP status " + std::to_string(status);
+// The failure of an answer with `status`; `retryAfter` is its Retry-After
+// header, if any, which a 429 or 503 names.
+std::string statusFailure(long status, std::string_view retryAfter) {
+  std::string failure = "HTTP status " + std::to_string(status);
+  const std::size_t start = retryAfter.find_first_not_of(" \t");
+  retryAfter = start == std::string_view::npos ? "" : retryAfter.substr(start);
+  while (!retryAfter.empty() &&
+         (retryAfter.back() == ' ' || retryAfter.back() == '\t')) {
+    retryAfter.remove_suffix(1);
+  }
+  // Shown only when it is printable and short: a number of seconds or a
+  // date.
+  const bool shown = !retryAfter.empty() && retryAfter.size() <= 64 &&
+                     std::all_of(retryAfter.begin(), retryAfter.end(),
+                                 [](char c) { return c >= ' ' && c < 0x7f; });
+  if ((status == 429 || status == 503) && shown) {
+    const bool seconds =
+        retryAfter.find_first_not_of("0123456789") == std::string_view::npos;
+    failure += std::string(" (the server asks to wait ") +
+               (seconds ? std::string(retryAfter) + " seconds"
+                        : "until " + std::string(retryAfter)) +
+               " before the next request)";
+  }
+  return failure;
 }
 
 bool acceptedStatus(long status) {
@@ -101,10 +125,12 @@ std::string transferCoding(std::string_view value) {
 class Transfer {
  public:
   Transfer(CURL* curl, const CHTTPRequest::Sink& sink, const Limits& limits,
-           std::optional<Clock::time_point> deadline)
+           std::optional<Clock::time_point> deadline,
+           const std::string& userAgent)
       : curl_(curl),
         sink_(sink),
         limits_(limits),
+        userAgent_(userAgent),
         deadline_(deadline),
         tooLarge_(tooLarge(limits.maxBodyBytes)),
         start_(Clock::now()) {}
@@ -149,15 +175,18 @@ class Transfer {
   CURL* curl_;
   const CHTTPRequest::Sink& sink_;
   const Limits& limits_;
+  const std::string& userAgent_;
   const std::optional<Clock::time_point> deadline_;
   bool timeoutIsDeadline_ = false;  // curl's time-out of the hop is it
   const std::string tooLarge_;
   std::string failure_;        // why a callback ended the transfer
+  long failedStatus_ = 0;      // the status that did, if one did
   std::exception_ptr thrown_;  // what the sink threw
 
   // The answer of the current hop.
   std::string contentEncoding_;
   std::string transferEncoding_;
+  std::string retryAfter_;
   enum class Body { kAwaited, kRedirect, kDocument } body_ = Body::kAwaited;
   // A document's body, as it came (after curl undid the chunked coding),
   // goes to transferStage_ when the answer has another transfer coding,
@@ -179,6 +208,7 @@ class Transfer {
 std::optional<std::string> Transfer::fetchHop(const std::string& url) {
   contentEncoding_.clear();
   transferEncoding_.clear();
+  retryAfter_.clear();
   body_ = Body::kAwaited;
   transferStage_.reset();
   contentStage_.reset();
@@ -189,7 +219,7 @@ std::optional<std::string> Transfer::fetchHop(const std::string& url) {
   const CURLcode result = curl().easyPerform(curl_);
   curl().easySetopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
   if (thrown_) std::rethrow_exception(thrown_);
-  if (!failure_.empty()) throw HopFailure{failure_};
+  if (!failure_.empty()) throw HopFailure{failure_, failedStatus_};
   if (result == CURLE_FILESIZE_EXCEEDED) throw HopFailure{tooLarge_};
   if (result == CURLE_OPERATION_TIMEDOUT && timeoutIsDeadline_) {
     throw HopFailure{outOfTime(*limits_.maxTime)};
@@ -212,7 +242,9 @@ std::optional<std::string> Transfer::fetchHop(const std::string& url) {
     curl().easyGetinfo(curl_, CURLINFO_REDIRECT_URL, &location);
     if (location != nullptr) return std::string(location);
   }
-  if (body_ != Body::kDocument) throw HopFailure{statusFailure(status)};
+  if (body_ != Body::kDocument) {
+    throw HopFailure{statusFailure(status, retryAfter_), status};
+  }
   try {
     if (transferStage_) transferStage_->finish();
     contentStage_->finish();
@@ -246,22 +278,23 @@ void Transfer::configure(const std::string& url, char* errorBuffer) {
   // Bodies are decoded here, so that a compressed stream cut short fails.
   set(curl().easySetopt(c, CURLOPT_ACCEPT_ENCODING, "gzip, deflate"));
   set(curl().easySetopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L));
-  set(curl().easySetopt(c, CURLOPT_USERAGENT, "symlist/" SYMLIST_VERSION));
+  set(curl().easySetopt(c, CURLOPT_USERAGENT, userAgent_.c_str()));
   set(curl().easySetopt(c, CURLOPT_CONNECTTIMEOUT,
-                       static_cast<long>(limits_.connectTimeout.count())));
+                        static_cast<long>(limits_.connectTimeout.count())));
   if (deadline_) {
     // What is left of the time, at least a millisecond (0 is no bound).
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         *deadline_ - Clock::now());
     if (left.count() <= 0) throw HopFailure{outOfTime(*limits_.maxTime)};
-    set(curl().easySetopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count())));
+    set(curl().easySetopt(c, CURLOPT_TIMEOUT_MS,
+                          static_cast<long>(left.count())));
     // curl's time-out of this hop is the end of the time, unless its
     // connection's time-out comes first.
     timeoutIsDeadline_ = left <= limits_.connectTimeout;
   }
   // An announced length above the cap fails before the body is read.
   set(curl().easySetopt(c, CURLOPT_MAXFILESIZE_LARGE,
-                       static_cast<curl_off_t>(limits_.maxBodyBytes)));
+                        static_cast<curl_off_t>(limits_.maxBodyBytes)));
   set(curl().easySetopt(c, CURLOPT_XFERINFOFUNCTION, onProgress));
   set(curl().easySetopt(c, CURLOPT_XFERINFODATA, this));
   set(curl().easySetopt(c, CURLOPT_NOPROGRESS, 0L));
@@ -280,6 +313,7 @@ size_t Transfer::header(std::string_view line) {
     // the real one).
     contentEncoding_.clear();
     transferEncoding_.clear();
+    retryAfter_.clear();
   } else if (line == "\r\n" || line == "\n") {
     long status = 0;
     curl().easyGetinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
@@ -295,6 +329,7 @@ size_t Transfer::header(std::string_view line) {
   } else {
     noteHeader(line, "content-encoding:", contentEncoding_);
     noteHeader(line, "transfer-encoding:", transferEncoding_);
+    noteHeader(line, "retry-after:", retryAfter_);
   }
   return line.size();
 }
@@ -309,7 +344,8 @@ void Transfer::startBody() {
   if (!acceptedStatus(status)) {
     // A body that is not the document (an error page) never reaches the
     // sink.
-    failure_ = statusFailure(status);
+    failure_ = statusFailure(status, retryAfter_);
+    failedStatus_ = status;
     return;
   }
   body_ = Body::kDocument;
@@ -399,12 +435,17 @@ CHTTPRequest::CHTTPRequest(const Limits& limits)
 CHTTPRequest::~CHTTPRequest() = default;
 
 void CHTTPRequest::get(const std::string& url, const Sink& sink) {
+  get(url, sink, "symlist/" SYMLIST_VERSION);
+}
+
+void CHTTPRequest::get(const std::string& url, const Sink& sink,
+                       const std::string& userAgent) {
   try {
     if (!curl_->handle) {
       curl_->handle.reset(curl().easyInit());
       if (!curl_->handle) throw HopFailure{"cannot start a transfer"};
     }
-    Transfer transfer(curl_->handle.get(), sink, limits_, deadline_);
+    Transfer transfer(curl_->handle.get(), sink, limits_, deadline_, userAgent);
     std::string hop = url;
     bool sawHttps = false;
     for (long redirects = 0;; ++redirects) {
@@ -422,6 +463,7 @@ void CHTTPRequest::get(const std::string& url, const Sink& sink) {
       hop = std::move(*location);
     }
   } catch (const HopFailure& failure) {
-    throw InternetException(redactUrl(url) + ": " + failure.why);
+    throw InternetException(redactUrl(url) + ": " + failure.why,
+                            failure.status);
   }
 }

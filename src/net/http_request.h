@@ -4,7 +4,8 @@
 //
 // A request either delivers the whole body of a 2xx answer or throws
 // InternetException. Failures: a refused or failed connection, a TLS failure,
-// an HTTP status outside 200-299 and 206 (nothing asks for a range), a body
+// an HTTP status outside 200-299 and 206 (nothing asks for a range; a 429's
+// or 503's Retry-After is named), a body
 // cut short, a bad content or transfer coding, too many redirects, a
 // redirect from https to http, a body of more than the cap after decoding
 // (announced or received), a transfer that receives fewer than the rate
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "support/error.h"
 
@@ -28,7 +30,15 @@
 // redactUrl) and says what went wrong: the HTTP status or the transfer error.
 class InternetException : public Failure {
  public:
-  using Failure::Failure;
+  explicit InternetException(std::string reason, long status = 0)
+      : Failure(std::move(reason)), status_(status) {}
+
+  // The HTTP status of the answer that failed the request, or 0 where no
+  // status did.
+  long status() const { return status_; }
+
+ private:
+  long status_;
 };
 
 class CHTTPRequest {
@@ -66,6 +76,9 @@ class CHTTPRequest {
   // InternetException on failure, after the sink may have received part of
   // the body: the caller throws that away.
   virtual void get(const std::string& url, const Sink& sink);
+  // get() with the header User-Agent `userAgent` instead of symlist's own.
+  void get(const std::string& url, const Sink& sink,
+           const std::string& userAgent);
 
  private:
   struct Curl;

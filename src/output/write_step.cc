@@ -78,6 +78,9 @@ class DetailRows {
           break;
         case ColumnOrigin::kText:  // below, all at once
           break;
+        case ColumnOrigin::kCompany:
+          field = companyField(id, symbol, place, details);
+          break;
       }
     }
     if (details != nullptr) {
@@ -97,6 +100,25 @@ class DetailRows {
     }
     const SymbolDetails& details = details_.downloaded[place.list];
     return place.index < details.size() ? &details : nullptr;
+  }
+
+  // The field of the company column `id` for `symbol`: a downloaded
+  // symbol's company as the join found it, a file symbol's where the SEC's
+  // file holds it byte for byte.
+  std::optional<Field> companyField(Column id, std::string_view symbol,
+                                    Place place,
+                                    const SymbolDetails* details) const {
+    const Companies* companies = details_.companies;
+    if (companies == nullptr) return std::nullopt;
+    std::optional<std::uint32_t> found;
+    if (place.fromFiles) {
+      found = companies->find(symbol);
+    } else if (details != nullptr) {
+      found = details->company(place.index);
+    }
+    if (!found) return std::nullopt;
+    const Companies::Company& company = (*companies)[*found];
+    return fieldOf(id, id == Column::kCik ? company.cik : company.name);
   }
 
   // The name of the file that file symbol `index` came from, if known.

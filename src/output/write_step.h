@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "market/companies.h"
 #include "market/listings.h"
 #include "market/symbol_details.h"
 #include "output/changes.h"
@@ -42,6 +43,9 @@ struct OutputDetails {
   std::span<const SymbolDetails> downloaded;
   // The files read, in order, that the file symbols came from.
   const std::vector<SymbolsFileSpan>* files = nullptr;
+  // The companies of the SEC's ticker file, which the downloaded details
+  // were joined with, or null where the run has none.
+  const Companies* companies = nullptr;
 };
 
 // Writes the `downloaded` lists, one after another, and then `fromFiles`

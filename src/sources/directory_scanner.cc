@@ -29,7 +29,9 @@ DirectoryScanner::DirectoryScanner(DirectoryFile file,
       targets_(targets),
       details_(details) {
   for (const Listing& row : kListings) {
-    if (row.file != file) targets_[static_cast<std::size_t>(row.id)] = nullptr;
+    if (row.from != RowsFrom::kListingSource || row.file != file) {
+      targets_[static_cast<std::size_t>(row.id)] = nullptr;
+    }
   }
 }
 
@@ -116,7 +118,7 @@ void DirectoryScanner::header(std::string_view text) {
 std::optional<ListingId> DirectoryScanner::exchangeOf(
     const std::vector<std::string_view>& fields) const {
   for (const Listing& row : kListings) {
-    if (row.file == layout_.file &&
+    if (row.from == RowsFrom::kListingSource && row.file == layout_.file &&
         (at_.exchange == kNone || fields[at_.exchange] == row.directoryCode)) {
       if (targets_[static_cast<std::size_t>(row.id)] == nullptr) break;
       return row.id;

@@ -1,6 +1,6 @@
 // The downloaded symbols of a run: one list a chosen listing, in the order
 // of work, which listing each list is, and, when asked for, their details,
-// one SymbolDetails a list.
+// one SymbolDetails a list, and the companies of the SEC's ticker file.
 // Their number is fixed when the run makes them, before the first download
 // starts, and they never move: a list that its source has completed
 // (ListingSource::Done) may be read on another thread while the source
@@ -8,9 +8,11 @@
 #ifndef SYMLIST_SOURCES_DOWNLOADED_H_
 #define SYMLIST_SOURCES_DOWNLOADED_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
+#include "market/companies.h"
 #include "market/listings.h"
 #include "market/symbol_details.h"
 #include "support/fixed_array.h"
@@ -29,6 +31,16 @@ struct Downloaded {
   const std::vector<ListingId> listings;  // which listing each list is
   FixedArray<SymbolList> lists;
   FixedArray<SymbolDetails> details;  // none, or one a list
+  // Where the run asked for them (the OTC listing, a company column), the
+  // companies of the SEC's ticker file; else none.
+  Companies companies;
+
+  // The place of the list of `id` among the lists. REQUIRES: `id` was
+  // chosen.
+  std::size_t indexOf(ListingId id) const {
+    return static_cast<std::size_t>(
+        std::find(listings.begin(), listings.end(), id) - listings.begin());
+  }
 
   // How many symbols all the lists hold.
   std::size_t size() const {

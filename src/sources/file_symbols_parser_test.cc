@@ -280,7 +280,7 @@ TEST(FileSymbolsParserTest, VeryLongLineIsOneSymbol) {
 TEST(FileSymbolsParserTest, LongTokensInBlocksEndFast) {
   const std::string token(40'000'000, 'T');
   std::vector<std::size_t> cuts;
-  for (std::size_t at = 1024; at < token.size(); at += 1024) cuts.push_back(at);
+  for (std::size_t at = 256; at < token.size(); at += 256) cuts.push_back(at);
   EXPECT_EQ(parseText("A\n" + token + "\nB", true, cuts),
             (Symbols{"A", token, "B"}));
 }

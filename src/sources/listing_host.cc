@@ -41,13 +41,13 @@ void ListingHost::checkServable(const ListingSet& choice,
 void ListingHost::fetch(CHTTPRequest& request, const ListingSet& choice,
                         const ListingRules& rules, const Announce& announce,
                         const Done& done, Downloaded& out) const {
-  std::size_t index = 0;
   for (ListingId id : choice.ids()) {
+    const std::size_t index = out.indexOf(id);
     announce(listing(id));
     ListingScanner scanner(rules, out.lists[index],
                            out.details.empty() ? nullptr : &out.details[index]);
     request.get(listingUrl(listing(id)),
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
-    done(index++);
+    done(index);
   }
 }

@@ -20,6 +20,9 @@ struct ListingRules {
   // The columns of each symbol's details that are kept beside it
   // (market/symbol_details.h); none for no details.
   ColumnSet details = {};
+  // A company column is shown: the lists are joined with the SEC's ticker
+  // file (sources/sec_tickers.h).
+  bool companies = false;
 };
 
 #endif  // SYMLIST_SOURCES_LISTING_RULES_H_

@@ -51,10 +51,10 @@ class ListingSource {
   virtual void checkServable(const ListingSet& choice,
                              const ListingRules& rules) const;
 
-  // Fetches the listings of `choice` through `request` and takes their
-  // symbols, under `rules`, into the lists of `out`, one a chosen listing
-  // in the order of work, each announced before its symbols and each
-  // handed to `done` once complete; and what describes each where `out`
+  // Fetches the listings of `choice`, which all come from the listing
+  // source, through `request` and takes their symbols, under `rules`, into
+  // their lists of `out` (Downloaded::indexOf), in the order of work, each
+  // announced before its symbols and each handed to `done` once complete; and what describes each where `out`
   // keeps that (rules.details). Throws InternetException when the setting
   // is no usable URL prefix (once the first listing is announced), when a
   // download fails or when a listing is not in its format. REQUIRES:

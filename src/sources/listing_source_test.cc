@@ -303,8 +303,8 @@ std::string firstUrl(Kind kind, const std::string& value) {
 
 std::unique_ptr<ListingSource> sourceOf(Kind kind, const std::string& value) {
   return makeListingSource(kind == Kind::kListingHost
-                               ? SourceSettings{value, ""}
-                               : SourceSettings{"", value});
+                               ? SourceSettings{value, "", "", ""}
+                               : SourceSettings{"", value, "", ""});
 }
 
 TEST(ListingSourceTest, UrlsOfUsableValues) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "sources/listing_host.h"
+#include "sources/sec_tickers.h"
 #include "sources/symbol_directory.h"
 
 #ifndef SYMLIST_LISTING_HOST
@@ -36,7 +37,9 @@ std::string settingsHelp() {
 SourceSettings sourceSettingsFromEnvironment() {
   return {.listingHost = setting(ListingHost::kSetting, SYMLIST_LISTING_HOST),
           .symbolDirectory =
-              setting(SymbolDirectory::kSetting, SYMLIST_SYMBOL_DIRECTORY)};
+              setting(SymbolDirectory::kSetting, SYMLIST_SYMBOL_DIRECTORY),
+          .secTickers = setting(SecTickers::kUrlSetting, kSecTickersUrl),
+          .secContact = setting(SecTickers::kContactSetting, "")};
 }
 
 std::unique_ptr<ListingSource> makeListingSource(

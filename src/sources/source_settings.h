@@ -6,6 +6,9 @@
 //  - otherwise NASDAQ's symbol directory (SYMLIST_SYMBOL_DIRECTORY,
 //    symbol_directory.h), whose nasdaqlisted.txt holds the NASDAQ listings
 //    and otherlisted.txt those of the other exchanges.
+// The SEC's ticker file (SYMLIST_SEC_TICKERS, sec_tickers.h) is a source of
+// its own, whatever the listings come from, asked for on behalf of
+// SYMLIST_SEC_CONTACT.
 // Each setting is read from the environment variable of its name, else from
 // the value built in.
 #ifndef SYMLIST_SOURCES_SOURCE_SETTINGS_H_
@@ -28,6 +31,10 @@ inline constexpr SettingRow kSettings[] = {
      "the symbol directory: a URL prefix, or a host name and path"},
     {"SYMLIST_LISTING_HOST",
      "a listing host, used instead of the directory where set"},
+    {"SYMLIST_SEC_CONTACT",
+     "your name and e-mail address, which the SEC asks for (--otc, cik, "
+     "issuer)"},
+    {"SYMLIST_SEC_TICKERS", "the SEC's ticker file: a URL"},
     {"CURL_CA_BUNDLE", "a file of CA certificates to trust, not the system's"},
     {"https_proxy", "the proxy of https downloads"},
     {"http_proxy", "the proxy of http downloads"},
@@ -41,6 +48,8 @@ std::string settingsHelp();
 struct SourceSettings {
   std::string listingHost;      // empty: none
   std::string symbolDirectory;  // a URL prefix or a host name and path
+  std::string secTickers;       // the SEC's ticker file: a URL
+  std::string secContact;       // empty: none
 };
 
 // The settings of this run: each from its environment variable when that is

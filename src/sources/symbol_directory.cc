@@ -25,14 +25,15 @@ void SymbolDirectory::fetch(CHTTPRequest& request, const ListingSet& choice,
   const std::vector<ListingId> chosen = choice.ids();
   DirectoryScanner::Targets targets{};
   DirectoryScanner::DetailTargets details{};
-  for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const auto i = static_cast<std::size_t>(chosen[index]);
-    targets[i] = &out.lists[index];
-    if (!out.details.empty()) details[i] = &out.details[index];
+  for (ListingId id : chosen) {
+    const auto i = static_cast<std::size_t>(id);
+    targets[i] = &out.lists[out.indexOf(id)];
+    if (!out.details.empty()) details[i] = &out.details[out.indexOf(id)];
   }
   bool fetched[kDirectoryLayouts.size()] = {};
-  for (std::size_t index = 0; index < chosen.size(); ++index) {
-    const Listing& row = listing(chosen[index]);
+  for (ListingId id : chosen) {
+    const std::size_t index = out.indexOf(id);
+    const Listing& row = listing(id);
     announce(row);
     bool& file = fetched[static_cast<std::size_t>(row.file)];
     if (!file) {

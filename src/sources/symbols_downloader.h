@@ -2,7 +2,10 @@
 // collects their symbols. All its work is done while it is constructed: the
 // listings are fetched in the order of work (kListings), each listing
 // announced before its symbols, scanned as they arrive into the run's
-// lists, and handed on as each is complete.
+// lists, and handed on as each is complete. The SEC's ticker file, where
+// the run needs it, is fetched once at the OTC listing's turn, after the
+// exchanges and before the mutual funds, and the lists are joined with it
+// once all are complete.
 #ifndef SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
@@ -11,22 +14,27 @@
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "sources/listing_source.h"
+#include "sources/sec_tickers.h"
 
 class SymbolsDownloader {
  public:
   using Announce = ListingSource::Announce;
   using Done = ListingSource::Done;
 
-  // Downloads the listings of `choice` from `source` through `request` into
-  // `into`, under `rules`, one list a listing, and calls `done` as each
-  // is complete. Throws InternetException when a download fails, when a
-  // listing is not in its format, or for lack of memory. REQUIRES:
-  // source.checkServable(choice, rules) does not throw; `into` has a list for
-  // each chosen listing and holds no symbols.
-  SymbolsDownloader(const ListingSource& source, CHTTPRequest& request,
-                    const ListingSet& choice, const ListingRules& rules,
-                    const Announce& announce, Downloaded& into,
-                    const Done& done);
+  // Downloads the listings of `choice` from `source`, or from `sec` for
+  // the OTC listing, through `request` into `into`, under `rules`, one
+  // list a listing, and calls `done` as each is complete; with `sec`, its
+  // file is fetched even where the OTC listing is not chosen, and with
+  // rules.companies the lists are joined with it. Throws InternetException
+  // when a download fails, when a listing is not in its format, or for
+  // lack of memory. REQUIRES: source.checkServable of the listings from it
+  // and sec->check() do not throw; `sec` where the OTC listing is chosen or
+  // rules.companies; `into` has a list for each chosen listing and holds no
+  // symbols.
+  SymbolsDownloader(const ListingSource& source, const SecTickers* sec,
+                    CHTTPRequest& request, const ListingSet& choice,
+                    const ListingRules& rules, const Announce& announce,
+                    Downloaded& into, const Done& done);
 
   SymbolsDownloader(const SymbolsDownloader&) = delete;
   SymbolsDownloader& operator=(const SymbolsDownloader&) = delete;
