@@ -23,6 +23,7 @@
 #include "sources/directory_scanner.h"
 #include "sources/file_symbols_parser.h"
 #include "sources/listing_scanner.h"
+#include "sources/sec_tickers.h"
 #include "sources/symbols_file_tokens.h"
 #include "support/heap.h"
 #include "support/text.h"
@@ -526,10 +527,9 @@ BENCHMARK(BM_HostileWriteStepRule)
 // The snapshot of NASDAQ's symbol directory that the tests use.
 const std::string& directoryFile(DirectoryFile file) {
   static const auto read = [](const char* name) {
-    std::ifstream in(std::string(SYMLIST_SOURCE_DIR
-                                 "/tests/data/symdir-2025-07-21/") +
-                         name,
-                     std::ios::binary);
+    std::ifstream in(
+        std::string(SYMLIST_SOURCE_DIR "/tests/data/symdir-2025-07-21/") + name,
+        std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)),
                        std::istreambuf_iterator<char>());
   };
@@ -577,6 +577,27 @@ void BM_ScanDirectorySnapshot(benchmark::State& state) {
 BENCHMARK(BM_ScanDirectorySnapshot)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
+
+// The SEC's ticker file of 16 February 2025 (483 KB, 9,716 rows), read
+// whole into its companies, as a run with --otc, cik or issuer does.
+void BM_ReadSecTickers(benchmark::State& state) {
+  std::ifstream in(SYMLIST_SOURCE_DIR
+                   "/tests/data/sec/company_tickers_exchange-2025-02-16.json",
+                   std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)),
+                         std::istreambuf_iterator<char>());
+  std::size_t companies = 0;
+  for (auto _ : state) {
+    Companies read;
+    readSecTickers(text, read);
+    companies = read.size();
+    benchmark::DoNotOptimize(companies);
+  }
+  state.counters["companies"] = static_cast<double>(companies);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ReadSecTickers)->Unit(benchmark::kMillisecond);
 
 // A command line of N words of one kind, valid or not (the kinds of
 // kWordKinds): each word, or pair, made by its row.

@@ -249,6 +249,7 @@ void runOnce(const Case& c, const std::optional<std::string>& outputBefore) {
   if (!c.shownSource.empty()) shown = c.shownSource;
   TempDir dir, caDir;
   RunOptions options = c.options;
+  for (auto& [name, setting] : options.env) setting = urls(setting);
   if (c.trustTestCa) options.env["CURL_CA_BUNDLE"] = testCaFile(caDir);
   options.env.emplace(row.setting, value);
   for (const auto& [name, bytes] : c.files) writeFile(dir.file(name), bytes);

@@ -90,7 +90,7 @@ struct Case {
   // How the help text shows the source, when not as the harness would.
   std::string shownSource = "";
   bool trustTestCa = true;  // CURL_CA_BUNDLE names the test CA
-  RunOptions options = {};
+  RunOptions options = {};  // <url> and <tls> replaced in its settings
   // Makes more of the run's folder (after `files` and the output before),
   // and checks more of it afterwards.
   std::function<void(const TempDir&)> setup = nullptr;

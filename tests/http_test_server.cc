@@ -272,6 +272,7 @@ bool HttpTestServer::answerOne(Conn& conn) {
                          reason(answer.status) +
                          (keepAlive ? "\r\n" : "\r\nConnection: close\r\n") +
                          "Content-Type: text/plain\r\n";
+  response += answer.headers;
   if (!answer.location.empty()) {
     response += "Location: " + answer.location + "\r\n";
   }

@@ -65,6 +65,7 @@ struct Answer {
   std::shared_ptr<const std::string> body;
   Fault fault;
   std::string location;  // sent as Location when not empty
+  std::string headers = "";  // more header lines, each ending in CR LF
 };
 
 class HttpTestServer {

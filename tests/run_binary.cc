@@ -24,6 +24,8 @@ namespace {
 
 bool isDroppedVariable(const std::string& entry) {
   static const char* const kDropped[] = {"SYMLIST_LISTING_HOST=",
+                                         "SYMLIST_SEC_CONTACT=",
+                                         "SYMLIST_SEC_TICKERS=",
                                          "SYMLIST_SYMBOL_DIRECTORY=",
                                          "http_proxy=",
                                          "https_proxy=",
