@@ -52,6 +52,9 @@ class DetailRows {
   SymbolRow row(std::string_view symbol, Place place) {
     SymbolRow row;
     const SymbolDetails* details = detailsOf(place);
+    // The symbol's company, looked up once a row: none yet, or what the
+    // lookup found (null for no company).
+    std::optional<const Companies::Company*> company;
     for (Column id : shown_) {
       std::optional<Field>& field = row[static_cast<std::size_t>(id)];
       switch (column(id).origin) {
@@ -79,7 +82,11 @@ class DetailRows {
         case ColumnOrigin::kText:  // below, all at once
           break;
         case ColumnOrigin::kCompany:
-          field = companyField(id, symbol, place, details);
+          if (!company) company = companyOf(symbol, place, details);
+          if (*company != nullptr) {
+            field = fieldOf(
+                id, id == Column::kCik ? (*company)->cik : (*company)->name);
+          }
           break;
       }
     }
@@ -102,23 +109,20 @@ class DetailRows {
     return place.index < details.size() ? &details : nullptr;
   }
 
-  // The field of the company column `id` for `symbol`: a downloaded
-  // symbol's company as the join found it, a file symbol's where the SEC's
-  // file holds it byte for byte.
-  std::optional<Field> companyField(Column id, std::string_view symbol,
-                                    Place place,
-                                    const SymbolDetails* details) const {
+  // The company of `symbol`, or null for none: a downloaded symbol's as
+  // the join found it, a file symbol's where the SEC's file holds it byte
+  // for byte.
+  const Companies::Company* companyOf(std::string_view symbol, Place place,
+                                      const SymbolDetails* details) const {
     const Companies* companies = details_.companies;
-    if (companies == nullptr) return std::nullopt;
+    if (companies == nullptr) return nullptr;
     std::optional<std::uint32_t> found;
     if (place.fromFiles) {
       found = companies->find(symbol);
     } else if (details != nullptr) {
       found = details->company(place.index);
     }
-    if (!found) return std::nullopt;
-    const Companies::Company& company = (*companies)[*found];
-    return fieldOf(id, id == Column::kCik ? company.cik : company.name);
+    return found ? &(*companies)[*found] : nullptr;
   }
 
   // The name of the file that file symbol `index` came from, if known.
