@@ -6,9 +6,9 @@
 // independent reading of both.
 #include <gtest/gtest.h>
 
+#include <boost/regex.hpp>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -407,11 +407,11 @@ std::set<std::string> otcTickers(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)),
                          std::istreambuf_iterator<char>());
-  static const std::regex kRow(
+  static const boost::regex kRow(
       R"re(\[(\d+),(?:"(?:[^"\\]|\\.)*"|null),"((?:[^"\\]|\\.)*)",("(?:[^"\\]|\\.)*"|null)\])re");
   std::set<std::string> seen, otc;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), kRow);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = boost::sregex_iterator(text.begin(), text.end(), kRow);
+       it != boost::sregex_iterator(); ++it) {
     std::string ticker = (*it)[2];
     ticker.erase(0, ticker.find_first_not_of(' '));
     ticker.erase(ticker.find_last_not_of(' ') + 1);
