@@ -32,12 +32,7 @@ bool isHttps(std::string_view url) { return startsWithNoCase(url, "https://"); }
 // header, if any, which a 429 or 503 names.
 std::string statusFailure(long status, std::string_view retryAfter) {
   std::string failure = "HTTP status " + std::to_string(status);
-  const std::size_t start = retryAfter.find_first_not_of(" \t");
-  retryAfter = start == std::string_view::npos ? "" : retryAfter.substr(start);
-  while (!retryAfter.empty() &&
-         (retryAfter.back() == ' ' || retryAfter.back() == '\t')) {
-    retryAfter.remove_suffix(1);
-  }
+  retryAfter = trimBlanks(retryAfter);
   // Shown only when it is printable and short: a number of seconds or a
   // date.
   const bool shown = !retryAfter.empty() && retryAfter.size() <= 64 &&

@@ -1,5 +1,7 @@
 #include "readers/json_reader.h"
 
+#include "support/text.h"
+
 namespace {
 
 // The longest column name a key may hold.
@@ -354,19 +356,5 @@ void JsonSymbolReader::flushSurrogate() {
 }
 
 void JsonSymbolReader::appendCodePoint(std::uint32_t code) {
-  if (code < 0x80) {
-    value_ += static_cast<char>(code);
-  } else if (code < 0x800) {
-    value_ += static_cast<char>(0xC0 | code >> 6);
-    value_ += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    value_ += static_cast<char>(0xE0 | code >> 12);
-    value_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    value_ += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    value_ += static_cast<char>(0xF0 | code >> 18);
-    value_ += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    value_ += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    value_ += static_cast<char>(0x80 | (code & 0x3F));
-  }
+  appendUtf8(code, value_);
 }

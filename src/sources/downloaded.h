@@ -35,8 +35,8 @@ struct Downloaded {
   // companies of the SEC's ticker file; else none.
   Companies companies;
 
-  // The place of the list of `id` among the lists. REQUIRES: `id` was
-  // chosen.
+  // The place of the list of `id` among the lists, or lists.size() where
+  // `id` was not chosen.
   std::size_t indexOf(ListingId id) const {
     return static_cast<std::size_t>(
         std::find(listings.begin(), listings.end(), id) - listings.begin());

@@ -1,6 +1,5 @@
 #include "sources/sec_tickers.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -304,24 +303,6 @@ class Reader {
     return value;
   }
 
-  static void appendUtf8(std::uint32_t code, std::string& out) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-
   // A member symlist does not read, at `depth` arrays and objects deep.
   void skipValue(int depth) {
     if (depth > kSecMaxDepth) fail("nesting past the cap");
@@ -363,14 +344,6 @@ class Reader {
   std::vector<Scalar> values_;
   std::vector<std::size_t> rowSizes_;
 };
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 }  // namespace
 
@@ -426,7 +399,7 @@ void readSecTickers(std::string_view text, Companies& companies) {
         row[exchange].kind != Scalar::Kind::kNull) {
       fail("the exchange is no string");
     }
-    const std::string_view symbol = trimmed(row[ticker].text);
+    const std::string_view symbol = trimBlanks(row[ticker].text);
     for (const char c : symbol) {
       if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) {
         fail("a blank or control character inside the ticker");
@@ -498,32 +471,27 @@ void SecTickers::fetch(CHTTPRequest& request, const ListingRules& rules,
                             ": not the SEC's ticker file: " + e.reason());
   }
   body = std::string();
-  if (!out.listings.empty() &&
-      std::find(out.listings.begin(), out.listings.end(), ListingId::kOtc) !=
-          out.listings.end()) {
-    // The file gives no security type, so --types keeps no OTC row.
-    if (rules.types) return;
-    const std::size_t index = out.indexOf(ListingId::kOtc);
-    SymbolList& list = out.lists[index];
-    SymbolDetails* details =
-        out.details.empty() ? nullptr : &out.details[index];
-    for (std::size_t i = 0; i < out.companies.size(); ++i) {
-      const Companies::Company& company = out.companies[i];
-      if (!company.otc) continue;
-      if (details != nullptr) {
-        details->add(std::nullopt, [&company](Column id) {
-          switch (id) {
-            case Column::kName:
-              return std::optional<std::string_view>(company.name);
-            case Column::kListingSymbol:
-              return std::optional<std::string_view>(company.ticker);
-            default:
-              return std::optional<std::string_view>();
-          }
-        });
-      }
-      list.push_back(company.ticker);
+  // The file gives no security type, so --types keeps no OTC row.
+  const std::size_t index = out.indexOf(ListingId::kOtc);
+  if (index == out.lists.size() || rules.types) return;
+  SymbolList& list = out.lists[index];
+  SymbolDetails* details = out.details.empty() ? nullptr : &out.details[index];
+  for (std::size_t i = 0; i < out.companies.size(); ++i) {
+    const Companies::Company& company = out.companies[i];
+    if (!company.otc) continue;
+    if (details != nullptr) {
+      details->add(std::nullopt, [&company](Column id) {
+        switch (id) {
+          case Column::kName:
+            return std::optional<std::string_view>(company.name);
+          case Column::kListingSymbol:
+            return std::optional<std::string_view>(company.ticker);
+          default:
+            return std::optional<std::string_view>();
+        }
+      });
     }
+    list.push_back(company.ticker);
   }
 }
 

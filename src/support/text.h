@@ -3,6 +3,7 @@
 #ifndef SYMLIST_SUPPORT_TEXT_H_
 #define SYMLIST_SUPPORT_TEXT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,12 @@ std::string redactUrl(std::string_view url);
 // The host (and port) of `url`, with or without a scheme, without its user
 // information and path.
 std::string urlHost(std::string_view url);
+
+// `text` without the blanks (spaces and tabs) at its ends.
+std::string_view trimBlanks(std::string_view text);
+
+// Appends the UTF-8 bytes of the code point `code` (at most U+10FFFF) to
+// `out`.
+void appendUtf8(std::uint32_t code, std::string& out);
 
 #endif  // SYMLIST_SUPPORT_TEXT_H_
