@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       continue;
     }
     for (const Listing& listing : kListings) {
-      if (listing.file != plain.file ||
+      if (listing.from != RowsFrom::kListingSource ||
+          listing.file != plain.file ||
           (other && row.at("Exchange") != listing.directoryCode)) {
         continue;
       }

@@ -65,7 +65,7 @@ void checkDirectory(const std::string& text, std::size_t step, bool other,
   if (!valid) return;
   for (const Listing& row : kListings) {
     const SymbolList& got = lists[static_cast<std::size_t>(row.id)];
-    if (row.file != file) {
+    if (row.from != RowsFrom::kListingSource || row.file != file) {
       if (!got.empty()) std::abort();
       continue;
     }
