@@ -11,7 +11,9 @@
 # the full-size output for the default run, -d, -t and -dt, so that two
 # builds can be compared byte for byte; and each output format against the
 # plain one, on the full-size workload, on a symbol directory of its size,
-# on the symbol directory snapshot, and the mutual fund list's cost.
+# on the symbol directory snapshot, and the mutual fund list's cost; and
+# the SEC's columns (cik, issuer) and --otc, with the SEC's ticker file
+# served beside the listings.
 # It prints figures and never fails on a timing.
 #
 #   bench/e2e.sh [SCALE...]      (default: 0.25 0.5 1; RUNS=9 by default)
@@ -169,14 +171,22 @@ variants() {  # NAME DIR ENV-SETTING SYMLIST-ARGS -- LABEL=ARGS...
 all_columns=symbol,name,exchange,type,source,etf,market_category
 all_columns+=,financial_status,round_lot,listing_symbol,cqs_symbol
 all_columns+=,nasdaq_symbol,fund_family
+# The default csv's columns and the SEC's two, joined on the SEC's ticker
+# file of 16 February 2025, served beside the listings.
+sec_columns=symbol,name,exchange,type,source,cik,issuer
+sec_file=$root/tests/data/sec/company_tickers_exchange-2025-02-16.json
+export SYMLIST_SEC_CONTACT="symlist bench bench@example.invalid"
 echo
 printf '%-10s %-14s %9s %8s %9s %9s %9s\n' workload variant "wall s" ratio \
   "CPU s" "peak MB" "out MB"
 if [ -d "$work/1" ]; then
+  cp "$sec_file" "$work/1/company_tickers_exchange.json"
   serve "$work/1"
+  export SYMLIST_SEC_TICKERS=$url/files/company_tickers_exchange.json
   variants big "$work/1" "SYMLIST_LISTING_HOST=$url" -nqa big.txt -- \
     spaces= csv="--format csv" json="--format json" \
-    csv-all="--format csv --columns $all_columns"
+    csv-all="--format csv --columns $all_columns" \
+    csv-sec="--format csv --columns $sec_columns"
   stop
 fi
 dir=$work/directory
@@ -192,9 +202,12 @@ rm -rf "$dir"
 dir=$work/snapshot
 mkdir -p "$dir"
 cp "$root"/tests/data/symdir-2025-07-21/*listed.txt "$dir"
+cp "$sec_file" "$dir/company_tickers_exchange.json"
 serve "$dir"
+export SYMLIST_SEC_TICKERS=$url/files/company_tickers_exchange.json
 variants snapshot "$dir" "SYMLIST_SYMBOL_DIRECTORY=$url/SymDir" \
-  -nqa --arca --cboe --iex -- spaces= csv="--format csv" json="--format json"
+  -nqa --arca --cboe --iex -- spaces= csv="--format csv" json="--format json" \
+  csv-sec="--format csv --columns $sec_columns" --otc=--otc
 stop
 dir=$work/funds
 mkdir -p "$dir"

@@ -130,16 +130,15 @@ TEST(SecTickersTest, TheJoinOnEachNotation) {
              .source = Source::kDirectory,
              .answers = answers(secFile(kSecRows)),
              .options = withSec(),
-             .wantOut = kAmexNyse + std::string(kSecLine) + created(),
+             .wantOut = std::string(kSecLine) + kAmexNyse + created(),
              .wantOutput = want,
              .wantRequests =
-                 std::vector<std::string>{kOtherListedPath, kSecTickersPath}});
+                 std::vector<std::string>{kSecTickersPath, kOtherListedPath}});
   }
 }
 
 // Each choice of listings, formats, types and duplicates with --otc; the
-// SEC's file fetched once, at the OTC listing's turn, and only when asked
-// for.
+// SEC's file fetched once, before the listings, and only when asked for.
 TEST(SecTickersTest, TheOtcListing) {
   const std::string sec = secFile(kSecRows);
   static const struct {
@@ -156,14 +155,14 @@ TEST(SecTickersTest, TheOtcListing) {
        {kSecTickersPath}},
       {"with NASDAQ and a file, duplicates kept",
        {"-d", "--otc", "-q", "mine.txt"},
-       "Downoading NASDAQ symbols...\n" + std::string(kSecLine),
+       kSecLine + std::string("Downoading NASDAQ symbols...\n"),
        "AAPL GOOGL QQQ ACAHW ACAHU ACAHR PINKX QXQX SEVN SEVN AAPL ",
-       {kNasdaqListedPath, kSecTickersPath}},
+       {kSecTickersPath, kNasdaqListedPath}},
       {"with NASDAQ and a file, duplicates dropped",
        {"--otc", "-q", "mine.txt"},
-       "Downoading NASDAQ symbols...\n" + std::string(kSecLine),
+       kSecLine + std::string("Downoading NASDAQ symbols...\n"),
        "AAPL GOOGL QQQ ACAHW ACAHU ACAHR PINKX QXQX SEVN ",
-       {kNasdaqListedPath, kSecTickersPath}},
+       {kSecTickersPath, kNasdaqListedPath}},
       {"every notation leaves OTC symbols as the SEC writes them",
        {"--otc", "-t"},
        kSecLine,
@@ -176,9 +175,9 @@ TEST(SecTickersTest, TheOtcListing) {
        {kSecTickersPath}},
       {"--types leaves them out",
        {"--otc", "-q", "--types", "common"},
-       "Downoading NASDAQ symbols...\n" + std::string(kSecLine),
+       kSecLine + std::string("Downoading NASDAQ symbols...\n"),
        "AAPL GOOGL ",
-       {kNasdaqListedPath, kSecTickersPath}},
+       {kSecTickersPath, kNasdaqListedPath}},
       {"lines",
        {"--otc", "--lines"},
        kSecLine,
@@ -251,12 +250,13 @@ TEST(SecTickersTest, TheOtcListing) {
                                        R"([4,"D","DDD-PB","Nasdaq"])",
                                        R"([5,"E","EEE-PE","OTC"])"})}}},
            .options = withSec(),
-           .wantOut = "Downoading NASDAQ symbols...\n" + std::string(kSecLine) +
+           .wantOut = kSecLine + std::string("Downoading NASDAQ symbols...\n") +
                       created(),
            .wantOutput = "symbol,cik\nBBB-A,2\nDDD-PB,4\nEEE-PE,5\n,\n"});
 }
 
-// What is refused before any download, and what fails the download: the
+// What is refused before any download, and what fails the download (the
+// SEC's file comes first, so no listing is fetched after it fails): the
 // output as it was, status 1, the reason.
 TEST(SecTickersTest, RefusalsAndFailures) {
   const std::string why =
@@ -351,14 +351,12 @@ TEST(SecTickersTest, RefusalsAndFailures) {
              .answers = {{kOtherListedPath, {200, otherListed()}},
                          {kSecTickersPath, c.answer}},
              .options = withSec(c.contact),
-             .wantOut =
-                 (refused ? "" : "Downloading NYSE symbols...\n" + c.progress) +
-                 "Symbols downloading error\n",
+             .wantOut = c.progress + "Symbols downloading error\n",
              .wantErr = "symlist: " + c.reason,
              .wantStatus = 1,
-             .wantRequests = refused ? std::vector<std::string>{}
-                                     : std::vector<std::string>{
-                                           kOtherListedPath, kSecTickersPath}});
+             .wantRequests =
+                 refused ? std::vector<std::string>{}
+                         : std::vector<std::string>{kSecTickersPath}});
   }
   // The answers themselves, served in place of the file.
   static const struct {

@@ -36,13 +36,10 @@ ColumnSet keptBeside(std::span<const Column> shown) {
   ColumnSet kept;
   for (Column id : shown) {
     const ColumnOrigin origin = column(id).origin;
-    if (origin == ColumnOrigin::kText || origin == ColumnOrigin::kType) {
+    if (origin == ColumnOrigin::kText || origin == ColumnOrigin::kType ||
+        origin == ColumnOrigin::kCompany) {
       kept.add(id);
     }
-  }
-  if (showsCompany(shown)) {
-    kept.add(Column::kListingSymbol);
-    kept.add(Column::kNasdaqSymbol);
   }
   return kept;
 }

@@ -165,9 +165,8 @@ using SymbolRow = std::array<std::optional<Field>, kColumns.size()>;
 std::optional<Field> fieldOf(Column id, std::string_view stored);
 
 // The columns among `shown` whose values are kept beside each downloaded
-// symbol, in the pass over its listing: the texts and the type; and with
-// a company column, the symbols that the join reads (the listing's and
-// NASDAQ's).
+// symbol, in the pass over its listing: the texts, the type and the
+// company.
 ColumnSet keptBeside(std::span<const Column> shown);
 
 // Whether `shown` holds a column of the company behind a symbol.

@@ -2,9 +2,10 @@
 
 void SymbolDetails::keep(ColumnSet kept) {
   keptTexts_ = 0;
+  joined_ = false;
   for (const ColumnRow& row : kColumns) {
-    if (row.origin == ColumnOrigin::kText && kept.contains(row.id)) {
-      textColumns_[keptTexts_++] = row.id;
-    }
+    if (!kept.contains(row.id)) continue;
+    if (row.origin == ColumnOrigin::kText) textColumns_[keptTexts_++] = row.id;
+    if (row.origin == ColumnOrigin::kCompany) joined_ = true;
   }
 }

@@ -32,22 +32,31 @@ class SymbolDetails {
   // The columns that details keep where no --columns says otherwise.
   static constexpr ColumnSet kDefaultDetails = {Column::kName, Column::kType};
 
-  // Adds the entry of the next symbol, whose text of each kept text column
-  // is textOf(id): a std::optional<std::string_view>, none where the source
-  // has no such column. Called for kept text columns alone, in the order
-  // of kColumns, so that a source finds only what is kept and a row costs
-  // no more than its kept texts.
+  // Adds the entry of the next symbol: its type, its company (an entry of
+  // the SEC's companies, market/companies.h, or none), kept where a company
+  // column is, and its text of each kept text column, textOf(id): a
+  // std::optional<std::string_view>, none where the source has no such
+  // column. textOf is called for kept text columns alone, in the order of
+  // kColumns, so that a source finds only what is kept and a row costs no
+  // more than its kept texts.
   template <typename TextOf>
-  void add(std::optional<SecurityType> type, const TextOf& textOf) {
+  void add(std::optional<SecurityType> type,
+           std::optional<std::uint32_t> company, const TextOf& textOf) {
     std::array<TextRecords::Field, kColumns.size()> texts;
     for (std::size_t k = 0; k < keptTexts_; ++k) {
       texts[k].text = textOf(textColumns_[k]);
     }
-    types_.push_back(type ? static_cast<std::uint8_t>(*type) : kNone);
+    if (joined_) companies_.push_back(company.value_or(kNoCompany));
     try {
-      records_.add(std::span(texts.data(), keptTexts_));
+      types_.push_back(type ? static_cast<std::uint8_t>(*type) : kNone);
+      try {
+        records_.add(std::span(texts.data(), keptTexts_));
+      } catch (...) {
+        types_.pop_back();  // nothing half added
+        throw;
+      }
     } catch (...) {
-      types_.pop_back();  // nothing half added
+      if (joined_) companies_.pop_back();
       throw;
     }
   }
@@ -59,13 +68,7 @@ class SymbolDetails {
     if (types_[i] == kNone) return std::nullopt;
     return static_cast<SecurityType>(types_[i]);
   }
-  // The companies of the symbols, joined once the list is complete: an
-  // entry of Companies (market/companies.h) a symbol, kNoCompany for none.
-  static constexpr std::uint32_t kNoCompany = 0xffffffff;
-  void joinCompanies(std::vector<std::uint32_t> companies) {
-    companies_ = std::move(companies);
-  }
-  // The company of symbol i, if the lists were joined and it has one.
+  // The company of symbol i, where a company column is kept and it has one.
   std::optional<std::uint32_t> company(std::size_t i) const {
     if (i >= companies_.size() || companies_[i] == kNoCompany) {
       return std::nullopt;
@@ -85,6 +88,7 @@ class SymbolDetails {
 
  private:
   static constexpr std::uint8_t kNone = 0xff;
+  static constexpr std::uint32_t kNoCompany = 0xffffffff;
   static_assert(kSecurityTypes.size() < kNone, "a type fits one byte");
 
   // The kept columns that have a text, in the order of kColumns.
@@ -95,7 +99,10 @@ class SymbolDetails {
   // An entry's kept text columns, in the order of kColumns, in one record:
   // an entry costs one offset, and a column a byte more than its text.
   TextRecords records_;
-  std::vector<std::uint32_t> companies_;  // none until joined
+  // Whether a company column is kept: then an entry's company
+  // (kNoCompany: none).
+  bool joined_ = false;
+  std::vector<std::uint32_t> companies_;
 };
 
 #endif  // SYMLIST_MARKET_SYMBOL_DETAILS_H_

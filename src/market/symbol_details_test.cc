@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ struct Texts {
 
 // Entries whose texts are none, empty or given, of lengths whose count
 // takes one, two and three 7-bit groups, in every order: each reads back as
-// it was added, the first entry among them.
+// it was added, the first entry among them, with its company where a
+// company column is kept.
 TEST(SymbolDetailsTest, EachTextReadsBackAsAdded) {
   const std::string kLong(127, 'a'), kLonger(128, 'b'), kLongest(20000, 'c');
   const std::vector<Texts> kCases[] = {
@@ -30,26 +32,37 @@ TEST(SymbolDetailsTest, EachTextReadsBackAsAdded) {
       {{kLong, kLonger}, {kLongest, std::nullopt}, {"", kLongest}},
   };
   for (const std::vector<Texts>& entries : kCases) {
-    SymbolDetails details(
-        ColumnSet{Column::kName, Column::kFundFamily, Column::kType});
-    for (const Texts& t : entries) {
-      DetailTexts texts;
-      texts[static_cast<std::size_t>(Column::kName)] = t.name;
-      texts[static_cast<std::size_t>(Column::kFundFamily)] = t.family;
-      // Not kept: never asked for, and reads back as none.
-      texts[static_cast<std::size_t>(Column::kRoundLot)] = "100";
-      details.add(SecurityType::kFund, [&texts](Column id) {
-        return texts[static_cast<std::size_t>(id)];
-      });
-    }
-    ASSERT_EQ(details.size(), entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(detailText(details, Column::kName, i), entries[i].name);
-      EXPECT_EQ(detailText(details, Column::kFundFamily, i),
-                entries[i].family);
-      EXPECT_EQ(detailText(details, Column::kRoundLot, i), std::nullopt);
-      EXPECT_EQ(details.type(i), SecurityType::kFund);
+    for (const bool joined : {false, true}) {
+      SymbolDetails details(
+          joined
+              ? ColumnSet{Column::kName, Column::kFundFamily, Column::kType,
+                          Column::kIssuer}
+              : ColumnSet{Column::kName, Column::kFundFamily, Column::kType});
+      // Every other entry has a company: the first has none.
+      const auto companyOf = [](std::size_t i) {
+        return i % 2 == 1 ? std::optional<std::uint32_t>(7 * i) : std::nullopt;
+      };
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Texts& t = entries[i];
+        DetailTexts texts;
+        texts[static_cast<std::size_t>(Column::kName)] = t.name;
+        texts[static_cast<std::size_t>(Column::kFundFamily)] = t.family;
+        // Not kept: never asked for, and reads back as none.
+        texts[static_cast<std::size_t>(Column::kRoundLot)] = "100";
+        details.add(SecurityType::kFund, companyOf(i), [&texts](Column id) {
+          return texts[static_cast<std::size_t>(id)];
+        });
+      }
+      ASSERT_EQ(details.size(), entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(detailText(details, Column::kName, i), entries[i].name);
+        EXPECT_EQ(detailText(details, Column::kFundFamily, i),
+                  entries[i].family);
+        EXPECT_EQ(detailText(details, Column::kRoundLot, i), std::nullopt);
+        EXPECT_EQ(details.type(i), SecurityType::kFund);
+        EXPECT_EQ(details.company(i), joined ? companyOf(i) : std::nullopt);
+      }
     }
   }
 }

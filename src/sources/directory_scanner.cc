@@ -23,11 +23,13 @@ void split(std::string_view text, std::vector<std::string_view>& fields) {
 
 DirectoryScanner::DirectoryScanner(DirectoryFile file,
                                    const ListingRules& rules, Targets targets,
-                                   DetailTargets details)
+                                   DetailTargets details,
+                                   const Companies* companies)
     : layout_(directoryLayout(file)),
       rules_(rules),
       targets_(targets),
-      details_(details) {
+      details_(details),
+      join_(companies) {
   for (const Listing& row : kListings) {
     if (row.from != RowsFrom::kListingSource || row.file != file) {
       targets_[static_cast<std::size_t>(row.id)] = nullptr;
@@ -142,12 +144,12 @@ void DirectoryScanner::row(std::string_view text) {
   if (!listing) return;
   const auto index = static_cast<std::size_t>(*listing);
   SymbolDetails* details = details_[index];
+  const auto field = [this](std::size_t at) {
+    return at == kNone ? std::string_view() : fields_[at];
+  };
   // A row's type is found only when types or details are asked for.
   std::optional<SecurityType> type;
   if (rules_.types || details != nullptr) {
-    const auto field = [this](std::size_t at) {
-      return at == kNone ? std::string_view() : fields_[at];
-    };
     type = layout_.typeOf({.nasdaqSymbol = field(at_.nasdaq),
                            .name = field(at_.name),
                            .fundType = field(at_.fundType),
@@ -165,9 +167,13 @@ void DirectoryScanner::row(std::string_view text) {
   }
   targets_[index]->push_back(symbol_);
   if (details == nullptr) return;
-  details->add(type, [this](Column id) {
-    const std::size_t at = detailAt_[static_cast<std::size_t>(id)];
-    return at == kNone ? std::optional<std::string_view>()
-                       : std::optional<std::string_view>(fields_[at]);
-  });
+  // The company is joined on the row's own symbols: its listing symbol
+  // and its NASDAQ symbol.
+  details->add(type, join_.find(field(at_.symbol), field(at_.nasdaq)),
+               [this](Column id) {
+                 const std::size_t at = detailAt_[static_cast<std::size_t>(id)];
+                 return at == kNone
+                            ? std::optional<std::string_view>()
+                            : std::optional<std::string_view>(fields_[at]);
+               });
 }

@@ -30,8 +30,10 @@
 #include <vector>
 
 #include "market/columns.h"
+#include "market/companies.h"
 #include "market/listings.h"
 #include "market/security_types.h"
+#include "sources/company_join.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "sources/type_rules.h"
@@ -173,9 +175,11 @@ class DirectoryScanner {
   // for none.
   using DetailTargets = std::array<SymbolDetails*, kListingCount>;
 
-  // Scans directory file `file`, taking symbols under `rules`.
+  // Scans directory file `file`, taking symbols under `rules`; a row with
+  // details gets its company among `companies` (none: no company).
   DirectoryScanner(DirectoryFile file, const ListingRules& rules,
-                   Targets targets, DetailTargets details = {});
+                   Targets targets, DetailTargets details = {},
+                   const Companies* companies = nullptr);
 
   DirectoryScanner(const DirectoryScanner&) = delete;
   DirectoryScanner& operator=(const DirectoryScanner&) = delete;
@@ -200,6 +204,7 @@ class DirectoryScanner {
   ListingRules rules_;
   Targets targets_;
   DetailTargets details_;
+  CompanyJoin join_;
   bool headerSeen_ = false;
   bool footerSeen_ = false;
   std::size_t lineNumber_ = 0;

@@ -45,7 +45,8 @@ void ListingHost::fetch(CHTTPRequest& request, const ListingSet& choice,
     const std::size_t index = out.indexOf(id);
     announce(listing(id));
     ListingScanner scanner(rules, out.lists[index],
-                           out.details.empty() ? nullptr : &out.details[index]);
+                           out.details.empty() ? nullptr : &out.details[index],
+                           rules.companies ? &out.companies : nullptr);
     request.get(listingUrl(listing(id)),
                 [&scanner](std::string_view piece) { scanner.feed(piece); });
     done(index);

@@ -17,10 +17,12 @@ const char* findByte(const char* from, const char* end, char c) {
 }  // namespace
 
 ListingScanner::ListingScanner(const ListingRules& rules, SymbolList& symbols,
-                               SymbolDetails* details)
+                               SymbolDetails* details,
+                               const Companies* companies)
     : rewrite_(rules.notation == Notation::kDash),
       symbols_(symbols),
-      details_(details) {}
+      details_(details),
+      join_(companies) {}
 
 void ListingScanner::feed(std::string_view piece) {
   carry_.feed(piece, [this](std::string_view text) { return scan(text); });
@@ -30,8 +32,9 @@ void ListingScanner::take(std::string_view name, std::string_view symbol,
                           const char* readable) {
   if (rows_++ < 2) return;
   if (details_ != nullptr) {
-    // The listing format gives a name alone, and no type.
-    details_->add(std::nullopt, [name](Column id) {
+    // The listing format gives a name alone, and no type; the row's
+    // symbol is in the listing notation.
+    details_->add(std::nullopt, join_.find(symbol, {}), [name](Column id) {
       return id == kListingFormatName ? std::optional<std::string_view>(name)
                                       : std::nullopt;
     });

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "market/companies.h"
 #include "market/symbol_details.h"
+#include "sources/company_join.h"
 #include "sources/downloaded.h"
 #include "sources/listing_rules.h"
 #include "support/piece_carry.h"
@@ -27,10 +29,12 @@ class ListingScanner {
   // Appends the symbol of every row from the third on to `symbols`, in text
   // order, in the notation of `rules`: the dash rewrite (transformSymbol) or
   // the listing notation as it stands. With `details`, adds to it the entry
-  // of each: the row's first field as the name. REQUIRES: the notation is
-  // one that the listing format can give.
+  // of each: the row's first field as the name, and its company among
+  // `companies` (none: no company). REQUIRES: the notation is one that the
+  // listing format can give.
   ListingScanner(const ListingRules& rules, SymbolList& symbols,
-                 SymbolDetails* details = nullptr);
+                 SymbolDetails* details = nullptr,
+                 const Companies* companies = nullptr);
 
   ListingScanner(const ListingScanner&) = delete;
   ListingScanner& operator=(const ListingScanner&) = delete;
@@ -53,6 +57,7 @@ class ListingScanner {
   bool rewrite_;
   SymbolList& symbols_;
   SymbolDetails* details_;
+  CompanyJoin join_;
   std::size_t rows_ = 0;
   State state_ = State::kLineStart;
   // The unfinished row is carried; the quote search goes on at resume_, and

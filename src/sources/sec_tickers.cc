@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "sources/notation.h"
 #include "support/text.h"
 
 namespace {
@@ -416,13 +415,6 @@ void readSecTickers(std::string_view text, Companies& companies) {
   }
 }
 
-void secTicker(std::string_view listingSymbol, std::string_view nasdaqSymbol,
-               std::string& out) {
-  directorySymbol(Notation::kYahoo,
-                  {.main = listingSymbol, .cqs = {}, .nasdaq = nasdaqSymbol},
-                  out);
-}
-
 SecTickers::SecTickers(const std::string& url, std::string contact)
     : url_(kUrlSetting, url), contact_(std::move(contact)) {}
 
@@ -480,7 +472,7 @@ void SecTickers::fetch(CHTTPRequest& request, const ListingRules& rules,
     const Companies::Company& company = out.companies[i];
     if (!company.otc) continue;
     if (details != nullptr) {
-      details->add(std::nullopt, [&company](Column id) {
+      details->add(std::nullopt, i, [&company](Column id) {
         switch (id) {
           case Column::kName:
             return std::optional<std::string_view>(company.name);
@@ -492,35 +484,5 @@ void SecTickers::fetch(CHTTPRequest& request, const ListingRules& rules,
       });
     }
     list.push_back(company.ticker);
-  }
-}
-
-void joinCompanies(Downloaded& downloaded) {
-  if (downloaded.details.empty()) return;
-  std::string ticker;
-  for (std::size_t list = 0; list < downloaded.lists.size(); ++list) {
-    SymbolDetails& details = downloaded.details[list];
-    const bool otc = downloaded.listings[list] == ListingId::kOtc;
-    std::vector<std::uint32_t> companies;
-    companies.reserve(details.size());
-    std::size_t i = 0;
-    for (const std::string_view symbol : downloaded.lists[list]) {
-      if (otc) {
-        ticker.assign(symbol);
-      } else {
-        std::optional<std::string_view> listingSymbol, nasdaqSymbol;
-        details.forEachText(
-            i, [&](Column id, std::optional<std::string_view> text) {
-              if (id == Column::kListingSymbol) listingSymbol = text;
-              if (id == Column::kNasdaqSymbol) nasdaqSymbol = text;
-            });
-        secTicker(listingSymbol.value_or(symbol), nasdaqSymbol.value_or(""),
-                  ticker);
-      }
-      companies.push_back(downloaded.companies.find(ticker).value_or(
-          SymbolDetails::kNoCompany));
-      ++i;
-    }
-    details.joinCompanies(std::move(companies));
   }
 }

@@ -5,8 +5,9 @@
 // It gives the company behind each ticker (the cik and issuer columns,
 // joined on the symbol in the SEC's notation) and the OTC listing: the
 // rows whose exchange label starts with "OTC", in the file's order. It is
-// fetched once a run, at the OTC listing's turn, where the run shows a
-// company column or downloads the OTC listing.
+// fetched once a run, before the listings (which are joined with it as
+// they are read), where the run shows a company column or downloads the
+// OTC listing.
 #ifndef SYMLIST_SOURCES_SEC_TICKERS_H_
 #define SYMLIST_SOURCES_SEC_TICKERS_H_
 
@@ -38,15 +39,6 @@ inline constexpr int kSecMaxDepth = 8;  // arrays and objects in one another
 // a string or null, an exchange a string or null. Throws SecFormatError
 // otherwise, or where a string, the fields or the nesting pass the caps.
 void readSecTickers(std::string_view text, Companies& companies);
-
-// The ticker that the SEC's file gives a listed symbol: NASDAQ's notation
-// `nasdaqSymbol` rewritten by the quote service's table (notation.h's
-// kYahooSuffixes), where it has a row for it; else `listingSymbol` (in the
-// directory's or the listing notation) as the dash rewrite writes it.
-// BRK.B gives BRK-B, CMS-B gives CMS-PB, ACHR+ gives ACHR-WT, AACT= gives
-// AACT-UN.
-void secTicker(std::string_view listingSymbol, std::string_view nasdaqSymbol,
-               std::string& out);
 
 // Where the SEC serves its ticker file.
 inline constexpr char kSecTickersUrl[] =
@@ -82,11 +74,5 @@ class SecTickers {
   UrlPrefix url_;
   std::string contact_;
 };
-
-// Joins each downloaded symbol that has details with the company of its
-// ticker in the SEC's notation (secTicker of its kept listing and NASDAQ
-// symbols, or of the symbol itself where none is kept; an OTC symbol as it
-// stands). REQUIRES: every list is complete.
-void joinCompanies(Downloaded& downloaded);
 
 #endif  // SYMLIST_SOURCES_SEC_TICKERS_H_

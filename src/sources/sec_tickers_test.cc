@@ -4,8 +4,13 @@
 
 #include <fstream>
 #include <iterator>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "sources/company_join.h"
 
 namespace {
 
@@ -191,11 +196,27 @@ TEST(SecTickersReaderTest, SecTickersOfListedSymbols) {
       {"DDD^B", "", "DDD-PB"},
       {"AAAAX", "", "AAAAX"},
   };
+  // The join finds each row's company by that ticker, and finds none for
+  // a symbol whose ticker the SEC's file does not hold.
+  Companies companies;
+  for (const auto& c : kCases) {
+    companies.add({.ticker = c.want, .cik = "1", .name = "", .otc = false});
+  }
+  CompanyJoin join(&companies);
   for (const auto& c : kCases) {
     std::string out;
     secTicker(c.listing, c.nasdaq, out);
     EXPECT_EQ(out, c.want) << c.listing << " " << c.nasdaq;
+    const std::optional<std::uint32_t> found = join.find(c.listing, c.nasdaq);
+    ASSERT_TRUE(found) << c.listing << " " << c.nasdaq;
+    EXPECT_EQ(companies[*found].ticker, c.want);
   }
+  for (const auto& [listing, nasdaq] :
+       {std::pair{"aapl", ""}, {"AAPLX", "AAPLX"}, {"BRK.A", "BRK.A"},
+        {"AAP", ""}, {"", ""}}) {
+    EXPECT_EQ(join.find(listing, nasdaq), std::nullopt) << listing;
+  }
+  EXPECT_EQ(CompanyJoin(nullptr).find("AAPL", "AAPL"), std::nullopt);
 }
 
 }  // namespace

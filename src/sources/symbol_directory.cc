@@ -38,7 +38,8 @@ void SymbolDirectory::fetch(CHTTPRequest& request, const ListingSet& choice,
     bool& file = fetched[static_cast<std::size_t>(row.file)];
     if (!file) {
       const std::string url = directoryUrl(row.file);
-      DirectoryScanner scanner(row.file, rules, targets, details);
+      DirectoryScanner scanner(row.file, rules, targets, details,
+                               rules.companies ? &out.companies : nullptr);
       try {
         request.get(
             url, [&scanner](std::string_view piece) { scanner.feed(piece); });

@@ -3,9 +3,9 @@
 // listings are fetched in the order of work (kListings), each listing
 // announced before its symbols, scanned as they arrive into the run's
 // lists, and handed on as each is complete. The SEC's ticker file, where
-// the run needs it, is fetched once at the OTC listing's turn, after the
-// exchanges and before the mutual funds, and the lists are joined with it
-// once all are complete.
+// the run needs it, is fetched once before them all (announced as the OTC
+// listing, whose list it fills), so that each listing's rows are joined
+// with it as they are scanned, on the thread that receives them.
 #ifndef SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 #define SYMLIST_SOURCES_SYMBOLS_DOWNLOADER_H_
 
@@ -23,9 +23,10 @@ class SymbolsDownloader {
 
   // Downloads the listings of `choice` from `source`, or from `sec` for
   // the OTC listing, through `request` into `into`, under `rules`, one
-  // list a listing, and calls `done` as each is complete; with `sec`, its
-  // file is fetched even where the OTC listing is not chosen, and with
-  // rules.companies the lists are joined with it. Throws InternetException
+  // list a listing, and calls `done` as each is complete. With `sec`, its
+  // file is fetched first, even where the OTC listing is not chosen, so
+  // that with rules.companies each listing's rows are joined with it as
+  // they are read. Throws InternetException
   // when a download fails, when a listing is not in its format, or for
   // lack of memory. REQUIRES: source.checkServable of the listings from it
   // and sec->check() do not throw; `sec` where the OTC listing is chosen or
