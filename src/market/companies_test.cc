@@ -43,10 +43,30 @@ TEST(CompaniesTest, EachTickerFindsItsFirstEntry) {
     EXPECT_EQ(companies[*found].cik, std::to_string(i));
   }
   EXPECT_EQ(companies.find(""), kCount);
+  // Near misses: a byte more or less, and a NUL past the end, which a
+  // slot's zero padding must not match.
   for (const std::string& missing :
        {tickerOf(5) + "X", tickerOf(5).substr(1), std::string("a"),
-        std::string(kCount, 'A'), std::string("AAPL\0", 5)}) {
+        std::string(kCount, 'A'), tickerOf(5) + std::string(1, '\0')}) {
     EXPECT_EQ(companies.find(missing), std::nullopt) << missing;
+  }
+}
+
+// Tickers longer than a slot's 8 bytes that share them: each is told
+// apart by its whole text, and one absent finds nothing.
+TEST(CompaniesTest, LongTickersSharingTheirHead) {
+  Companies companies;
+  const std::string head = "LONGHEAD";
+  const std::string tails = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (std::size_t i = 0; i < tails.size(); ++i) {
+    companies.add(companyOf(head + tails[i], static_cast<int>(i)));
+  }
+  for (std::size_t i = 0; i < tails.size(); ++i) {
+    const std::optional<std::uint32_t> found = companies.find(head + tails[i]);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, i);
+    const std::string absent = head + static_cast<char>('a' + i);
+    EXPECT_EQ(companies.find(absent), std::nullopt) << absent;
   }
 }
 

@@ -190,6 +190,9 @@ TEST(SecTickersReaderTest, SecTickersOfListedSymbols) {
       {"AACT.U", "AACT=", "AACT-UN"},
       {"CELG.R", "CELG^", "CELG-RI"},
       {"AAPL", "AAPL", "AAPL"},
+      // A root whose NASDAQ symbol has a suffix: the suffix decides.
+      {"XYZ", "XYZ", "XYZ"},
+      {"XYZ", "XYZ+", "XYZ-WT"},
       // No row of the table: the dash rewrite of the listing symbol.
       {"ODD.X", "", "ODD-X"},
       {"BBB/A", "", "BBB-A"},
