@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,16 +40,10 @@ class Companies {
     if (findHashed(company.ticker, hash)) return false;
     if ((entries_.size() + 1) * 2 > slots_.size()) grow();
     entries_.push_back(std::move(company));
-    const auto index = static_cast<std::uint32_t>(entries_.size() - 1);
-    try {
-      tickers_.push_back(entries_.back().ticker);
-    } catch (...) {
-      entries_.pop_back();  // nothing half added
-      throw;
-    }
-    place(hash, index);
-    longest_ = std::max(longest_, tickers_.back().size());
-    const std::uint64_t bit = filterBit(tickers_.back());
+    place(hash, static_cast<std::uint32_t>(entries_.size() - 1));
+    const std::string& ticker = entries_.back().ticker;
+    longest_ = std::max(longest_, ticker.size());
+    const std::uint64_t bit = filterBit(ticker);
     filter_[bit / 64] |= std::uint64_t{1} << (bit % 64);
     return true;
   }
@@ -86,7 +79,8 @@ class Companies {
   static std::uint64_t headOf(std::string_view ticker) {
     std::uint64_t head = 0;
     if (!ticker.empty()) {
-      std::memcpy(&head, ticker.data(), std::min<std::size_t>(8, ticker.size()));
+      std::memcpy(&head, ticker.data(),
+                  std::min<std::size_t>(8, ticker.size()));
     }
     return head;
   }
@@ -122,7 +116,7 @@ class Companies {
       const Slot& slot = slots_[at];
       if (slot.index == kEmpty) return std::nullopt;
       if (slot.head == head && slot.size == ticker.size() &&
-          (ticker.size() <= 8 || tickers_[slot.index] == ticker)) {
+          (ticker.size() <= 8 || entries_[slot.index].ticker == ticker)) {
         return slot.index;
       }
     }
@@ -132,7 +126,7 @@ class Companies {
   void place(std::uint64_t hash, std::uint32_t index) {
     std::size_t at = slotOf(hash);
     while (slots_[at].index != kEmpty) at = (at + 1) & (slots_.size() - 1);
-    const std::string_view ticker = tickers_[index];
+    const std::string_view ticker = entries_[index].ticker;
     slots_[at] = {.head = headOf(ticker),
                   .size = static_cast<std::uint32_t>(ticker.size()),
                   .index = index};
@@ -142,18 +136,16 @@ class Companies {
   void grow() {
     std::vector<Slot> slots(std::max<std::size_t>(64, slots_.size() * 2));
     slots_.swap(slots);
-    for (std::uint32_t i = 0; i < tickers_.size(); ++i) {
-      place(hashOf(tickers_[i]), i);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+      place(hashOf(entries_[i].ticker), i);
     }
   }
 
   SipKey key_ = runSipKey();
   std::size_t longest_ = 0;  // the longest ticker's bytes
   std::array<std::uint64_t, kFilterBits / 64> filter_{};
-  // A deque, so that the tickers' views stay put as entries are added.
-  std::deque<Company> entries_;
-  std::vector<std::string_view> tickers_;  // entry i's ticker
-  std::vector<Slot> slots_;                // a power of two, or none
+  std::vector<Company> entries_;  // in the order added
+  std::vector<Slot> slots_;       // a power of two, or none
 };
 
 #endif  // SYMLIST_MARKET_COMPANIES_H_

@@ -24,37 +24,25 @@ class Reader {
   void read() {
     blanks();
     expect('{', "the file is no JSON object");
-    blanks();
-    if (peek() == '}') {
-      ++at_;
-    } else {
-      for (;;) {
-        blanks();
-        const std::string key = string();
-        blanks();
-        expect(':', "a member's name is followed by no ':'");
-        blanks();
-        if (key == "fields") {
-          if (fields_) fail("\"fields\" twice");
-          fields_ = names();
-        } else if (key == "data") {
-          if (sawData_) fail("\"data\" twice");
-          sawData_ = true;
-          rows();
-        } else {
-          skipValue(1);
-        }
-        blanks();
-        if (peek() == ',') {
-          ++at_;
-          continue;
-        }
-        expect('}',
-               "the object is cut short or a member is not followed by "
-               "',' or '}'");
-        break;
-      }
-    }
+    elements('}',
+             "the object is cut short or a member is not followed by ',' "
+             "or '}'",
+             [this] {
+               const std::string key = string();
+               blanks();
+               expect(':', "a member's name is followed by no ':'");
+               blanks();
+               if (key == "fields") {
+                 if (fields_) fail("\"fields\" twice");
+                 fields_ = names();
+               } else if (key == "data") {
+                 if (sawData_) fail("\"data\" twice");
+                 sawData_ = true;
+                 rows();
+               } else {
+                 skipValue(1);
+               }
+             });
     blanks();
     if (at_ != text_.size()) fail("text after the object");
     if (!fields_) fail("no \"fields\"");
@@ -86,82 +74,62 @@ class Reader {
     }
   }
 
+  // The elements of an array or object whose opening bracket is read, up
+  // to its `close`: each(), at the element's first byte, reads one; `cut`
+  // is the failure where no ',' or `close` follows one.
+  template <typename Each>
+  void elements(char close, const char* cut, const Each& each) {
+    blanks();
+    if (peek() == close) {
+      ++at_;
+      return;
+    }
+    for (;;) {
+      blanks();
+      each();
+      blanks();
+      if (peek() != ',') break;
+      ++at_;
+    }
+    expect(close, cut);
+  }
+
   // ["cik","name",...]
   std::vector<std::string> names() {
     expect('[', "\"fields\" is no array");
     std::vector<std::string> names;
-    blanks();
-    if (peek() == ']') {
-      ++at_;
-      return names;
-    }
-    for (;;) {
-      blanks();
-      if (names.size() == kSecMaxFields) {
-        fail("more than " + std::to_string(kSecMaxFields) + " fields");
-      }
-      if (peek() != '"') fail("a field's name is no string");
-      names.push_back(string());
-      blanks();
-      if (peek() == ',') {
-        ++at_;
-        continue;
-      }
-      expect(']', "\"fields\" is cut short or holds more than names");
-      return names;
-    }
+    elements(']', "\"fields\" is cut short or holds more than names",
+             [this, &names] {
+               if (names.size() == kSecMaxFields) {
+                 fail("more than " + std::to_string(kSecMaxFields) + " fields");
+               }
+               if (peek() != '"') fail("a field's name is no string");
+               names.push_back(string());
+             });
+    return names;
   }
 
   // [[...],[...],...]
   void rows() {
     expect('[', "\"data\" is no array");
-    blanks();
-    if (peek() == ']') {
-      ++at_;
-      return;
-    }
-    for (;;) {
-      blanks();
-      row();
-      blanks();
-      if (peek() == ',') {
-        ++at_;
-        continue;
-      }
-      expect(']',
-             "\"data\" is cut short or a row is not followed by ',' "
-             "or ']'");
-      return;
-    }
+    elements(']',
+             "\"data\" is cut short or a row is not followed by ',' or ']'",
+             [this] { row(); });
   }
 
   void row() {
     if (peek() != '[') fail("a row of \"data\" is no array");
     ++at_;
     std::size_t count = 0;
-    blanks();
-    if (peek() == ']') {
-      ++at_;
-    } else {
-      for (;;) {
-        blanks();
-        if (count == kSecMaxFields) {
-          fail("a row of more than " + std::to_string(kSecMaxFields) +
-               " values");
-        }
-        values_.push_back(scalar());
-        ++count;
-        blanks();
-        if (peek() == ',') {
-          ++at_;
-          continue;
-        }
-        expect(']',
-               "a row is cut short or a value is not followed by ',' "
-               "or ']'");
-        break;
-      }
-    }
+    elements(']', "a row is cut short or a value is not followed by ',' or ']'",
+             [this, &count] {
+               if (count == kSecMaxFields) {
+                 fail("a row of more than " + std::to_string(kSecMaxFields) +
+                      " values");
+               }
+               values_.push_back(scalar());
+               ++count;
+             });
     rowSizes_.push_back(count);
   }
 
@@ -312,13 +280,7 @@ class Reader {
     }
     const char close = c == '[' ? ']' : '}';
     ++at_;
-    blanks();
-    if (peek() == close) {
-      ++at_;
-      return;
-    }
-    for (;;) {
-      blanks();
+    elements(close, "an array or object is cut short", [this, close, depth] {
       if (close == '}') {
         string();
         blanks();
@@ -326,14 +288,7 @@ class Reader {
         blanks();
       }
       skipValue(depth + 1);
-      blanks();
-      if (peek() == ',') {
-        ++at_;
-        continue;
-      }
-      expect(close, "an array or object is cut short");
-      return;
-    }
+    });
   }
 
   std::string_view text_;
@@ -472,16 +427,17 @@ void SecTickers::fetch(CHTTPRequest& request, const ListingRules& rules,
     const Companies::Company& company = out.companies[i];
     if (!company.otc) continue;
     if (details != nullptr) {
-      details->add(std::nullopt, i, [&company](Column id) {
-        switch (id) {
-          case Column::kName:
-            return std::optional<std::string_view>(company.name);
-          case Column::kListingSymbol:
-            return std::optional<std::string_view>(company.ticker);
-          default:
-            return std::optional<std::string_view>();
-        }
-      });
+      details->add(std::nullopt, static_cast<std::uint32_t>(i),
+                   [&company](Column id) {
+                     switch (id) {
+                       case Column::kName:
+                         return std::optional<std::string_view>(company.name);
+                       case Column::kListingSymbol:
+                         return std::optional<std::string_view>(company.ticker);
+                       default:
+                         return std::optional<std::string_view>();
+                     }
+                   });
     }
     list.push_back(company.ticker);
   }
